@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kv::cli {
+
+// What one kelvane-cli command gets: the folder that holds Data/ (--home, default DataDir), its own
+// arguments (after the command name) and the two output streams. Texts printed are UTF-8.
+struct CommandContext {
+  std::filesystem::path home;
+  std::vector<std::string> args;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+using CommandFunction = int (*)(CommandContext&);
+
+// A command adds itself to kelvane-cli by defining one static registration in its own file under
+// src/cli/: `static const CommandRegistration kLink{"link", "link source [DIR]", RunLink};`
+// The CLI sources are compiled straight into the executable, so no registration is dropped.
+struct CommandRegistration {
+  CommandRegistration(const char* name, const char* usage, CommandFunction run);
+};
+
+struct RegisteredCommand {
+  std::string name;
+  std::string usage;
+  CommandFunction run;
+};
+std::vector<RegisteredCommand>& RegisteredCommands();
+
+// Prints `message` on err and returns the exit status for a usage error (2).
+int UsageError(CommandContext& context, const std::string& message);
+
+}  // namespace kv::cli

@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+#include "cli/Command.h"
+#include "platform/Folders.h"
+
+namespace kv::cli {
+
+std::vector<RegisteredCommand>& RegisteredCommands() {
+  static std::vector<RegisteredCommand> commands;
+  return commands;
+}
+
+CommandRegistration::CommandRegistration(const char* name, const char* usage,
+                                         CommandFunction run) {
+  RegisteredCommands().push_back({name, usage, run});
+}
+
+int UsageError(CommandContext& context, const std::string& message) {
+  context.err << message << "\n";
+  return 2;
+}
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+  auto commands = RegisteredCommands();
+  std::sort(commands.begin(), commands.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  out << "usage: kelvane-cli [--home DATADIR] COMMAND [ARGS]\n\n"
+         "DATADIR is the folder that holds Data/ (default: " << DataDirPath().string() << ")\n\n"
+         "commands:\n";
+  for (const auto& command : commands) out << "  " << command.usage << "\n";
+}
+
+}  // namespace
+}  // namespace kv::cli
+
+int main(int argc, char** argv) {
+  using namespace kv::cli;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::filesystem::path home = kv::DataDirPath();
+  size_t next = 0;
+  if (next < args.size() && args[next] == "--home") {
+    if (next + 1 >= args.size()) {
+      std::cerr << "--home needs a folder\n";
+      return 2;
+    }
+    home = args[next + 1];
+    next += 2;
+  }
+  if (next >= args.size() || args[next] == "--help" || args[next] == "help") {
+    PrintUsage(next >= args.size() ? std::cerr : std::cout);
+    return next >= args.size() ? 2 : 0;
+  }
+  const std::string name = args[next];
+  auto& commands = RegisteredCommands();
+  auto found = std::find_if(commands.begin(), commands.end(),
+                            [&](const RegisteredCommand& c) { return c.name == name; });
+  if (found == commands.end()) {
+    std::cerr << "unknown command: " << name << "\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  CommandContext context{home, {args.begin() + static_cast<std::ptrdiff_t>(next + 1), args.end()},
+                         std::cout, std::cerr};
+  try {
+    return found->run(context);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Reads a whole file as bytes. nullopt when the file does not exist or cannot be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+
+// Replaces `file` with `bytes` atomically: writes a temporary file in the same folder, flushes it
+// and renames it over the old one. A crash or a full disk leaves either the old file or the new
+// one, never a half-written one. Throws KvError("Cannot create" + path) when the write fails.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Appends `bytes` to `file` (created when missing). Throws KvError("Cannot create" + path).
+void AppendToFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Creates `folder` with all missing parents. Returns false when it does not exist afterwards.
+bool MakeFolders(const std::filesystem::path& folder);
+
+// "Held by another process" means an exclusive advisory lock (flock on Linux, a share-none open
+// on Windows) that another Kelvane process, or another handle of this one, holds on the file.
+// A missing file is never locked.
+bool IsFileLocked(const std::filesystem::path& file);
+
+// Waits in 10 ms steps while `file` is locked, at most `limit`; then throws KvError naming the
+// file ("<path> is in use by another program").
+void WaitUntilUnlocked(const std::filesystem::path& file,
+                       std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Holds an exclusive lock on a file for as long as the object lives; writers take it while they
+// rewrite a store file so that another Kelvane process waits for them.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& file);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
+
+}  // namespace kv
