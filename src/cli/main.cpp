@@ -12,8 +12,7 @@ std::vector<RegisteredCommand>& RegisteredCommands() {
   return commands;
 }
 
-CommandRegistration::CommandRegistration(const char* name, const char* usage,
-                                         CommandFunction run) {
+CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFunction run) {
   RegisteredCommands().push_back({name, usage, run});
 }
 
@@ -29,7 +28,9 @@ void PrintUsage(std::ostream& out) {
   std::sort(commands.begin(), commands.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
   out << "usage: kelvane-cli [--home DATADIR] COMMAND [ARGS]\n\n"
-         "DATADIR is the folder that holds Data/ (default: " << DataDirPath().string() << ")\n\n"
+         "DATADIR is the folder that holds Data/ (default: "
+      << DataDirPath().string()
+      << ")\n\n"
          "commands:\n";
   for (const auto& command : commands) out << "  " << command.usage << "\n";
 }
@@ -63,8 +64,10 @@ int main(int argc, char** argv) {
     PrintUsage(std::cerr);
     return 2;
   }
-  CommandContext context{home, {args.begin() + static_cast<std::ptrdiff_t>(next + 1), args.end()},
-                         std::cout, std::cerr};
+  CommandContext context{home,
+                         {args.begin() + static_cast<std::ptrdiff_t>(next + 1), args.end()},
+                         std::cout,
+                         std::cerr};
   try {
     return found->run(context);
   } catch (const std::exception& e) {

@@ -55,7 +55,8 @@ std::string ProgramFolderName() {
 
 std::filesystem::path UserDirPath() {
   std::string documents = Env("XDG_DOCUMENTS_DIR");
-  std::filesystem::path base = documents.empty() ? UserDirsDocuments() : std::filesystem::path(documents);
+  std::filesystem::path base =
+      documents.empty() ? UserDirsDocuments() : std::filesystem::path(documents);
   if (base.empty()) base = HomeDir() / "Documents";
   return base / ProgramFolderName();
 }
@@ -66,7 +67,8 @@ std::filesystem::path DataDirPath() {
   return std::filesystem::path(base) / ProgramFolderName();
 #else
   std::string data = Env("XDG_DATA_HOME");
-  std::filesystem::path base = data.empty() ? HomeDir() / ".local" / "share" : std::filesystem::path(data);
+  std::filesystem::path base =
+      data.empty() ? HomeDir() / ".local" / "share" : std::filesystem::path(data);
   return base / ProgramFolderName();
 #endif
 }

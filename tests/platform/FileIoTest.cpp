@@ -1,9 +1,8 @@
-#include "platform/FileIo.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "support/TempDir.h"
 

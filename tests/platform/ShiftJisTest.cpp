@@ -1,6 +1,6 @@
-#include "platform/ShiftJis.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/ShiftJis.h"
 
 namespace kv {
 namespace {
@@ -30,7 +30,10 @@ TEST(ShiftJis, RoundTripsCp932Characters) {
 
 TEST(ShiftJis, InvalidBytesBecomeReplacementCharacters) {
   // 0x80 and 0xA0 are not CP932 lead bytes; a lead byte at the very end lacks its trail byte.
-  EXPECT_EQ(SjisToUtf8("A\x80" "B"), "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(SjisToUtf8("A\x80"
+                       "B"),
+            "A\xEF\xBF\xBD"
+            "B");
   EXPECT_EQ(SjisToUtf8("\xA0\xA0"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(SjisToUtf8("AB\x93"), "AB\xEF\xBF\xBD");
 }

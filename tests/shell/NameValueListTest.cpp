@@ -1,6 +1,6 @@
-#include "shell/NameValueList.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/NameValueList.h"
 
 namespace kv {
 namespace {

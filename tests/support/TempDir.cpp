@@ -8,8 +8,8 @@ namespace kv {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error(
-      "mkdtemp", std::make_error_code(std::errc::io_error));
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::filesystem::filesystem_error("mkdtemp", std::make_error_code(std::errc::io_error));
   m_path = pattern;
 }
 

@@ -9,8 +9,8 @@ QtSettingsStore::~QtSettingsStore() = default;
 
 bool QtSettingsStore::Open() {
 #ifdef _WIN32
-  m_settings = std::make_unique<QSettings>(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Dornet\\Kelv"),
-                                           QSettings::NativeFormat);
+  m_settings = std::make_unique<QSettings>(
+      QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Dornet\\Kelv"), QSettings::NativeFormat);
 #else
   m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                            QStringLiteral("Dornet"), QStringLiteral("Kelv"));
