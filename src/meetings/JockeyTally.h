@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "shell/NameValueList.h"
+
+namespace kv {
+
+// A jockey tally list holds one line per jockey, in the order jockeys were first seen:
+// the five-character jockey code, "=", and four three-digit counts — wins, seconds, thirds and
+// every other finish — e.g. "01126=002001000004".
+//
+// JockeyTally adds one results runner line ("SE" record, CR LF optional) to `tally`: the jockey
+// code at 297 (5 bytes), the finishing position at 335 (2 bytes) and the abnormality code at 332.
+// A runner that did not start (abnormality 1-3 with no placing 1-3) changes nothing. Returns the
+// list's line count afterwards. Counts stop at 999 so that a line keeps its width.
+size_t JockeyTally(NameValueList& tally, std::string_view runnerLine);
+
+}  // namespace kv
