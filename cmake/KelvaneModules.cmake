@@ -2,6 +2,7 @@
 # Makes the static library kv_<folder> from src/<folder>/*.cpp (sub-folders other than ui/ and qt/
 # included). A folder without sources yet becomes an interface library so that dependants still link.
 set(KELVANE_CORE_MODULES "" CACHE INTERNAL "")
+set(KELVANE_UI_MODULES "" CACHE INTERNAL "")
 
 function(kelvane_core_module name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
@@ -20,6 +21,36 @@ function(kelvane_core_module name)
     target_link_libraries(kv_${name} INTERFACE ${deps})
   endif()
   set(KELVANE_CORE_MODULES ${KELVANE_CORE_MODULES} kv_${name} CACHE INTERNAL "")
+  kelvane_ui_module(${name} ${ARGN})
+endfunction()
+
+# kelvane_ui_module(<folder> [<folder it builds on>...])
+# Makes kvui_<folder> from src/<folder>/ui/*.cpp: the windows of that folder, on top of its core
+# module, the main window frame (kvui_shell) and the windows of the folders it builds on.
+function(kelvane_ui_module name)
+  if(NOT KELVANE_BUILD_UI)
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/ui/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(deps "")
+  foreach(dep IN LISTS ARGN)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/src/${dep}/ui)
+      list(APPEND deps kvui_${dep})
+    endif()
+  endforeach()
+  if(NOT name STREQUAL "shell")
+    list(APPEND deps kvui_shell)
+  endif()
+  add_library(kvui_${name} STATIC ${sources})
+  set_target_properties(kvui_${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(kvui_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(kvui_${name} PUBLIC kv_${name} ${deps} kelvane_qtcore
+    Qt6::Widgets Qt6::Network Qt6::Concurrent)
+  target_compile_definitions(kvui_${name} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_FOREACH)
+  set(KELVANE_UI_MODULES ${KELVANE_UI_MODULES} kvui_${name} CACHE INTERNAL "")
 endfunction()
 
 # kelvane_gtest(<folder>): one GoogleTest executable test_<folder> from tests/<folder>/*.cpp.

@@ -1,6 +1,14 @@
 #include <QApplication>
 
+#include "platform/Folders.h"
+#include "shell/qt/QtSettingsStore.h"
+#include "shell/ui/AppFont.h"
+#include "shell/ui/KvMain.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setFont(kv::ProgramFont());
+  kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
+  main.show();
+  return app.exec();
 }

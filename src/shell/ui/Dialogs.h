@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace kv {
+
+// `TCautionBox`: the one way refused user input and user-facing problems are reported.
+// Caption "注意！", one message, "OK".
+class TCautionBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TCautionBox(QWidget* parent = nullptr);
+  void SetMessage(const QString& message);
+  QString Message() const;
+  // Sets the message and shows the box modally.
+  void ShowMessage(const QString& message);
+
+ private:
+  QLabel* m_message;
+};
+
+// `TAboutBox`: the version box.
+class TAboutBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+};
+
+}  // namespace kv

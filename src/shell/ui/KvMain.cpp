@@ -1,0 +1,237 @@
+#include "shell/ui/KvMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/KvError.h"
+#include "shell/Startup.h"
+#include "shell/ui/AppFont.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/StatusBarProgress.h"
+
+namespace kv {
+namespace {
+
+constexpr int kClientWidth = 832;
+constexpr int kClientHeight = 614;
+
+QLineEdit* AddHeaderField(QWidget* parent, QHBoxLayout* layout, const QString& caption,
+                          const char* name) {
+  auto* label = new QLabel(caption, parent);
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setReadOnly(true);
+  field->setFixedWidth(80);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  return field;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesystem::path& userDir,
+                   const std::filesystem::path& dataDir, QWidget* parent)
+    : QMainWindow(parent), m_settings(std::move(settings)) {
+  setObjectName(QStringLiteral("TfrmMain"));
+  setWindowTitle(QStringLiteral("Kelvane"));
+  setFont(ProgramFont());
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  BuildHeader(central);
+  BuildToolBar(central);
+  m_mdi = new QMdiArea(central);
+  m_mdi->setObjectName(QStringLiteral("MdiArea"));
+  column->addWidget(central->findChild<QWidget*>(QStringLiteral("HeaderStrip")));
+  column->addWidget(m_toolPanel);
+  column->addWidget(m_mdi, 1);
+  setCentralWidget(central);
+  BuildMenu();
+  BuildStatusBar();
+  m_progress = std::make_unique<StatusBarProgress>(m_statusProgressBar, statusBar());
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+  // Creation steps 2-6: folder trees, working folder, then the start-up loads of the lists.
+  try {
+    CreateFolderTrees(m_context, userDir, dataDir);
+    QDir::setCurrent(QString::fromStdString(dataDir.string()));
+    m_log = ProgramLog(dataDir / "Kelvane.log");
+  } catch (const KvError& e) {
+    m_creationError = QString::fromUtf8(e.what());
+    QMessageBox::critical(this, QStringLiteral("Kelvane"), m_creationError);
+  }
+
+  m_cautionBox = new TCautionBox(this);
+  m_aboutBox = new TAboutBox(this);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildHeader(QWidget* parent) {
+  auto* strip = new QWidget(parent);
+  strip->setObjectName(QStringLiteral("HeaderStrip"));
+  strip->setFixedHeight(40);
+  auto* exit = new QToolButton(strip);
+  exit->setObjectName(QStringLiteral("SpeedButtonExit"));
+  exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  exit->setIconSize(QSize(24, 24));
+  exit->setGeometry(9, 4, 32, 32);
+  connect(exit, &QToolButton::clicked, this, &QWidget::close);
+
+  auto* updated = new QGroupBox(QStringLiteral("    最終更新"), strip);
+  updated->setObjectName(QStringLiteral("PanelLastUpdate"));
+  updated->setGeometry(50, 0, 330, 38);
+  auto* row = new QHBoxLayout(updated);
+  row->setContentsMargins(6, 0, 6, 2);
+  m_jvDataField = AddHeaderField(updated, row, QStringLiteral(" JV-Data"), "JVDataField");
+  m_posDataField = AddHeaderField(updated, row, QStringLiteral(" Pos-Data"), "PosDataField");
+
+  auto* odds = new QGroupBox(QStringLiteral(" Odds"), strip);
+  odds->setObjectName(QStringLiteral("PanelOdds"));
+  odds->setGeometry(390, 0, 120, 38);
+  odds->hide();
+}
+
+void TfrmMain::BuildToolBar(QWidget* parent) {
+  m_toolPanel = new QWidget(parent);
+  m_toolPanel->setObjectName(QStringLiteral("ToolPanel"));
+  auto* row = new QHBoxLayout(m_toolPanel);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(2);
+  const std::pair<const char*, QString> buttons[] = {
+      {"ButtonRead", QStringLiteral("開催選択")},
+      {"ButtonFilter", QStringLiteral("フィルター設定")},
+      {"ButtonRecord", QStringLiteral("レコード")},
+      {"ButtonPositionData", QStringLiteral("展開データ取得")},
+      {"ButtonJVLink", QStringLiteral("Ｄａｔａ.Ｌａｂ取込み")},
+  };
+  for (const auto& [name, text] : buttons) {
+    auto* button = new QPushButton(text, m_toolPanel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(110, 24);
+    button->setEnabled(false);  // each feature enables its own button when it is wired in
+    row->addWidget(button);
+    m_buttons[button->objectName()] = button;
+  }
+  row->addStretch(1);
+}
+
+QAction* TfrmMain::AddAction(QMenu* menu, const char* name, const QString& text) {
+  auto* action = menu->addAction(text);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setEnabled(false);
+  m_actions[action->objectName()] = action;
+  return action;
+}
+
+void TfrmMain::BuildMenu() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  AddAction(file, "S1", QStringLiteral("出馬表選択(&S)"));
+  AddAction(file, "T1", QStringLiteral("レコード(&T)"));
+  file->addSeparator();
+  QAction* exit = AddAction(file, "X1", QStringLiteral("終了(&X)"));
+  exit->setEnabled(true);
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* data = menuBar()->addMenu(QStringLiteral("データ登録(&D)"));
+  AddAction(data, "JRAVANJ1", QStringLiteral("JRA-VAN登録(&J)"));
+  QMenu* positions = data->addMenu(QStringLiteral("展開データ登録(&I)"));
+  AddAction(positions, "M1", QStringLiteral("マニュアル(&M)"));
+  AddAction(positions, "A1", QStringLiteral("オート(&A)"));
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
+  AddAction(options, "JVLinkL1", QStringLiteral("JVLink設定(&L)"));
+  options->addSeparator();
+  AddAction(options, "U1", QStringLiteral("ユーザーフィルター(&U)"));
+  AddAction(options, "G1", QStringLiteral("フィルターのインポート(&G)"));
+  AddAction(options, "P2", QStringLiteral("フィルターのエクスポート(&P)"));
+  options->addSeparator();
+  AddAction(options, "N8", QStringLiteral("予想係数(&Y)"));
+  AddAction(options, "B1", QStringLiteral("予想係数のインポート(&B)"));
+  AddAction(options, "N9", QStringLiteral("予想係数のエクスポート(&N)"));
+  options->addSeparator();
+  AddAction(options, "Q1", QStringLiteral("パラメーターのインポート(&Q)"));
+  options->addSeparator();
+  QAction* csv = AddAction(options, "W1", QStringLiteral("CSVファイル(&W)"));
+  csv->setCheckable(true);
+  csv->setEnabled(true);
+  options->addSeparator();
+  AddAction(options, "E1", QStringLiteral("データ消去(&E)"));
+  AddAction(options, "Z1", QStringLiteral("JVファイル消去(&Z)"));
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  AddAction(help, "C1", QStringLiteral("ヘルプ：目次(&C)"));
+  AddAction(help, "R1", QStringLiteral("リカバリー(&R)"));
+  help->addSeparator();
+  QAction* version = AddAction(help, "V1", QStringLiteral("バージョン情報(&V)"));
+  version->setEnabled(true);
+  connect(version, &QAction::triggered, this, [this] { m_aboutBox->exec(); });
+}
+
+void TfrmMain::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  m_statusPanel1 = new QLabel(bar);
+  m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+  m_statusPanel1->setFixedWidth(500);
+  m_statusPanel2 = new QLabel(bar);
+  m_statusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+  m_statusPanel2->setFixedWidth(120);
+  bar->addWidget(m_statusPanel1);
+  bar->addWidget(m_statusPanel2);
+  // Lies over the first panel: 1 px from the left, 2 px from the top, panel width less 2.
+  m_statusProgressBar = new QProgressBar(bar);
+  m_statusProgressBar->setObjectName(QStringLiteral("StatusProgressBar"));
+  m_statusProgressBar->setTextVisible(false);
+  m_statusProgressBar->setGeometry(1, 2, 500 - 2, bar->sizeHint().height() - 2);
+  m_statusProgressBar->hide();
+}
+
+QAction* TfrmMain::Action(const QString& name) const {
+  auto it = m_actions.find(name);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+QPushButton* TfrmMain::ToolButton(const QString& name) const {
+  auto it = m_buttons.find(name);
+  return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void TfrmMain::Log(const QString& line) { m_log.Write(line.toStdString()); }
+
+void TfrmMain::RefreshHeader() {
+  m_jvDataField->setText(QString::fromStdString(m_context.HeaderFromTime));
+  m_posDataField->setText(QString::fromStdString(m_context.HeaderLastPos));
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (event->spontaneous()) return;
+  ReadShowSettings(*m_settings, m_context);
+  RefreshHeader();
+}
+
+void TfrmMain::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  m_context.CurrentMeetingDay.Courses.clear();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace kv

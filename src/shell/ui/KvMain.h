@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "shell/ProgramContext.h"
+#include "shell/ProgramLog.h"
+#include "shell/SettingsStore.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace kv {
+
+class Progress;
+class TAboutBox;
+class TCautionBox;
+
+// `TfrmMain`: the MDI frame that owns everything living for the whole run — the program context
+// (folder paths, the program-wide lists, CurrentMeetingDay, RatioSelection), the settings store,
+// the tool bar and main menu that start every feature, and the status bar with
+// `StatusProgressBar`. Feature windows reach the shared state through Context().
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Creates the folder trees under `userDir` and `dataDir` (DataDir becomes the working folder)
+  // and builds the window. A folder that cannot be made is reported in an error box and the
+  // rest of the creation steps are skipped; the window still opens.
+  TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesystem::path& userDir,
+           const std::filesystem::path& dataDir, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  ProgramContext& Context() { return m_context; }
+  SettingsStore& Settings() { return *m_settings; }
+  QMdiArea* MdiArea() const { return m_mdi; }
+  Progress& StatusProgress() { return *m_progress; }
+  QProgressBar* StatusProgressBar() const { return m_statusProgressBar; }
+  TCautionBox* CautionBox() const { return m_cautionBox; }
+
+  // The log operation: one result line for the audit trail (DataDir/Kelvane.log).
+  void Log(const QString& line);
+
+  // The menu item or tool button of that control name ("S1", "ButtonRead", ...).
+  QAction* Action(const QString& name) const;
+  QPushButton* ToolButton(const QString& name) const;
+  // Shows FromTime's and LastPos's dates from the context in the header fields.
+  void RefreshHeader();
+  // The error of the creation steps, empty when they all ran.
+  QString CreationError() const { return m_creationError; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildHeader(QWidget* parent);
+  void BuildToolBar(QWidget* parent);
+  void BuildMenu();
+  void BuildStatusBar();
+  QAction* AddAction(QMenu* menu, const char* name, const QString& text);
+
+  ProgramContext m_context;
+  std::unique_ptr<SettingsStore> m_settings;
+  ProgramLog m_log{{}};
+  std::unique_ptr<Progress> m_progress;
+  QString m_creationError;
+
+  QMdiArea* m_mdi = nullptr;
+  QWidget* m_toolPanel = nullptr;
+  QLineEdit* m_jvDataField = nullptr;
+  QLineEdit* m_posDataField = nullptr;
+  QProgressBar* m_statusProgressBar = nullptr;
+  QLabel* m_statusPanel1 = nullptr;
+  QLabel* m_statusPanel2 = nullptr;
+  TCautionBox* m_cautionBox = nullptr;
+  TAboutBox* m_aboutBox = nullptr;
+  std::map<QString, QAction*> m_actions;
+  std::map<QString, QPushButton*> m_buttons;
+};
+
+}  // namespace kv

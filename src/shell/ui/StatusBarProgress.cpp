@@ -1,0 +1,30 @@
+#include "shell/ui/StatusBarProgress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace kv {
+
+void StatusBarProgress::SetMax(int max) {
+  m_bar->setMaximum(max);
+  m_bar->setValue(0);
+  m_bar->setVisible(true);
+}
+
+void StatusBarProgress::Step() {
+  m_bar->setValue(m_bar->value() + 1);
+  // Several loops put the bar back to 0 once it is full, ready for the next item count.
+  if (m_bar->value() >= m_bar->maximum()) m_bar->setValue(0);
+}
+
+void StatusBarProgress::Yield() { QCoreApplication::processEvents(); }
+
+void StatusBarProgress::SetStatusText(std::string_view utf8_text) {
+  if (auto* panel = m_statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel1"))) {
+    panel->setText(QString::fromUtf8(utf8_text.data(), static_cast<qsizetype>(utf8_text.size())));
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,99 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/ui/KvMain.h"
+
+using kv::MemorySettingsStore;
+using kv::TfrmMain;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<TfrmMain> MakeWindow(const QTemporaryDir& dir, MemorySettingsStore** settings) {
+    auto store = std::make_unique<MemorySettingsStore>();
+    *settings = store.get();
+    std::filesystem::path root = dir.path().toStdString();
+    return std::make_unique<TfrmMain>(std::move(store), root / "Documents/Kelvane",
+                                      root / "share/Kelvane");
+  }
+
+ private slots:
+  void firstStartCreatesFoldersAndWritesRatioDefaults() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    settings->Write("FromTime", "20190720123456");
+    window->show();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kelvane"));
+    QVERIFY(QFileInfo(dir.path() + QStringLiteral("/share/Kelvane/Data/P_DATA/OLD")).isDir());
+    QVERIFY(QFileInfo(dir.path() + QStringLiteral("/Documents/Kelvane/Ratio")).isDir());
+    QCOMPARE(settings->Read("Ratio1").value(), std::string("0"));
+    QCOMPARE(settings->Read("Ratio3").value(), std::string("2"));
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("JVDataField"))->text(),
+             QStringLiteral("20190720"));
+    QVERIFY(window->CreationError().isEmpty());
+  }
+
+  void menuAndToolBarCarryTheirTexts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("S1") << "S1" << QStringLiteral("出馬表選択(&S)");
+    QTest::newRow("JRAVANJ1") << "JRAVANJ1" << QStringLiteral("JRA-VAN登録(&J)");
+    QTest::newRow("A1") << "A1" << QStringLiteral("オート(&A)");
+    QTest::newRow("W1") << "W1" << QStringLiteral("CSVファイル(&W)");
+    QTest::newRow("Z1") << "Z1" << QStringLiteral("JVファイル消去(&Z)");
+    QTest::newRow("V1") << "V1" << QStringLiteral("バージョン情報(&V)");
+    QTest::newRow("ButtonRead") << "ButtonRead" << QStringLiteral("開催選択");
+    QTest::newRow("ButtonJVLink") << "ButtonJVLink" << QStringLiteral("Ｄａｔａ.Ｌａｂ取込み");
+  }
+  void menuAndToolBarCarryTheirTexts() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    if (name.startsWith(QStringLiteral("Button"))) {
+      QCOMPARE(window->ToolButton(name)->text(), text);
+      QCOMPARE(window->ToolButton(name)->size(), QSize(110, 24));
+    } else {
+      QCOMPARE(window->Action(name)->text(), text);
+    }
+  }
+
+  void topMenusInOrder() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions()) titles << action->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("データ登録(&D)"),
+                                  QStringLiteral("オプション(&O)"), QStringLiteral("ヘルプ(&H)")}));
+  }
+
+  void folderThatCannotBeMadeStillOpensTheWindow() {
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + QStringLiteral("/share"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MemorySettingsStore* settings = nullptr;
+    // The error box is modal; close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QMessageBox")) w->close();
+      }
+    });
+    auto window = MakeWindow(dir, &settings);
+    QCOMPARE(window->CreationError(), QStringLiteral("Cannot create Directory"));
+    window->show();
+    QVERIFY(window->isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
