@@ -1,0 +1,125 @@
+#include "position/PositionUnit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "position/PackedDigits.h"
+
+namespace kv {
+namespace {
+
+std::string PlainLine(std::string_view packed, size_t digits) {
+  std::string line;
+  line.reserve(2 * packed.size());
+  AppendUnpackedDigits(line, packed);
+  line.resize(digits);
+  return line;
+}
+
+std::string IndexedLine(std::string_view packed, size_t digits) {
+  const size_t keyLength = digits < 16 ? digits : 16;
+  std::string entry(keyLength + 1, '=');
+  entry.reserve(keyLength + 1 + 2 * packed.size());
+  AppendUnpackedDigits(entry, packed);
+  entry.resize(keyLength + 1 + digits);
+  std::copy_n(entry.data() + keyLength + 1, keyLength, entry.data());  // the key, before "="
+  return entry;
+}
+
+// The digit count of the record whose length field starts at `offset`, checked against the bytes
+// that follow it before anything is allocated for the record.
+size_t RecordDigits(std::string_view bytes, size_t offset, const std::filesystem::path& path) {
+  uint32_t raw = 0;
+  for (int i = 3; i >= 0; --i) {
+    raw = (raw << 8) | static_cast<unsigned char>(bytes[offset + static_cast<size_t>(i)]);
+  }
+  const auto length = static_cast<int32_t>(raw);
+  const size_t left = bytes.size() - offset - 4;
+  if (length < 0 || (static_cast<size_t>(length) + 1) / 2 > left) {
+    throw KvError("Damaged position file " + path.string() + ": the record at offset " +
+                  std::to_string(offset) + " claims " + std::to_string(length) +
+                  " digits but only " + std::to_string(left) + " bytes follow");
+  }
+  return static_cast<size_t>(length);
+}
+
+template <typename MakeEntry>
+std::vector<std::string> ParseRecords(std::string_view bytes, const std::filesystem::path& path,
+                                      MakeEntry makeEntry) {
+  std::vector<std::string> lines;
+  size_t offset = 0;
+  while (bytes.size() - offset >= 4) {
+    const size_t digits = RecordDigits(bytes, offset, path);
+    const size_t packed = (digits + 1) / 2;
+    lines.push_back(makeEntry(bytes.substr(offset + 4, packed), digits));
+    offset += 4 + packed;
+  }
+  return lines;
+}
+
+}  // namespace
+
+size_t TByn::LoadPositions(NameValueList& list, const std::filesystem::path& path) const {
+  const auto bytes = ReadFileBytes(path);
+  if (!bytes) return 0;
+  std::vector<std::string> lines = ParseRecords(*bytes, path, PlainLine);
+  const size_t count = lines.size();
+  if (list.Empty()) {
+    list.Assign(std::move(lines));
+  } else {
+    for (auto& line : lines) list.Add(std::move(line));
+  }
+  return count;
+}
+
+size_t TByn::LoadPositionIndex(NameValueList& index, const std::filesystem::path& path) const {
+  index.Clear();
+  const auto bytes = ReadFileBytes(path);
+  if (!bytes) return 0;
+  index.Assign(ParseRecords(*bytes, path, IndexedLine));
+  return index.Count();
+}
+
+size_t TByn::CountRecords(std::string_view bytes, const std::filesystem::path& path) {
+  size_t count = 0;
+  for (size_t offset = 0; bytes.size() - offset >= 4; ++count) {
+    offset += 4 + (RecordDigits(bytes, offset, path) + 1) / 2;
+  }
+  return count;
+}
+
+std::string TByn::IndexEntry(std::string_view line) {
+  std::string entry;
+  entry.reserve(line.size() + 17);
+  entry.append(line.substr(0, 16)).append("=").append(line);
+  return entry;
+}
+
+void TByn::IndexPositionLines(NameValueList& list) const {
+  std::vector<std::string> entries;
+  entries.reserve(list.Count());
+  for (const auto& line : list.Lines()) entries.push_back(IndexEntry(line));
+  list.Assign(std::move(entries));
+}
+
+size_t TByn::SavePositions(const NameValueList& list, const std::filesystem::path& path,
+                           Progress& progress) const {
+  progress.SetMax(static_cast<int>(list.Count()));
+  std::string bytes;
+  for (const auto& entry : list.Lines()) {
+    const size_t eq = entry.find('=');
+    const std::string_view line =
+        eq == std::string::npos ? std::string_view(entry) : std::string_view(entry).substr(eq + 1);
+    const auto length = static_cast<uint32_t>(line.size());
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+    AppendPackedDigits(bytes, line);
+    progress.Step();
+  }
+  WriteFileAtomically(path, bytes);
+  return list.Count();
+}
+
+}  // namespace kv
