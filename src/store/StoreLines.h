@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kv {
+
+// The in-memory side of every line-file writer. One store line file is held as its lines plus the
+// index its rule needs; Apply files one record by the placement and replacement rule of the file
+// kind (docs/store-format.md). The single-record writers (TkvSei, TkvDeuma) load an image, apply
+// one record and save it; StoreBatch loads each file once, applies every record of a delivered
+// file in delivery order and saves once. Both run this one Apply, so both give the same bytes.
+
+enum class LineRule {
+  ResultRace,    // SR: RaceKey, line (day-1)*12 + race-1, replaced by same or newer
+  ResultRunner,  // SU: RunnerKey, line (day-1)*216 + (race-1)*18 + horse-1, same or newer
+  OtherRace,     // SL, SF: RaceKey, appended, replaced only by strictly newer
+  OtherRunner,   // UL, UF: RunnerKey, appended and kept sorted by key, same or newer
+  EntryRace,     // DE: RaceKey, 36 lines in three course slots, strictly newer
+  EntryRunner,   // DU: EntryRunnerKey, 160-byte lines sorted by race, horse number, name,
+                 //     strictly newer
+};
+
+// The writer's operation name ("WriteResultRace", ...), used in reports.
+std::string_view WriterName(LineRule rule);
+
+// Why `record` cannot be filed under `rule` ("" when it can): too short for its kind, a line break
+// inside it, a creation date that is not a date, or a day / race / horse number / course that
+// has no place in the file's layout.
+std::string CheckLineRecord(LineRule rule, std::string_view record);
+
+// The bytes a file of `rule` keeps of a record: the record without CR LF (SR, SU, SL, SF, UL, UF),
+// its first 890 bytes (DE), or the 160 bytes 1-104, 289-332, 360-365, 382-387 (DU).
+std::string StoredForm(LineRule rule, std::string_view record);
+
+class LineFileImage {
+ public:
+  // `lines` as loaded (empty for a new file).
+  LineFileImage(LineRule rule, std::vector<std::string> lines);
+
+  // Files one record that passed CheckLineRecord. Returns true when the lines changed.
+  bool Apply(std::string_view record);
+
+  LineRule Rule() const { return m_rule; }
+  std::vector<std::string> Lines() const;
+  size_t LineCount() const { return m_entries.size(); }
+  std::string Bytes() const;  // the file content: every line + CR LF
+
+ private:
+  struct Entry {
+    std::string line;
+    std::string sortKey;  // UL/UF/DU only: the key the file is sorted by ("" for an empty line)
+  };
+
+  bool ApplyResultRace(std::string_view record);
+  bool ApplyResultRunner(std::string_view record);
+  bool ApplyOtherRace(std::string_view record);
+  bool ApplyOtherRunner(std::string_view record);
+  bool ApplyEntryRace(std::string_view record);
+  bool ApplyEntryRunner(std::string_view record);
+
+  std::string KeyOf(std::string_view line) const;
+  std::string SortKeyOf(std::string_view line) const;
+  void BuildIndex();
+  void PutAt(size_t index, const std::string& key, std::string line);
+  bool ReplaceIf(size_t index, std::string line, std::string_view record, bool sameDateToo);
+  void PadTo(size_t count);
+  // Sorted kinds.
+  bool IsSorted() const;
+  size_t FindSorted(const std::string& key) const;  // index or npos
+  void InsertSorted(Entry entry);
+  bool SortAll();
+  // Entries race files.
+  void NoteSlotCourses();
+  bool RebuildEntrySlots();
+
+  LineRule m_rule;
+  std::vector<Entry> m_entries;
+  std::unordered_map<std::string, size_t> m_index;  // key -> first line with it (unsorted kinds)
+  bool m_sorted = true;
+  std::array<int, 3> m_slotCourse{0, 0, 0};  // DE only
+};
+
+}  // namespace kv
