@@ -18,6 +18,24 @@ class NameValueList {
  public:
   NameValueList() = default;
   explicit NameValueList(std::vector<std::string> lines) : m_lines(std::move(lines)) {}
+  // The index holds views into this list's own lines, so a copy or a move takes the lines only and
+  // builds its index afresh on its first lookup.
+  NameValueList(const NameValueList& other) : m_lines(other.m_lines) {}
+  NameValueList(NameValueList&& other) noexcept : m_lines(std::move(other.m_lines)) {
+    other.Invalidate();
+  }
+  NameValueList& operator=(const NameValueList& other) {
+    if (this != &other) Assign(other.m_lines);
+    return *this;
+  }
+  NameValueList& operator=(NameValueList&& other) noexcept {
+    if (this != &other) {
+      m_lines = std::move(other.m_lines);
+      Invalidate();
+      other.Invalidate();
+    }
+    return *this;
+  }
 
   size_t Count() const { return m_lines.size(); }
   bool Empty() const { return m_lines.empty(); }
