@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "meetings/LineFields.h"
+#include "store/JvRecord.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 

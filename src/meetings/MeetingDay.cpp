@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "meetings/LineFields.h"
 #include "platform/ShiftJis.h"
 #include "shell/CodeTables.h"
+#include "store/JvRecord.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 

@@ -3,9 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "meetings/LineFields.h"
 #include "platform/ShiftJis.h"
 #include "shell/CodeTables.h"
+#include "store/JvRecord.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 

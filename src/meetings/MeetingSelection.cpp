@@ -1,0 +1,63 @@
+#include "meetings/MeetingSelection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "meetings/MeetingDay.h"
+#include "store/JvRecord.h"
+#include "store/StoreEncoding.h"
+
+namespace kv {
+
+std::vector<std::string> NewestFirst(std::vector<std::string> ascending) {
+  std::reverse(ascending.begin(), ascending.end());
+  return ascending;
+}
+
+MeetingYearChoice ChooseMeetingYears(int currentYear, const MeetingDayLister& listDays) {
+  MeetingYearChoice choice;
+  choice.BaseYear = currentYear;
+  std::vector<std::string> days = listDays(currentYear);
+  if (days.empty()) {
+    choice.BaseYear = currentYear - 1;
+    days = listDays(choice.BaseYear);
+  }
+  choice.BaseDays = NewestFirst(std::move(days));
+  choice.Years.push_back(choice.BaseYear);
+  for (int year = choice.BaseYear - 1; year >= kFirstMeetingYear; --year) {
+    if (!listDays(year).empty()) choice.Years.push_back(year);
+  }
+  return choice;
+}
+
+int CurrentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return local.tm_year + 1900;
+}
+
+std::string SelectionDateText(std::string_view line) {
+  const auto ymd = ParseYmd(Field(line, 1, 8));
+  if (!ymd) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%u月%02u日 ", static_cast<unsigned>(ymd->month()),
+                static_cast<unsigned>(ymd->day()));
+  return text;
+}
+
+std::string SelectionCourseText(std::string_view slot) {
+  if (slot.size() != 3 || slot == "000") return {};
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "%2d回%2d日", std::max(HexDigitValue(slot[1]), 0),
+                std::max(HexDigitValue(slot[2]), 0));
+  return SlotCourseName(slot[0]) + numbers;
+}
+
+}  // namespace kv

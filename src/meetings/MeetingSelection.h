@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meetings/RaceGrid.h"
+
+namespace kv {
+
+// The first year the calendar holds; no earlier year is ever offered.
+inline constexpr int kFirstMeetingYear = 2008;
+
+// Gives the meeting-day lines of one year in ascending date order (the store's ListMeetingDays).
+using MeetingDayLister = std::function<std::vector<std::string>(int year)>;
+
+// What the meeting selection offers. BaseYear is the current year, or the year before when the
+// current year has no day yet (early January). Years starts with BaseYear, always, followed by
+// every older year down to 2008 that has at least one day, newest first. BaseDays are the base
+// year's lines, newest first (the order of the selection grid and of the day navigation).
+struct MeetingYearChoice {
+  int BaseYear = 0;
+  std::vector<int> Years;
+  std::vector<std::string> BaseDays;
+};
+MeetingYearChoice ChooseMeetingYears(int currentYear, const MeetingDayLister& listDays);
+
+// The lines in reverse order: ascending as listed, newest first as shown.
+std::vector<std::string> NewestFirst(std::vector<std::string> ascending);
+
+// The year of today's date by the system clock (local time).
+int CurrentYear();
+
+// Row painting of the selection grid (UTF-8 texts). The date area is "M月DD日 " — month without
+// a leading zero, day with two digits, one trailing blank — or "" when characters 1-8 are not a
+// date. A course area is CourseName of the slot's course digit followed by "%2d回%2d日", or ""
+// for "000".
+std::string SelectionDateText(std::string_view line);
+std::string SelectionCourseText(std::string_view slot);
+
+// Geometry of a selection row, in pixels from the cell's left edge.
+inline constexpr int kSelectionDateWidth = 65;
+inline constexpr int kSelectionCourseLefts[3] = {65, 137, 209};
+inline constexpr int kSelectionCourseWidth = 72;
+inline constexpr uint32_t kSelectedRowColour = RgbValue(173, 216, 230);
+
+}  // namespace kv

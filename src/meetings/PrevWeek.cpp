@@ -1,0 +1,107 @@
+#include "meetings/PrevWeek.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "meetings/JockeyTally.h"
+#include "meetings/MeetingDay.h"
+#include "store/CalendarUnit.h"
+#include "store/JvRecord.h"
+#include "store/LineFile.h"
+#include "store/StoreEncoding.h"
+#include "store/StorePaths.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::string_view kLastUnrecordedDay = "20080719";
+
+struct CalendarDay {
+  int Serial;
+  std::string Line;
+};
+
+std::vector<CalendarDay> InDateOrder(const std::vector<std::string>& lines) {
+  std::vector<CalendarDay> days;
+  days.reserve(lines.size());
+  for (const std::string& line : lines) {
+    if (auto serial = DaySerialOf(Field(line, 1, 8))) days.push_back({*serial, line});
+  }
+  std::stable_sort(days.begin(), days.end(),
+                   [](const CalendarDay& a, const CalendarDay& b) { return a.Serial < b.Serial; });
+  return days;
+}
+
+bool FollowsDirectly(const std::vector<CalendarDay>& days, size_t i) {
+  return i > 0 && days[i].Serial == days[i - 1].Serial + 1;
+}
+
+// Index of the last day of the previous block, if there is one.
+std::optional<size_t> ReferenceDay(const std::vector<CalendarDay>& days, int shownSerial) {
+  auto it = std::lower_bound(days.begin(), days.end(), shownSerial,
+                             [](const CalendarDay& d, int serial) { return d.Serial < serial; });
+  size_t start = static_cast<size_t>(it - days.begin());
+  if (it != days.end() && it->Serial == shownSerial) {
+    while (FollowsDirectly(days, start)) --start;
+  }
+  if (start == 0) return std::nullopt;
+  return start - 1;
+}
+
+}  // namespace
+
+std::vector<std::string> PrevWeekBlock(std::string_view shownDate,
+                                       const std::vector<std::string>& calendarLines) {
+  const auto shownSerial = DaySerialOf(shownDate);
+  if (!shownSerial || shownDate <= kLastUnrecordedDay) return {};
+  const std::vector<CalendarDay> days = InDateOrder(calendarLines);
+  const auto reference = ReferenceDay(days, *shownSerial);
+  if (!reference) return {};
+  std::vector<std::string> block;
+  size_t i = *reference;
+  block.push_back(days[i].Line);
+  while (FollowsDirectly(days, i)) block.push_back(days[--i].Line);
+  return block;
+}
+
+namespace {
+
+std::vector<std::string> CalendarLines(const std::filesystem::path& dataDir) {
+  std::vector<std::string> lines;
+  const std::filesystem::path file = CalendarFile(dataDir);
+  if (std::filesystem::exists(file)) TkvCal(dataDir).ReadCalendar(lines, file);
+  return lines;
+}
+
+}  // namespace
+
+void RebuildPrevWeek(ProgramContext& context, std::string_view shownDate) {
+  context.PrevWeekTally.Clear();
+  context.PrevWeekDays.Clear();
+  const std::vector<std::string> block = PrevWeekBlock(shownDate, CalendarLines(context.DataDir));
+  // A Saturday and Sunday of one meeting share their runner file: read each file once.
+  std::map<std::filesystem::path, std::vector<std::string>> runnerFiles;
+  for (const std::string& line : block) {
+    const std::string_view date = Field(line, 1, 8);
+    context.PrevWeekDays.Add(std::string(date));
+    for (int i = 0; i < 3; ++i) {
+      const std::string_view slot = MeetingDaySlot(line, i);
+      if (slot.substr(0, 2) == "00") continue;
+      const auto name =
+          MeetingFileName(context.DataDir, StoreFile::ResultRunners, date.substr(0, 4),
+                          HexDigitValue(slot[0]), HexDigitValue(slot[1]));
+      if (!name) continue;
+      auto [it, fresh] = runnerFiles.try_emplace(*name);
+      if (fresh) it->second = ReadStoreLines(WithDat(*name));
+      for (const std::string& runner : it->second) {
+        if (RecordDate(runner) == date) JockeyTally(context.PrevWeekTally, runner);
+      }
+    }
+  }
+  context.PrevWeekDayCount = static_cast<int>(context.PrevWeekDays.Count());
+}
+
+}  // namespace kv

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "meetings/MeetingSelection.h"
+
+namespace kv {
+namespace {
+
+// A store seen through ListMeetingDays: the lines of each year, ascending; counts the questions.
+struct FakeYears {
+  std::map<int, std::vector<std::string>> days;
+  std::vector<int> asked;
+  MeetingDayLister Lister() {
+    return [this](int year) {
+      asked.push_back(year);
+      auto it = days.find(year);
+      return it == days.end() ? std::vector<std::string>{} : it->second;
+    };
+  }
+};
+
+TEST(ChooseMeetingYears, JanuaryBeforeTheFirstDayFallsBackToLastYear) {
+  FakeYears store;
+  store.days[2018] = {"2018010621327000000"};
+  store.days[2019] = {"2019070612327727000", "2019121522527A27000"};
+  const MeetingYearChoice choice = ChooseMeetingYears(2020, store.Lister());
+  EXPECT_EQ(choice.BaseYear, 2019);
+  EXPECT_EQ(choice.Years, (std::vector<int>{2019, 2018}));
+  EXPECT_EQ(choice.BaseDays,
+            (std::vector<std::string>{"2019121522527A27000", "2019070612327727000"}));
+  EXPECT_EQ(store.asked.front(), 2020);
+  EXPECT_EQ(store.asked.back(), 2008);  // never asks before the first calendar year
+}
+
+TEST(ChooseMeetingYears, YearsWithoutDaysAreNotOfferedButTheBaseYearIs) {
+  FakeYears store;
+  store.days[2019] = {"2019070612327727000"};
+  store.days[2016] = {"2016070612327727000"};
+  store.days[2008] = {"2008072012327727000"};
+  store.days[2007] = {"2007072012327727000"};  // a store cannot hold it; still never offered
+  MeetingYearChoice choice = ChooseMeetingYears(2019, store.Lister());
+  EXPECT_EQ(choice.Years, (std::vector<int>{2019, 2016, 2008}));
+
+  // Neither this year nor last year: the base year is still offered, with an empty grid.
+  choice = ChooseMeetingYears(2022, store.Lister());
+  EXPECT_EQ(choice.BaseYear, 2021);
+  EXPECT_TRUE(choice.BaseDays.empty());
+  EXPECT_EQ(choice.Years, (std::vector<int>{2021, 2019, 2016, 2008}));
+}
+
+TEST(SelectionRowTexts, DateAndCourseAreas) {
+  EXPECT_EQ(SelectionDateText("2019072013327727221"), "7月20日 ");
+  EXPECT_EQ(SelectionDateText("2019120513327727221"), "12月05日 ");
+  EXPECT_EQ(SelectionDateText("2019023013327727221"), "");  // not a date
+  EXPECT_EQ(SelectionCourseText("327"), "福島 2回 7日");
+  EXPECT_EQ(SelectionCourseText("A38"), "小倉 3回 8日");
+  EXPECT_EQ(SelectionCourseText("5AC"), "東京10回12日");
+  EXPECT_EQ(SelectionCourseText("000"), "");
+}
+
+}  // namespace
+}  // namespace kv
