@@ -1,0 +1,90 @@
+#include "jvlink/CacheDownload.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "jvlink/JvLink.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kChunkSize = 1 << 20;
+
+// Hidden and without the ".jvd" ending, so that nothing takes it for a delivered file.
+fs::path TemporaryFor(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".part");
+}
+
+}  // namespace
+
+bool IsCachedCopy(const fs::path& source, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_regular_file(target, ec)) return false;
+  const auto sourceSize = fs::file_size(source, ec);
+  if (ec) return false;
+  const auto targetSize = fs::file_size(target, ec);
+  if (ec || sourceSize != targetSize) return false;
+  const auto sourceTime = fs::last_write_time(source, ec);
+  if (ec) return false;
+  const auto targetTime = fs::last_write_time(target, ec);
+  return !ec && sourceTime == targetTime;
+}
+
+CacheDownload::CacheDownload(std::vector<Item> items, BeforeCopy beforeCopy)
+    : m_items(std::move(items)), m_beforeCopy(std::move(beforeCopy)) {
+  m_thread = std::thread([this] { Run(); });
+}
+
+CacheDownload::~CacheDownload() { Cancel(); }
+
+void CacheDownload::Cancel() {
+  m_cancelled = true;
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void CacheDownload::Run() {
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (m_beforeCopy) m_beforeCopy(i, m_cancelled);
+    if (m_cancelled) return;
+    const int result = CopyOne(m_items[i]);
+    if (m_cancelled) return;
+    if (result != jv::kOk) {
+      m_error = result;
+      return;
+    }
+    ++m_copied;
+  }
+}
+
+// Copies one file chunk by chunk so that a cancel does not wait for a large file.
+int CacheDownload::CopyOne(const Item& item) {
+  std::error_code ec;
+  const fs::path temporary = TemporaryFor(item.target);
+  std::ifstream in(item.source, std::ios::binary);
+  if (!in) return fs::exists(item.source, ec) ? jv::kIoFailure : jv::kFileNotFound;
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  if (!out) return jv::kIoFailure;
+  std::vector<char> chunk(kChunkSize);
+  while (!m_cancelled) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize got = in.gcount();
+    if (got > 0) out.write(chunk.data(), got);
+    if (!out || in.bad()) break;
+    if (in.eof()) break;
+  }
+  out.close();
+  const bool complete = !m_cancelled && out && !in.bad() && in.eof();
+  in.close();
+  if (complete) {
+    const auto sourceTime = fs::last_write_time(item.source, ec);
+    if (!ec) fs::last_write_time(temporary, sourceTime, ec);
+    if (!ec) fs::rename(temporary, item.target, ec);
+    if (!ec) return jv::kOk;
+  }
+  fs::remove(temporary, ec);
+  return m_cancelled ? jv::kOk : jv::kIoFailure;
+}
+
+}  // namespace kv
