@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+
+#include "shell/ProgramContext.h"
+
+namespace kv {
+
+// The start-up loads of the reference lists, run by the main window's creation (after the jockey
+// list) and by CLI commands that need the lists. Each works relative to context.StorePath().
+
+// Data/record.dat into RecordTimeList and Data/Furlong.dat into FurlongStdList (both files are
+// created empty when missing); an empty standard table is filled with DefaultFurlongTable and
+// saved; record layouts without a standard then get "000000" entries (AddFurlongKeys).
+void LoadReferenceTimes(ProgramContext& context);
+
+// Data/Dornet.dat into TrackVariantList when the file exists (the list is left alone otherwise).
+void LoadTrackVariantList(ProgramContext& context);
+
+// Data/position.dat into PositionIndex (race key "=" line) when the file exists. Throws KvError
+// for a damaged file; the index is then empty.
+void LoadPositionList(ProgramContext& context);
+
+// The three loads above in their start-up order: reference times, track variants, positions.
+void LoadReferenceLists(ProgramContext& context);
+
+// The store files of the reference lists.
+std::filesystem::path RecordTimeFile(const ProgramContext& context);    // Data/record.dat
+std::filesystem::path FurlongStdFile(const ProgramContext& context);    // Data/Furlong.dat
+std::filesystem::path TrackVariantFile(const ProgramContext& context);  // Data/Dornet.dat
+std::filesystem::path PositionDataFile(const ProgramContext& context);  // Data/position.dat
+
+}  // namespace kv
