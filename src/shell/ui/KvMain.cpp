@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "jvlink/FolderJvLink.h"
+#include "jvlink/JvLink.h"
 #include "platform/KvError.h"
 #include "shell/Startup.h"
 #include "shell/ui/AppFont.h"
@@ -25,6 +27,13 @@
 
 namespace kv {
 namespace {
+
+// Handed to JVInit: the data provider's two registration numbers, the product's short form and
+// its version. A build for a registered product sets KELVANE_SOFTWARE_ID.
+#ifndef KELVANE_SOFTWARE_ID
+#define KELVANE_SOFTWARE_ID "UNREGISTERED/UNREGISTERED/KELV/Ver1.20"
+#endif
+constexpr const char* kSoftwareId = KELVANE_SOFTWARE_ID;
 
 constexpr int kClientWidth = 832;
 constexpr int kClientHeight = 614;
@@ -77,6 +86,7 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesyste
     QMessageBox::critical(this, QStringLiteral("Kelvane"), m_creationError);
   }
 
+  m_link = std::make_unique<FolderJvLink>(*m_settings, JvCacheFolder(dataDir));
   m_cautionBox = new TCautionBox(this);
   m_aboutBox = new TAboutBox(this);
 }
@@ -225,6 +235,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   ReadShowSettings(*m_settings, m_context);
   RefreshHeader();
+  int result = m_link->JVInit(kSoftwareId);
+  Log((result == 0 ? QStringLiteral("JVInit正常終了:") : QStringLiteral("JVInitエラー:")) +
+      QString::number(result) + QStringLiteral("\r\n"));
 }
 
 void TfrmMain::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace kv {
 
+class JvLink;
 class Progress;
 class TAboutBox;
 class TCautionBox;
@@ -39,6 +40,8 @@ class TfrmMain : public QMainWindow {
 
   ProgramContext& Context() { return m_context; }
   SettingsStore& Settings() { return *m_settings; }
+  // The one JV-Link instance of the run; every feature calls JV-Link through it.
+  JvLink& Link() { return *m_link; }
   QMdiArea* MdiArea() const { return m_mdi; }
   Progress& StatusProgress() { return *m_progress; }
   QProgressBar* StatusProgressBar() const { return m_statusProgressBar; }
@@ -69,6 +72,7 @@ class TfrmMain : public QMainWindow {
 
   ProgramContext m_context;
   std::unique_ptr<SettingsStore> m_settings;
+  std::unique_ptr<JvLink> m_link;
   ProgramLog m_log{{}};
   std::unique_ptr<Progress> m_progress;
   QString m_creationError;

@@ -38,6 +38,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("JVDataField"))->text(),
              QStringLiteral("20190720"));
     QVERIFY(window->CreationError().isEmpty());
+    QFile log(dir.path() + QStringLiteral("/share/Kelvane/Kelvane.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral(" JVInit正常終了:0\n")));
   }
 
   void menuAndToolBarCarryTheirTexts_data() {
