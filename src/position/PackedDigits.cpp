@@ -3,8 +3,6 @@
 namespace kv {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 int NibbleOf(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -12,23 +10,6 @@ int NibbleOf(char c) {
 }
 
 }  // namespace
-
-void AppendUnpackedDigits(std::string& out, std::string_view bytes) {
-  const size_t start = out.size();
-  out.resize(start + 2 * bytes.size());
-  char* p = out.data() + start;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    *p++ = kHexDigits[b >> 4];
-    *p++ = kHexDigits[b & 0x0F];
-  }
-}
-
-std::string UnpackDigits(std::string_view bytes) {
-  std::string out;
-  AppendUnpackedDigits(out, bytes);
-  return out;
-}
 
 void AppendPackedDigits(std::string& out, std::string_view digits) {
   out.reserve(out.size() + (digits.size() + 1) / 2);

@@ -1,32 +1,24 @@
 #include "position/PositionUnit.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "position/PackedDigits.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 namespace {
 
 std::string PlainLine(std::string_view packed, size_t digits) {
-  std::string line;
-  line.reserve(2 * packed.size());
-  AppendUnpackedDigits(line, packed);
+  std::string line = UnpackDecimal(packed);
   line.resize(digits);
   return line;
 }
 
 std::string IndexedLine(std::string_view packed, size_t digits) {
-  const size_t keyLength = digits < 16 ? digits : 16;
-  std::string entry(keyLength + 1, '=');
-  entry.reserve(keyLength + 1 + 2 * packed.size());
-  AppendUnpackedDigits(entry, packed);
-  entry.resize(keyLength + 1 + digits);
-  std::copy_n(entry.data() + keyLength + 1, keyLength, entry.data());  // the key, before "="
-  return entry;
+  return TByn::IndexEntry(PlainLine(packed, digits));
 }
 
 // The digit count of the record whose length field starts at `offset`, checked against the bytes

@@ -33,7 +33,8 @@ class PositionFile : public ::testing::Test {
 TEST(PackedDigits, TwoDigitsPerByteHighNibbleFirst) {
   EXPECT_EQ(PackDigits("0524"), std::string("\x05\x24", 2));
   EXPECT_EQ(PackDigits("123"), std::string("\x12\x30", 2));
-  EXPECT_EQ(UnpackDigits(std::string("\x05\x24\xAF", 3)), "0524AF");
+  EXPECT_EQ(PackDigits("0524AF"), std::string("\x05\x24\xAF", 3));
+  EXPECT_EQ(PackDigits("1?"), std::string("\x10", 1));
 }
 
 TEST_F(PositionFile, WritesLengthLittleEndianAndPackedDigits) {
