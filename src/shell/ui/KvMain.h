@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "shell/ProgramContext.h"
 #include "shell/ProgramLog.h"
@@ -55,6 +57,15 @@ class TfrmMain : public QMainWindow {
   QPushButton* ToolButton(const QString& name) const;
   // Shows FromTime's and LastPos's dates from the context in the header fields.
   void RefreshHeader();
+  // Adds a duty run, in the order added, each time the main window becomes the active window
+  // (no once-only guard). A duty that opens a modal dialog does not run the duties again while
+  // that dialog is up.
+  void AddActivationDuty(std::function<void()> duty);
+  // Enables a feature's menu item and tool button (either may be empty) and runs `command` when
+  // either is used.
+  void EnableCommand(const QString& actionName, const QString& buttonName,
+                     std::function<void()> command);
+
   // The error of the creation steps, empty when they all ran.
   QString CreationError() const { return m_creationError; }
 
@@ -86,6 +97,8 @@ class TfrmMain : public QMainWindow {
   QLabel* m_statusPanel2 = nullptr;
   TCautionBox* m_cautionBox = nullptr;
   TAboutBox* m_aboutBox = nullptr;
+  std::vector<std::function<void()>> m_activationDuties;
+  bool m_runningActivationDuties = false;
   std::map<QString, QAction*> m_actions;
   std::map<QString, QPushButton*> m_buttons;
 };
