@@ -44,15 +44,6 @@ int32_t FieldNumber(std::string_view field) {
   return value;
 }
 
-std::string_view Field(std::string_view line, size_t pos, size_t length) {
-  if (pos == 0 || pos > line.size()) return {};
-  return line.substr(pos - 1, length);
-}
-
-int32_t FieldInt(std::string_view line, size_t pos, size_t length) {
-  return FieldNumber(Field(line, pos, length));
-}
-
 int32_t TimeTenths(std::string_view field) {
   if (field.size() < 4) return 0;
   return FieldNumber(field.substr(0, 1)) * 600 + FieldNumber(field.substr(1, 3));

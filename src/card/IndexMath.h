@@ -27,12 +27,6 @@ std::string ZeroPad(int64_t value, int width);
 // never throw or overflow.
 int32_t FieldNumber(std::string_view field);
 
-// The field at 1-based byte `pos` of `length` bytes; shorter (or empty) when the line ends early.
-std::string_view Field(std::string_view line, size_t pos, size_t length);
-
-// FieldNumber of Field(line, pos, length).
-int32_t FieldInt(std::string_view line, size_t pos, size_t length);
-
 // A JV-Data time field (one minutes digit, then seconds and tenths as three digits) in tenths of a
 // second: minutes * 600 + the three digits.
 int32_t TimeTenths(std::string_view field);

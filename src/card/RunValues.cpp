@@ -84,7 +84,7 @@ int32_t RunLevel(const TSeiseki& run) {
   return static_cast<int32_t>(int64_t{run.RecordRatio} * 1000 / run.TrackVariant);
 }
 
-void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, StandardTimes standard) {
+void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, FurlongStandard standard) {
   run.Speed = RunSpeed(run.RunDistance, run.RunTime);
   run.DistanceRatio = RunDistanceRatio(run.RunDistance, run.Distance, run.RunTime);
   run.SpeedRatio = RunSpeedRatio(run.Speed, speeds);
@@ -92,8 +92,8 @@ void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, StandardTimes stand
   run.Ten3F = EstimatedTen3F(run);
   run.Last3FAdj = AdjustedLast3F(run);
   const int32_t k = SurfaceScale(run.TrackCode);
-  run.TenIndex = PaceIndex(standard.Ten, k, run.TrackVariant, run.Ten3F);
-  run.LastIndex = PaceIndex(standard.Last, k, run.TrackVariant, run.Last3FAdj);
+  run.TenIndex = PaceIndex(standard.early, k, run.TrackVariant, run.Ten3F);
+  run.LastIndex = PaceIndex(standard.late, k, run.TrackVariant, run.Last3FAdj);
   run.Level = RunLevel(run);
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "reftimes/RecTimeUnit.h"
 #include "shell/Records.h"
 
 namespace kv {
@@ -24,12 +25,6 @@ inline constexpr std::string_view kStraightCourseKey = "04100010";
 
 // The distinct speeds (metres per minute) of the finishers of one race, ascending.
 using SpeedSet = std::set<int32_t>;
-
-// Standard early and late three furlongs of a course layout, in tenths; 0 when not set.
-struct StandardTimes {
-  int32_t Ten = 0;
-  int32_t Last = 0;
-};
 
 // K: 956 for turf (10-22), 951 for dirt and sand (23-29), 1000 for any other track code.
 int32_t SurfaceScale(int32_t trackCode);
@@ -70,7 +65,7 @@ int32_t RunLevel(const TSeiseki& run);
 
 // Fills Speed, DistanceRatio, SpeedRatio, RecordRatio, Ten3F, Last3FAdj, TenIndex, LastIndex and
 // Level of a run whose RunDistance, RecTime, TrackVariant, FirstOrder, LastLane and CourseKey
-// are set. `standard` are the standard times of the run's CourseKey.
-void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, StandardTimes standard);
+// are set. `standard` are the standard times of the run's CourseKey (0 and 0 when not set).
+void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, FurlongStandard standard);
 
 }  // namespace kv

@@ -28,9 +28,6 @@ TEST(IndexMath, FieldsReadAsNumbersWithoutThrowing) {
   EXPECT_EQ(FieldNumber("99999999999"), 0);
   EXPECT_EQ(TimeTenths("1345"), 945);  // 1:34.5
   EXPECT_EQ(TimeTenths("0000"), 0);
-  EXPECT_EQ(FieldInt("SE7", 2, 5), 0);
-  EXPECT_EQ(Field("abc", 3, 5), "c");
-  EXPECT_EQ(Field("abc", 4, 1), "");
   EXPECT_EQ(ZeroPad(7, 3), "007");
   EXPECT_EQ(ZeroPad(12345, 4), "12345");  // too wide: written in full
 }
@@ -155,7 +152,7 @@ TEST(RunValues, ComputeRunValuesFillsEveryValue) {
   run.FirstOrder = 4;
   run.Last3F = 345;
   run.LastLane = 6;
-  ComputeRunValues(run, SpeedSet{990, 1000, 1010}, StandardTimes{347, 345});
+  ComputeRunValues(run, SpeedSet{990, 1000, 1010}, FurlongStandard{347, 345});
   EXPECT_EQ(run.Speed, 1010);
   EXPECT_EQ(run.DistanceRatio, 1010);
   EXPECT_EQ(run.SpeedRatio, 1010);

@@ -1,0 +1,43 @@
+#include "card/CardSources.h"
+
+#include <algorithm>
+
+#include "store/StorePaths.h"
+#include "store/UmaUnit.h"
+
+namespace kv {
+
+CardSources::CardSources(const ProgramContext& context, CardReadCache& cache)
+    : context(context), cache(cache) {}
+
+CardSources::~CardSources() = default;
+
+const CachedLineFile* CardSources::MeetingFile(bool races, std::string_view year, int course,
+                                               int meeting) const {
+  auto name =
+      MeetingFileName(context.DataDir, races ? StoreFile::ResultRaces : StoreFile::ResultRunners,
+                      year, course, meeting);
+  return name ? cache.File(WithDat(*name)) : nullptr;
+}
+
+const CachedLineFile* CardSources::OtherFile(bool races, bool overseas, std::string_view year,
+                                             std::string_view courseCode) const {
+  StoreFile kind = overseas ? (races ? StoreFile::OverseasRaces : StoreFile::OverseasRunners)
+                            : (races ? StoreFile::LocalRaces : StoreFile::LocalRunners);
+  auto name = OtherFileName(context.DataDir, kind, year, courseCode);
+  return name ? cache.File(WithDat(*name)) : nullptr;
+}
+
+std::vector<std::string> CardSources::HorseRuns(std::string_view registrationNumber) const {
+  auto pairName = HorseIndexName(context.DataDir, registrationNumber);
+  if (!pairName) return {};
+  auto& pair = m_horsePairs[pairName->string()];
+  if (!pair) pair = std::make_unique<HorseIndexPair>(*pairName);
+  if (!pair->HasDataFile()) return {};
+  std::vector<std::string> codes = pair->Runs(registrationNumber.substr(4, 6));
+  // Run codes start with the day serial, so text order is date order.
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+}  // namespace kv

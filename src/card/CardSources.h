@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "card/CardReadCache.h"
+#include "shell/ProgramContext.h"
+
+namespace kv {
+
+class HorseIndexPair;
+
+// What one race card build reads: the store under context.DataDir (through `cache`, so each file
+// is read once), the reference lists loaded at start-up (PositionIndex, RecordTimeList,
+// FurlongStdList, TrackVariantList) and the meeting day being shown (CurrentMeetingDay.Date).
+// Nothing here is written. Create one per build (or per batch); the horse index files it opens
+// are closed when it goes.
+class CardSources {
+ public:
+  CardSources(const ProgramContext& context, CardReadCache& cache);
+  ~CardSources();
+  CardSources(const CardSources&) = delete;
+  CardSources& operator=(const CardSources&) = delete;
+
+  const ProgramContext& context;
+  CardReadCache& cache;
+
+  // The lines of a JRA meeting's results file (SR when `races`, else SU) of year "yyyy", course
+  // 1-10 and meeting number; nullptr when the file is missing or the parts name no store file.
+  const CachedLineFile* MeetingFile(bool races, std::string_view year, int course,
+                                    int meeting) const;
+  // The lines of a local track's (two-character course code) or, with `overseas`, an overseas
+  // year's race or runner file; nullptr when missing.
+  const CachedLineFile* OtherFile(bool races, bool overseas, std::string_view year,
+                                  std::string_view courseCode) const;
+
+  // The run codes of a horse (10-digit registration number) in the horse index, oldest first;
+  // none for a horse not in the index or a number that is not ten digits. Each index pair is
+  // opened once per build. Throws KvError when the horse's chain is broken.
+  std::vector<std::string> HorseRuns(std::string_view registrationNumber) const;
+
+ private:
+  mutable std::unordered_map<std::string, std::unique_ptr<HorseIndexPair>> m_horsePairs;
+};
+
+// Slots of the JRA results files: 12 races per day in SR, 18 horse numbers per race in SU.
+inline size_t RaceSlot(int day, int race) {
+  return static_cast<size_t>((day - 1) * 12 + (race - 1));
+}
+inline size_t RunnerSlot(int day, int race) {
+  return static_cast<size_t>((day - 1) * 216 + (race - 1) * 18);
+}
+// Whether day and race can address a slot at all (1-based, race 1-12).
+inline bool ValidSlot(int day, int race) { return day >= 1 && race >= 1 && race <= 12; }
+
+}  // namespace kv
