@@ -37,8 +37,6 @@ class TkvDeuma {
   std::vector<std::string> ReadEntryRunners(std::string_view yyyymmdd) const;
 
  private:
-  bool Write(int rule, std::string_view record, const std::filesystem::path& fileName);
-
   std::filesystem::path m_dataDir;
   StoreReport* m_report;
 };

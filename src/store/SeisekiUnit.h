@@ -63,8 +63,6 @@ class TkvSei {
   std::string RaceOfRun(std::string_view runKey) const;
 
  private:
-  bool Write(int rule, std::string_view record, const std::filesystem::path& fileName);
-
   std::filesystem::path m_dataDir;
   StoreReport* m_report;
 };

@@ -1,0 +1,161 @@
+#include "store/CalendarUnit.h"
+
+#include <fstream>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "store/DaySlots.h"
+#include "store/JvRecord.h"
+#include "store/StoreBatch.h"
+#include "store/StoreEncoding.h"
+
+namespace kv {
+namespace {
+
+constexpr int kFirstYear = 2008;
+constexpr size_t kBlockBytes = 1024;
+constexpr size_t kEntryBytes = 8;
+constexpr size_t kEntriesPerBlock = kBlockBytes / kEntryBytes;  // 128
+constexpr std::string_view kFirstRecordedDay = "20080720";
+
+std::string CannotOpen(const std::filesystem::path& file) { return "Cannot open " + file.string(); }
+
+std::string CheckRace(std::string_view record) {
+  if (record.size() < RecordLength(RecordKind::RA)) return "shorter than 1272 bytes";
+  if (!ParseYmd(RecordDate(record))) return "race date is not a date";
+  auto inRange = [&](size_t pos, int low, int high) {
+    auto value = FieldDigits(record, pos, 2);
+    return value && *value >= low && *value <= high;
+  };
+  if (!inRange(20, 1, 10)) return "course is not a JRA course 01-10";
+  // A course slot keeps meeting and day as one hexadecimal digit each.
+  if (!inRange(22, 1, 15)) return "meeting number is not 01-15";
+  if (!inRange(24, 1, 15)) return "day of the meeting is not 01-15";
+  if (!AllDigits(WeekdayCode(record))) return "weekday code is not a digit";
+  return "";
+}
+
+char NextHexDigit(char digit) {
+  int value = HexDigitValue(digit);
+  return value < 0 || value >= 15 ? 'F' : SmallHex(value + 1)[0];
+}
+
+}  // namespace
+
+std::string CalendarEntryLine(std::string_view entry) {
+  std::string hex = BytesToHex(entry.substr(0, kEntryBytes));
+  if (hex.size() != 16 || hex.compare(0, 5, "00000") == 0) return "";
+  auto serial = HexValue(std::string_view(hex).substr(0, 5));
+  return FormatYmd(DateOfSerial(static_cast<int>(*serial))) + hex.substr(5);
+}
+
+TkvCal::TkvCal(std::filesystem::path dataDir, StoreReport* report)
+    : m_dataDir(std::move(dataDir)), m_report(report) {}
+
+void TkvCal::ReadCalendar(std::vector<std::string>& days, const std::filesystem::path& file) const {
+  days.clear();
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) throw KvError(CannotOpen(file));
+  for (size_t at = 0; at + kEntryBytes <= bytes->size(); at += kEntryBytes) {
+    std::string line = CalendarEntryLine(std::string_view(*bytes).substr(at, kEntryBytes));
+    if (!line.empty()) days.push_back(std::move(line));
+  }
+}
+
+void TkvCal::ReadCalendarYear(std::vector<std::string>& days, const std::filesystem::path& file,
+                              int year) const {
+  days.clear();
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) throw KvError(CannotOpen(file));
+  if (year < kFirstYear) return;
+  size_t start = static_cast<size_t>(year - kFirstYear) * kBlockBytes;
+  for (size_t at = start; at < start + kBlockBytes && at + kEntryBytes <= bytes->size();
+       at += kEntryBytes) {
+    std::string line = CalendarEntryLine(std::string_view(*bytes).substr(at, kEntryBytes));
+    if (!line.empty()) days.push_back(std::move(line));
+  }
+}
+
+bool TkvCal::AddCalendarRace(std::string_view record, const std::filesystem::path& file) {
+  StoreBatch batch(m_dataDir, m_report);
+  bool filed = batch.AddCalendarRace(record, file);
+  batch.Flush();
+  return filed;
+}
+
+CalendarImage::CalendarImage(std::filesystem::path file) : m_file(std::move(file)) {
+  auto bytes = ReadFileBytes(m_file);
+  m_existed = bytes.has_value();
+  if (bytes) m_bytes = std::move(*bytes);
+  m_loadedSize = m_bytes.size();
+}
+
+bool CalendarImage::Apply(std::string_view record, std::string& whyNot) {
+  whyNot = CheckRace(record);
+  if (!whyNot.empty()) return false;
+  if (!m_existed) m_created = true;  // opened for writing: created even when the day is too early
+  std::string_view date = RecordDate(record);
+  if (date < kFirstRecordedDay) return false;  // days up to 19 July 2008 are never recorded
+
+  int year = FieldInt(record, 12, 4);
+  size_t block = static_cast<size_t>(year - kFirstYear) * kBlockBytes;
+  bool grew = m_bytes.size() < block + kBlockBytes;
+  if (grew) m_bytes.resize(block + kBlockBytes, '\0');
+
+  std::string serial = SerialHex(*DaySerialOf(date));
+  size_t target = kEntriesPerBlock;
+  size_t afterLastUsed = 0;
+  for (size_t i = 0; i < kEntriesPerBlock; ++i) {
+    std::string head = BytesToHex(std::string_view(m_bytes).substr(block + i * kEntryBytes, 3));
+    if (head.compare(0, 5, "00000") == 0) continue;
+    afterLastUsed = i + 1;
+    if (target == kEntriesPerBlock && head.compare(0, 5, serial) == 0) target = i;
+  }
+  if (target == kEntriesPerBlock) target = afterLastUsed;
+  if (target == kEntriesPerBlock) {
+    whyNot = "the calendar block of " + std::to_string(year) + " has no free entry";
+    return grew;
+  }
+
+  size_t offset = block + target * kEntryBytes;
+  std::string hex = BytesToHex(std::string_view(m_bytes).substr(offset, kEntryBytes));
+  if (hex.compare(0, 6, "000000") == 0) {
+    hex.replace(0, 5, serial);
+    hex[5] = WeekdayCode(record)[0];
+  }
+  std::string code = SmallHex(FieldInt(record, 20, 2)) + SmallHex(FieldInt(record, 22, 2)) +
+                     SmallHex(FieldInt(record, 24, 2));
+  std::array<std::string, 3> slots{hex.substr(7, 3), hex.substr(10, 3), hex.substr(13, 3)};
+  if (code != slots[0] && code != slots[1] && code != slots[2]) {
+    hex[6] = NextHexDigit(hex[6]);
+    std::array<int, 3> held{};
+    for (int s = 0; s < 3; ++s) held[s] = HexDigitValue(slots[s][0]);
+    ApplySlotPlacement(slots, PlaceCourseInSlots(held, FieldInt(record, 20, 2)), code);
+    hex.replace(7, 9, slots[0] + slots[1] + slots[2]);
+  }
+  std::string entry = *HexToBytes(hex);
+  if (m_bytes.compare(offset, kEntryBytes, entry) == 0) return grew;
+  m_bytes.replace(offset, kEntryBytes, entry);
+  if (offset < m_loadedSize) m_dirtyEntries.insert(offset);
+  return true;
+}
+
+void CalendarImage::Save() {
+  if (!m_existed || m_bytes.size() != m_loadedSize) {
+    if (m_existed || m_created) WriteFileAtomically(m_file, m_bytes);
+  } else if (!m_dirtyEntries.empty()) {
+    std::fstream out(m_file, std::ios::in | std::ios::out | std::ios::binary);
+    for (size_t offset : m_dirtyEntries) {
+      out.seekp(static_cast<std::streamoff>(offset));
+      out.write(m_bytes.data() + offset, kEntryBytes);
+    }
+    out.flush();
+    if (!out) throw KvError("Cannot create " + m_file.string());
+  }
+  m_existed = m_existed || m_created;
+  m_loadedSize = m_bytes.size();
+  m_dirtyEntries.clear();
+  m_created = false;
+}
+
+}  // namespace kv

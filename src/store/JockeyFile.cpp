@@ -1,0 +1,68 @@
+#include "store/JockeyFile.h"
+
+#include <cstdio>
+
+#include "store/JvRecord.h"
+#include "store/LineFile.h"
+#include "store/StorePaths.h"
+#include "store/StoreReport.h"
+
+namespace kv {
+namespace {
+
+// The last result block of a "KS" record (its last 1054 bytes, CR LF included) holds the career
+// flat-race finishes at its characters 45-80.
+constexpr size_t kLastBlockBytes = 1054;
+constexpr size_t kCountsAt = 45;
+
+}  // namespace
+
+NameValueList ReadJockeyList(const std::filesystem::path& dataDir) {
+  return NameValueList(ReadStoreLines(JockeyFile(dataDir)));
+}
+
+void WriteJockeyList(const std::filesystem::path& dataDir, const NameValueList& list) {
+  SaveRewrite(JockeyFile(dataDir), JoinLines(list.Lines()));
+}
+
+std::string JockeyValue(std::string_view record) {
+  if (record.size() < kJockeyRecordLength) return "";
+  std::string_view block = record.substr(kJockeyRecordLength - kLastBlockBytes, kLastBlockBytes);
+  long counts[6];
+  for (size_t i = 0; i < 6; ++i) {
+    auto count = FieldDigits(block, kCountsAt + 6 * i, 6);
+    if (!count) return "";
+    counts[i] = *count;
+  }
+  char value[64];
+  std::snprintf(value, sizeof value, "%.6ld%.6ld%.6ld%.6ld", counts[0], counts[1], counts[2],
+                counts[3] + counts[4] + counts[5]);
+  return value;
+}
+
+bool ApplyJockeyRecord(NameValueList& list, std::string_view record, StoreReport* report) {
+  const char* whyNot = nullptr;
+  std::string value = JockeyValue(record);
+  if (record.size() < kJockeyRecordLength) {
+    whyNot = "shorter than 4173 bytes";
+  } else if (Field(record, 12, 5).size() != 5 || !AllDigits(Field(record, 12, 5))) {
+    whyNot = "jockey code is not five digits";
+  } else if (value.empty()) {
+    whyNot = "result counts are not digits";
+  }
+  if (whyNot != nullptr) {
+    ReportSkipped(report, "ApplyJockeyRecord", record, whyNot);
+    return false;
+  }
+  std::string code(Field(record, 12, 5));
+  std::string line = code + "=" + value;
+  auto found = list.IndexOfName(code);
+  if (!found) {
+    list.Add(std::move(line));
+  } else if (DataKind(record) == "2") {
+    list.Set(*found, std::move(line));
+  }
+  return true;
+}
+
+}  // namespace kv

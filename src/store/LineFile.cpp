@@ -1,0 +1,60 @@
+#include "store/LineFile.h"
+
+#include "platform/FileIo.h"
+
+namespace kv {
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(bytes.substr(start));
+      break;
+    }
+    lines.emplace_back(bytes.substr(start, end - start));
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const auto& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+std::vector<std::string> ReadStoreLines(const std::filesystem::path& file) {
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) return {};
+  return SplitLines(*bytes);
+}
+
+std::string ReadStoreLine(const std::filesystem::path& file, size_t index) {
+  auto lines = ReadStoreLines(file);
+  return index < lines.size() ? lines[index] : std::string();
+}
+
+std::vector<std::string> LoadForRewrite(const std::filesystem::path& file, bool& existed) {
+  WaitUntilUnlocked(file);
+  auto bytes = ReadFileBytes(file);
+  existed = bytes.has_value();
+  if (!bytes) return {};
+  return SplitLines(*bytes);
+}
+
+void SaveRewrite(const std::filesystem::path& file, std::string_view bytes) {
+  WaitUntilUnlocked(file);
+  FileLock lock(file);
+  WriteFileAtomically(file, bytes);
+}
+
+}  // namespace kv

@@ -1,0 +1,118 @@
+#include "store/StoreBatch.h"
+
+#include <stdexcept>
+
+#include "store/CalendarUnit.h"
+#include "store/LineFile.h"
+#include "store/StoreLines.h"
+#include "store/StorePaths.h"
+#include "store/StoreReport.h"
+#include "store/UmaUnit.h"
+
+namespace kv {
+
+struct StoreBatch::LineEntry {
+  std::filesystem::path file;  // with ".dat"
+  LineFileImage image;
+  bool dirty = false;
+};
+
+StoreBatch::StoreBatch(std::filesystem::path dataDir, StoreReport* report)
+    : m_dataDir(std::move(dataDir)), m_report(report) {}
+
+StoreBatch::~StoreBatch() = default;
+
+bool StoreBatch::WriteResultRace(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::ResultRace), record, fileName);
+}
+bool StoreBatch::WriteResultRunner(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::ResultRunner), record, fileName);
+}
+bool StoreBatch::WriteOtherRace(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::OtherRace), record, fileName);
+}
+bool StoreBatch::WriteOtherRunner(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::OtherRunner), record, fileName);
+}
+bool StoreBatch::WriteEntryRace(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::EntryRace), record, fileName);
+}
+bool StoreBatch::WriteEntryRunner(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::EntryRunner), record, fileName);
+}
+
+bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
+                           const std::filesystem::path& fileName) {
+  auto rule = static_cast<LineRule>(ruleNumber);
+  std::string whyNot = CheckLineRecord(rule, record);
+  if (whyNot.empty() && !IsInsideStore(m_dataDir, fileName)) {
+    whyNot = "file name outside the store";
+  }
+  if (!whyNot.empty()) {
+    ReportSkipped(m_report, WriterName(rule), record, whyNot);
+    return false;
+  }
+  auto& slot = m_lineFiles[fileName.string()];
+  if (!slot) {
+    std::filesystem::path file = WithDat(fileName);
+    bool existed = false;
+    auto lines = LoadForRewrite(file, existed);
+    slot.reset(new LineEntry{file, LineFileImage(rule, std::move(lines)), !existed});
+  } else if (slot->image.Rule() != rule) {
+    throw std::logic_error("one store file filed under two rules: " + fileName.string());
+  }
+  if (slot->image.Apply(record)) slot->dirty = true;
+  return true;
+}
+
+bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::path& pairName) {
+  std::string whyNot;
+  if (!IsInsideStore(m_dataDir, pairName)) {
+    whyNot = "file name outside the store";
+  } else {
+    auto& pair = m_horsePairs[pairName.string()];
+    if (!pair) pair = std::make_unique<HorseIndexPair>(pairName);
+    pair->AddRun(record, whyNot);
+  }
+  if (whyNot.empty()) return true;
+  ReportSkipped(m_report, "AddHorseRun", record, whyNot);
+  return false;
+}
+
+bool StoreBatch::AddCalendarRace(std::string_view record, const std::filesystem::path& file) {
+  std::string whyNot;
+  if (!IsInsideStore(m_dataDir, file)) {
+    whyNot = "file name outside the store";
+  } else {
+    auto& calendar = m_calendars[file.string()];
+    if (!calendar) calendar = std::make_unique<CalendarImage>(file);
+    calendar->Apply(record, whyNot);
+  }
+  if (whyNot.empty()) return true;
+  ReportSkipped(m_report, "AddCalendarRace", record, whyNot);
+  return false;
+}
+
+void StoreBatch::Flush() {
+  // Runner and race lines first, then the index that points at them, then the calendar, whose
+  // existence tells the program that results have been imported.
+  while (!m_lineFiles.empty()) {
+    auto first = m_lineFiles.begin();
+    if (first->second->dirty) SaveRewrite(first->second->file, first->second->image.Bytes());
+    m_lineFiles.erase(first);
+  }
+  while (!m_horsePairs.empty()) {
+    m_horsePairs.begin()->second->Save();
+    m_horsePairs.erase(m_horsePairs.begin());
+  }
+  while (!m_calendars.empty()) {
+    m_calendars.begin()->second->Save();
+    m_calendars.erase(m_calendars.begin());
+  }
+}
+
+size_t StoreBatch::HeldFiles() const {
+  return m_lineFiles.size() + m_calendars.size() + m_horsePairs.size();
+}
+
+}  // namespace kv

@@ -1,0 +1,120 @@
+#include "store/StoreEncoding.h"
+
+#include <cstdio>
+
+namespace kv {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::chrono::sys_days kSerialOrigin =
+    std::chrono::sys_days{std::chrono::year{1899} / std::chrono::December / std::chrono::day{30}};
+
+}  // namespace
+
+std::string SmallHex(int value) {
+  if (value < 0) return "";
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(value));
+  return buffer;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<long> HexValue(std::string_view digits) {
+  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  long value = 0;
+  for (char c : digits) {
+    int d = HexDigitValue(c);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+std::string BytesToHex(std::string_view bytes) {
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    hex += kHexDigits[b >> 4];
+    hex += kHexDigits[b & 0x0F];
+  }
+  return hex;
+}
+
+std::optional<std::string> HexToBytes(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int high = HexDigitValue(hex[i]);
+    int low = HexDigitValue(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::optional<std::string> PackDecimal(std::string_view digits) {
+  if (digits.size() % 2 != 0) return std::nullopt;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return HexToBytes(digits);
+}
+
+std::string UnpackDecimal(std::string_view bytes) { return BytesToHex(bytes); }
+
+std::optional<std::chrono::year_month_day> ParseYmd(std::string_view text) {
+  if (text.size() != 8) return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const size_t widths[3] = {4, 2, 2};
+  size_t at = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (size_t i = 0; i < widths[p]; ++i, ++at) {
+      char c = text[at];
+      if (c < '0' || c > '9') return std::nullopt;
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  }
+  std::chrono::year_month_day date{std::chrono::year{parts[0]},
+                                   std::chrono::month{static_cast<unsigned>(parts[1])},
+                                   std::chrono::day{static_cast<unsigned>(parts[2])}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+std::string FormatYmd(std::chrono::year_month_day date) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d%02u%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return buffer;
+}
+
+int DaySerial(std::chrono::year_month_day date) {
+  return static_cast<int>((std::chrono::sys_days{date} - kSerialOrigin).count());
+}
+
+std::chrono::year_month_day DateOfSerial(int serial) {
+  return std::chrono::year_month_day{kSerialOrigin + std::chrono::days{serial}};
+}
+
+std::optional<int> DaySerialOf(std::string_view yyyymmdd) {
+  auto date = ParseYmd(yyyymmdd);
+  if (!date) return std::nullopt;
+  return DaySerial(*date);
+}
+
+std::string SerialHex(int serial) {
+  if (serial < 0 || serial > 0xFFFFF) return "";
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%05X", static_cast<unsigned>(serial));
+  return buffer;
+}
+
+}  // namespace kv

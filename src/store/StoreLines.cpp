@@ -1,0 +1,452 @@
+#include "store/StoreLines.h"
+
+#include <algorithm>
+
+#include "store/DaySlots.h"
+#include "store/JvRecord.h"
+#include "store/StoreEncoding.h"
+
+namespace kv {
+namespace {
+
+constexpr size_t kRacesPerDay = 12;
+constexpr size_t kHorsesPerRace = 18;
+constexpr size_t kRunnersPerDay = kRacesPerDay * kHorsesPerRace;  // 216
+constexpr size_t kEntrySlotLines = 3 * kRacesPerDay;              // 36
+constexpr size_t kEntryRaceBytes = 890;
+
+RecordKind KindOf(LineRule rule) {
+  switch (rule) {
+    case LineRule::ResultRace:
+    case LineRule::OtherRace:
+    case LineRule::EntryRace:
+      return RecordKind::RA;
+    default:
+      return RecordKind::SE;
+  }
+}
+
+bool InRange(std::string_view record, size_t pos, int low, int high) {
+  auto value = FieldDigits(record, pos, 2);
+  return value && *value >= low && *value <= high;
+}
+
+// Whether an incoming record may replace the stored line of the same key. Both creation dates
+// are compared as dates; a stored line whose date is not a date counts as older than any record.
+bool MayReplace(std::string_view storedLine, std::string_view record, bool sameDateToo) {
+  std::string_view stored = CreationDate(storedLine);
+  if (!ParseYmd(stored)) return true;
+  int order = stored.compare(CreationDate(record));
+  return sameDateToo ? order <= 0 : order < 0;
+}
+
+size_t CompositeLength(const std::string& sortKey, const std::string& line) {
+  return line.empty() ? 0 : sortKey.size() + 1 + line.size();
+}
+
+char CompositeAt(const std::string& sortKey, const std::string& line, size_t i) {
+  if (i < sortKey.size()) return sortKey[i];
+  if (i == sortKey.size()) return '=';
+  return line[i - sortKey.size() - 1];
+}
+
+// Orders lines as the text "sortKey=line" (an empty line as ""), byte by byte.
+int CompareComposite(const std::string& keyA, const std::string& lineA, const std::string& keyB,
+                     const std::string& lineB) {
+  if (!lineA.empty() && !lineB.empty() && keyA.size() == keyB.size()) {
+    int order = keyA.compare(keyB);
+    return order != 0 ? order : lineA.compare(lineB);
+  }
+  size_t lengthA = CompositeLength(keyA, lineA);
+  size_t lengthB = CompositeLength(keyB, lineB);
+  for (size_t i = 0; i < lengthA && i < lengthB; ++i) {
+    auto a = static_cast<unsigned char>(CompositeAt(keyA, lineA, i));
+    auto b = static_cast<unsigned char>(CompositeAt(keyB, lineB, i));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+}
+
+}  // namespace
+
+std::string_view WriterName(LineRule rule) {
+  switch (rule) {
+    case LineRule::ResultRace:
+      return "WriteResultRace";
+    case LineRule::ResultRunner:
+      return "WriteResultRunner";
+    case LineRule::OtherRace:
+      return "WriteOtherRace";
+    case LineRule::OtherRunner:
+      return "WriteOtherRunner";
+    case LineRule::EntryRace:
+      return "WriteEntryRace";
+    case LineRule::EntryRunner:
+      return "WriteEntryRunner";
+  }
+  return "";
+}
+
+std::string CheckLineRecord(LineRule rule, std::string_view record) {
+  RecordKind kind = KindOf(rule);
+  size_t length = RecordLength(kind);
+  if (record.size() < length) {
+    return "shorter than " + std::to_string(length) + " bytes";
+  }
+  if (!IsWholeRecord(record, kind)) return "line break inside the record";
+  if (!ParseYmd(CreationDate(record))) return "creation date is not a date";
+  switch (rule) {
+    case LineRule::ResultRace:
+      if (!InRange(record, 24, 1, 99)) return "day of the meeting is not 01-99";
+      if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
+      break;
+    case LineRule::ResultRunner:
+      if (!InRange(record, 24, 1, 99)) return "day of the meeting is not 01-99";
+      if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
+      if (!InRange(record, 29, 1, 18)) return "horse number is not 01-18";
+      break;
+    case LineRule::EntryRace:
+      // The meeting-day line keeps meeting and day as one hexadecimal digit each.
+      if (!InRange(record, 20, 1, 10)) return "course is not a JRA course 01-10";
+      if (!InRange(record, 22, 1, 15)) return "meeting number is not 01-15";
+      if (!InRange(record, 24, 1, 15)) return "day of the meeting is not 01-15";
+      if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
+      break;
+    default:
+      break;
+  }
+  return "";
+}
+
+std::string StoredForm(LineRule rule, std::string_view record) {
+  switch (rule) {
+    case LineRule::EntryRace:
+      return std::string(record.substr(0, kEntryRaceBytes));
+    case LineRule::EntryRunner: {
+      std::string line(Field(record, 1, 104));
+      line += Field(record, 289, 44);
+      line += Field(record, 360, 6);
+      line += Field(record, 382, 6);
+      return line;
+    }
+    default:
+      return std::string(StoredLine(record, KindOf(rule)));
+  }
+}
+
+LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_rule(rule) {
+  m_entries.reserve(lines.size());
+  for (auto& line : lines) m_entries.push_back(Entry{std::move(line), {}});
+  if (rule == LineRule::OtherRunner || rule == LineRule::EntryRunner) {
+    for (auto& entry : m_entries) {
+      if (!entry.line.empty()) entry.sortKey = SortKeyOf(entry.line);
+    }
+    m_sorted = IsSorted();
+    return;
+  }
+  if (rule == LineRule::EntryRace) {
+    PadTo(kEntrySlotLines);
+    NoteSlotCourses();
+  }
+  BuildIndex();
+}
+
+bool LineFileImage::Apply(std::string_view record) {
+  switch (m_rule) {
+    case LineRule::ResultRace:
+      return ApplyResultRace(record);
+    case LineRule::ResultRunner:
+      return ApplyResultRunner(record);
+    case LineRule::OtherRace:
+      return ApplyOtherRace(record);
+    case LineRule::OtherRunner:
+      return ApplyOtherRunner(record);
+    case LineRule::EntryRace:
+      return ApplyEntryRace(record);
+    case LineRule::EntryRunner:
+      return ApplyEntryRunner(record);
+  }
+  return false;
+}
+
+std::vector<std::string> LineFileImage::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(m_entries.size());
+  for (const auto& entry : m_entries) lines.push_back(entry.line);
+  return lines;
+}
+
+std::string LineFileImage::Bytes() const {
+  size_t size = 0;
+  for (const auto& entry : m_entries) size += entry.line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const auto& entry : m_entries) {
+    bytes += entry.line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// SR: slot (day-1)*12 + race-1 in a file padded to whole days; same or newer replaces.
+bool LineFileImage::ApplyResultRace(std::string_view record) {
+  std::string key = RaceKey(record);
+  auto found = m_index.find(key);
+  if (found != m_index.end()) {
+    return ReplaceIf(found->second, StoredForm(m_rule, record), record, true);
+  }
+  size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
+  size_t race = static_cast<size_t>(FieldInt(record, 26, 2));
+  PadTo(day * kRacesPerDay);
+  PutAt((day - 1) * kRacesPerDay + race - 1, key, StoredForm(m_rule, record));
+  return true;
+}
+
+// SU: slot (day-1)*216 + (race-1)*18 + horse-1; a different horse in that slot is overwritten.
+bool LineFileImage::ApplyResultRunner(std::string_view record) {
+  std::string key = RunnerKey(record);
+  auto found = m_index.find(key);
+  if (found != m_index.end()) {
+    return ReplaceIf(found->second, StoredForm(m_rule, record), record, true);
+  }
+  size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
+  size_t race = static_cast<size_t>(FieldInt(record, 26, 2));
+  size_t horse = static_cast<size_t>(FieldInt(record, 29, 2));
+  PadTo(day * kRunnersPerDay);
+  PutAt((day - 1) * kRunnersPerDay + (race - 1) * kHorsesPerRace + horse - 1, key,
+        StoredForm(m_rule, record));
+  return true;
+}
+
+// SL, SF: appended in arrival order; only a strictly newer record replaces.
+bool LineFileImage::ApplyOtherRace(std::string_view record) {
+  std::string key = RaceKey(record);
+  auto found = m_index.find(key);
+  if (found != m_index.end()) {
+    return ReplaceIf(found->second, StoredForm(m_rule, record), record, false);
+  }
+  m_index.emplace(key, m_entries.size());
+  m_entries.push_back(Entry{StoredForm(m_rule, record), {}});
+  return true;
+}
+
+// UL, UF: a new runner is appended and the file sorted by "RunnerKey=line"; same or newer
+// replaces in place.
+bool LineFileImage::ApplyOtherRunner(std::string_view record) {
+  std::string key = RunnerKey(record);
+  size_t found = FindSorted(key);
+  if (found != std::string::npos) {
+    return ReplaceIf(found, StoredForm(m_rule, record), record, true);
+  }
+  Entry entry{StoredForm(m_rule, record), key};
+  if (m_sorted) {
+    InsertSorted(std::move(entry));
+  } else {
+    m_entries.push_back(std::move(entry));
+    SortAll();
+  }
+  return true;
+}
+
+// DE: 36 lines, three course slots of 12 races; a course arriving first takes its slot by the
+// day-slot rules, moving a displaced course's races to slot 2. Strictly newer replaces.
+bool LineFileImage::ApplyEntryRace(std::string_view record) {
+  std::string key = RaceKey(record);
+  auto found = m_index.find(key);
+  if (found != m_index.end()) {
+    return ReplaceIf(found->second, StoredForm(m_rule, record), record, false);
+  }
+  bool changed = false;
+  int course = FieldInt(record, 20, 2);
+  auto slotOf = [this](int c) {
+    auto at = std::find(m_slotCourse.begin(), m_slotCourse.end(), c);
+    return at == m_slotCourse.end() ? -1 : static_cast<int>(at - m_slotCourse.begin());
+  };
+  if (slotOf(course) < 0) {
+    ApplySlotPlacement(m_slotCourse, PlaceCourseInSlots(m_slotCourse, course), course);
+    changed = RebuildEntrySlots();
+  }
+  size_t target = static_cast<size_t>(slotOf(course)) * kRacesPerDay +
+                  static_cast<size_t>(FieldInt(record, 26, 2)) - 1;
+  if (!m_entries[target].line.empty()) return changed;  // taken by another race: dropped
+  PutAt(target, key, StoredForm(m_rule, record));
+  return true;
+}
+
+// DU: keyed by EntryRunnerKey (so the record after the draw finds the one before it), strictly
+// newer replaces; after every write the file is sorted by "RaceKey+horse number+name=line".
+bool LineFileImage::ApplyEntryRunner(std::string_view record) {
+  std::string key = EntryRunnerKey(record);
+  std::string line = StoredForm(m_rule, record);
+  size_t found = FindSorted(key);
+  bool changed = false;
+  if (found == std::string::npos) {
+    Entry entry{line, SortKeyOf(line)};
+    if (m_sorted) {
+      InsertSorted(std::move(entry));
+    } else {
+      m_entries.push_back(std::move(entry));
+    }
+    changed = true;
+  } else if (MayReplace(m_entries[found].line, record, false) && m_entries[found].line != line) {
+    Entry entry{line, SortKeyOf(line)};
+    if (m_sorted) {
+      m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(found));
+      InsertSorted(std::move(entry));
+    } else {
+      m_entries[found] = std::move(entry);
+    }
+    changed = true;
+  }
+  if (!m_sorted) changed = SortAll() || changed;
+  return changed;
+}
+
+std::string LineFileImage::KeyOf(std::string_view line) const {
+  switch (m_rule) {
+    case LineRule::ResultRunner:
+    case LineRule::OtherRunner:
+      return RunnerKey(line);
+    case LineRule::EntryRunner:
+      return EntryRunnerKey(line);
+    default:
+      return RaceKey(line);
+  }
+}
+
+std::string LineFileImage::SortKeyOf(std::string_view line) const {
+  if (m_rule != LineRule::EntryRunner) return KeyOf(line);
+  std::string key = RaceKey(line);
+  key += Field(line, 29, 2);
+  key += Field(line, 41, 36);
+  return key;
+}
+
+void LineFileImage::BuildIndex() {
+  m_index.clear();
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (!m_entries[i].line.empty()) m_index.emplace(KeyOf(m_entries[i].line), i);
+  }
+}
+
+void LineFileImage::PutAt(size_t index, const std::string& key, std::string line) {
+  std::string& slot = m_entries[index].line;
+  if (!slot.empty()) {
+    std::string old = KeyOf(slot);
+    auto it = m_index.find(old);
+    if (it != m_index.end() && it->second == index) {
+      m_index.erase(it);
+      // A damaged file may hold the old key twice; the next line with it becomes the first.
+      for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (i != index && !m_entries[i].line.empty() && KeyOf(m_entries[i].line) == old) {
+          m_index.emplace(old, i);
+          break;
+        }
+      }
+    }
+  }
+  slot = std::move(line);
+  auto [it, inserted] = m_index.emplace(key, index);
+  if (!inserted && it->second > index) it->second = index;
+}
+
+bool LineFileImage::ReplaceIf(size_t index, std::string line, std::string_view record,
+                              bool sameDateToo) {
+  std::string& stored = m_entries[index].line;
+  if (!MayReplace(stored, record, sameDateToo) || stored == line) return false;
+  stored = std::move(line);
+  return true;
+}
+
+void LineFileImage::PadTo(size_t count) {
+  if (m_entries.size() < count) m_entries.resize(count);
+}
+
+bool LineFileImage::IsSorted() const {
+  for (size_t i = 1; i < m_entries.size(); ++i) {
+    const Entry& a = m_entries[i - 1];
+    const Entry& b = m_entries[i];
+    if (CompareComposite(a.sortKey, a.line, b.sortKey, b.line) > 0) return false;
+  }
+  return true;
+}
+
+size_t LineFileImage::FindSorted(const std::string& key) const {
+  auto matches = [&](const Entry& entry) {
+    return !entry.line.empty() && KeyOf(entry.line) == key;
+  };
+  if (!m_sorted) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (matches(m_entries[i])) return i;
+    }
+    return std::string::npos;
+  }
+  // Every line of a race sorts after the bare race key and the lines of one race stand together,
+  // so the search starts at the race and stops where it ends.
+  std::string raceKey = key.substr(0, 16);
+  auto first = std::lower_bound(
+      m_entries.begin(), m_entries.end(), raceKey,
+      [](const Entry& entry, const std::string& probe) {
+        // "probe" as a composite text: compare entry < probe.
+        size_t length = CompositeLength(entry.sortKey, entry.line);
+        for (size_t i = 0; i < length && i < probe.size(); ++i) {
+          auto a = static_cast<unsigned char>(CompositeAt(entry.sortKey, entry.line, i));
+          auto b = static_cast<unsigned char>(probe[i]);
+          if (a != b) return a < b;
+        }
+        return length < probe.size();
+      });
+  for (auto it = first; it != m_entries.end(); ++it) {
+    if (it->sortKey.compare(0, raceKey.size(), raceKey) != 0) break;
+    if (matches(*it)) return static_cast<size_t>(it - m_entries.begin());
+  }
+  return std::string::npos;
+}
+
+void LineFileImage::InsertSorted(Entry entry) {
+  auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
+                             [](const Entry& a, const Entry& b) {
+                               return CompareComposite(a.sortKey, a.line, b.sortKey, b.line) < 0;
+                             });
+  m_entries.insert(at, std::move(entry));
+}
+
+bool LineFileImage::SortAll() {
+  bool wasSorted = IsSorted();
+  if (!wasSorted) {
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+      return CompareComposite(a.sortKey, a.line, b.sortKey, b.line) < 0;
+    });
+  }
+  m_sorted = true;
+  return !wasSorted;
+}
+
+void LineFileImage::NoteSlotCourses() {
+  for (size_t i = 0; i < kEntrySlotLines && i < m_entries.size(); ++i) {
+    if (!m_entries[i].line.empty())
+      m_slotCourse[i / kRacesPerDay] = FieldInt(m_entries[i].line, 20, 2);
+  }
+}
+
+bool LineFileImage::RebuildEntrySlots() {
+  std::vector<Entry> rebuilt(kEntrySlotLines);
+  for (const auto& entry : m_entries) {
+    if (entry.line.empty()) continue;
+    int course = FieldInt(entry.line, 20, 2);
+    int race = FieldInt(entry.line, 26, 2);
+    auto at = std::find(m_slotCourse.begin(), m_slotCourse.end(), course);
+    if (at == m_slotCourse.end() || course == 0 || race < 1 || race > 12) continue;
+    size_t slot = static_cast<size_t>(at - m_slotCourse.begin());
+    rebuilt[slot * kRacesPerDay + static_cast<size_t>(race) - 1].line = entry.line;
+  }
+  bool changed = rebuilt.size() != m_entries.size();
+  for (size_t i = 0; !changed && i < rebuilt.size(); ++i) {
+    changed = rebuilt[i].line != m_entries[i].line;
+  }
+  m_entries = std::move(rebuilt);
+  BuildIndex();
+  return changed;
+}
+
+}  // namespace kv
