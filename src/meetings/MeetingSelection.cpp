@@ -16,14 +16,18 @@ std::vector<std::string> NewestFirst(std::vector<std::string> ascending) {
   return ascending;
 }
 
+int ChooseBaseYear(int currentYear, const MeetingDayLister& listDays,
+                   std::vector<std::string>& baseDays) {
+  baseDays = listDays(currentYear);
+  if (!baseDays.empty()) return currentYear;
+  baseDays = listDays(currentYear - 1);
+  return currentYear - 1;
+}
+
 MeetingYearChoice ChooseMeetingYears(int currentYear, const MeetingDayLister& listDays) {
   MeetingYearChoice choice;
-  choice.BaseYear = currentYear;
-  std::vector<std::string> days = listDays(currentYear);
-  if (days.empty()) {
-    choice.BaseYear = currentYear - 1;
-    days = listDays(choice.BaseYear);
-  }
+  std::vector<std::string> days;
+  choice.BaseYear = ChooseBaseYear(currentYear, listDays, days);
   choice.BaseDays = NewestFirst(std::move(days));
   choice.Years.push_back(choice.BaseYear);
   for (int year = choice.BaseYear - 1; year >= kFirstMeetingYear; --year) {

@@ -27,6 +27,10 @@ struct MeetingYearChoice {
 };
 MeetingYearChoice ChooseMeetingYears(int currentYear, const MeetingDayLister& listDays);
 
+// Only the base year and its lines (ascending), without looking at older years.
+int ChooseBaseYear(int currentYear, const MeetingDayLister& listDays,
+                   std::vector<std::string>& baseDays);
+
 // The lines in reverse order: ascending as listed, newest first as shown.
 std::vector<std::string> NewestFirst(std::vector<std::string> ascending);
 
