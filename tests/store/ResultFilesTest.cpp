@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "store/JvRecord.h"
+#include "store/LineFile.h"
+#include "store/SeisekiUnit.h"
+#include "store/StoreFixtures.h"
+#include "store/StorePaths.h"
+#include "store/StoreReport.h"
+#include "support/TempDir.h"
+
+namespace kv {
+namespace {
+
+using test::Race;
+using test::Runner;
+namespace fs = std::filesystem;
+
+class ResultFiles : public ::testing::Test {
+ protected:
+  ResultFiles() { MakeFolders(home.path() / "Data/S_DATA/2019"); }
+  fs::path Name(StoreFile kind, const std::string& record) {
+    auto name = StoreFileName(home.path(), kind, record);
+    MakeFolders(name->parent_path());
+    return *name;
+  }
+  std::vector<std::string> Lines(const fs::path& name) { return ReadStoreLines(WithDat(name)); }
+
+  TempDir home;
+  StoreReport report;
+  TkvSei sei{home.path(), &report};
+};
+
+TEST_F(ResultFiles, FirstRaceOfDayTwoCreatesTwoWholeDays) {
+  std::string ra = Race({.day = 2, .race = 5});
+  fs::path sr = Name(StoreFile::ResultRaces, ra);
+  EXPECT_EQ(sr.filename(), "SR201953");
+  ASSERT_TRUE(sei.WriteResultRace(ra, sr));
+  auto lines = Lines(sr);
+  ASSERT_EQ(lines.size(), 24u);
+  for (size_t i = 0; i < 24; ++i) {
+    EXPECT_EQ(lines[i].empty(), i != 12 + 4) << i;
+  }
+  EXPECT_EQ(LineToRecord(lines[16]), ra);
+  EXPECT_EQ(sei.ReadResultRace(sr, 2, 5), StoredLine(ra, RecordKind::RA));
+  EXPECT_EQ(sei.ReadResultRace(sr, 3, 1), "");  // beyond the end: not stored
+  // Every line ends in CR LF, the last one too.
+  EXPECT_EQ(test::FileBytes(WithDat(sr)).substr(0, 4), "\r\n\r\n");
+  EXPECT_EQ(test::FileBytes(WithDat(sr)).size(), 24 * 2 + 1270u);
+}
+
+TEST_F(ResultFiles, RunnerOfDayEightMakesEightDaysOfRunnerSlots) {
+  std::string se = Runner({.day = 8, .race = 11, .horse = 18});
+  fs::path su = Name(StoreFile::ResultRunners, se);
+  ASSERT_TRUE(sei.WriteResultRunner(se, su));
+  auto lines = Lines(su);
+  ASSERT_EQ(lines.size(), 8u * 216u);
+  EXPECT_EQ(lines[7 * 216 + 10 * 18 + 17], StoredLine(se, RecordKind::SE));
+  auto runners = sei.ReadResultRunners(su, 8, 11);
+  EXPECT_EQ(runners[17], lines[7 * 216 + 10 * 18 + 17]);
+  EXPECT_EQ(runners[0], "");
+  EXPECT_EQ(sei.RunnerOfRun(RunKey(se)), runners[17]);
+}
+
+TEST_F(ResultFiles, AnotherHorseInTheSameSlotOverwritesIt) {
+  std::string first = Runner({.horse = 3, .registration = "2016000001"});
+  std::string second = Runner({.horse = 3, .registration = "2016000002"});
+  fs::path su = Name(StoreFile::ResultRunners, first);
+  sei.WriteResultRunner(first, su);
+  sei.WriteResultRunner(second, su);
+  auto lines = Lines(su);
+  ASSERT_EQ(lines.size(), 216u);
+  EXPECT_EQ(lines[2], StoredLine(second, RecordKind::SE));
+  // The first horse's key is gone with its line: writing it again takes the slot back.
+  sei.WriteResultRunner(first, su);
+  EXPECT_EQ(Lines(su)[2], StoredLine(first, RecordKind::SE));
+}
+
+// The replacement rule of every results file kind: a record with the key already stored and an
+// older, the same or a newer creation date, and whether its bytes then replace the stored line.
+struct ReplacementCase {
+  const char* kind;
+  const char* incomingDate;
+  bool replaced;
+};
+
+class ResultReplacement : public ResultFiles,
+                          public ::testing::WithParamInterface<ReplacementCase> {};
+
+TEST_P(ResultReplacement, FollowsTheKindsRule) {
+  const ReplacementCase& c = GetParam();
+  std::string kind = c.kind;
+  bool race = kind == "SR" || kind == "SL" || kind == "SF";
+  std::string course = kind == "SL" || kind == "UL"     ? "44"
+                       : (kind == "SF" || kind == "UF") ? "A6"
+                                                        : "05";
+  auto make = [&](const char* created, const char* tag) {
+    return race ? Race({.course = course, .created = created, .tag = tag})
+                : Runner({.course = course, .created = created, .tag = tag});
+  };
+  StoreFile file = kind == "SR"   ? StoreFile::ResultRaces
+                   : kind == "SU" ? StoreFile::ResultRunners
+                   : kind == "SL" ? StoreFile::LocalRaces
+                   : kind == "SF" ? StoreFile::OverseasRaces
+                   : kind == "UL" ? StoreFile::LocalRunners
+                                  : StoreFile::OverseasRunners;
+  std::string stored = make("20190710", "stored");
+  std::string incoming = make(c.incomingDate, "incoming");
+  fs::path name = Name(file, stored);
+  auto write = [&](const std::string& record) {
+    if (kind == "SR") return sei.WriteResultRace(record, name);
+    if (kind == "SU") return sei.WriteResultRunner(record, name);
+    if (race) return sei.WriteOtherRace(record, name);
+    return sei.WriteOtherRunner(record, name);
+  };
+  ASSERT_TRUE(write(stored));
+  ASSERT_TRUE(write(incoming));
+  std::string expected(
+      StoredLine(c.replaced ? incoming : stored, race ? RecordKind::RA : RecordKind::SE));
+  auto lines = Lines(name);
+  size_t used = 0;
+  for (const auto& line : lines) {
+    if (line.empty()) continue;
+    ++used;
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(used, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, ResultReplacement,
+    ::testing::Values(
+        ReplacementCase{"SR", "20190709", false}, ReplacementCase{"SR", "20190710", true},
+        ReplacementCase{"SR", "20190711", true}, ReplacementCase{"SU", "20190709", false},
+        ReplacementCase{"SU", "20190710", true}, ReplacementCase{"SU", "20190711", true},
+        ReplacementCase{"SL", "20190709", false}, ReplacementCase{"SL", "20190710", false},
+        ReplacementCase{"SL", "20190711", true}, ReplacementCase{"SF", "20190709", false},
+        ReplacementCase{"SF", "20190710", false}, ReplacementCase{"SF", "20190711", true},
+        ReplacementCase{"UL", "20190709", false}, ReplacementCase{"UL", "20190710", true},
+        ReplacementCase{"UL", "20190711", true}, ReplacementCase{"UF", "20190709", false},
+        ReplacementCase{"UF", "20190710", true}, ReplacementCase{"UF", "20190711", true}),
+    [](const auto& info) {
+      std::string date = info.param.incomingDate;
+      return std::string(info.param.kind) + (date == "20190709"   ? "_older"
+                                             : date == "20190710" ? "_same"
+                                                                  : "_newer");
+    });
+
+TEST_F(ResultFiles, LocalRunnersStaySortedAndRacesKeepArrivalOrder) {
+  std::string race3 = Runner({.course = "44", .race = 3, .horse = 2});
+  std::string race1a = Runner({.course = "44", .race = 1, .horse = 5});
+  std::string race1b =
+      Runner({.course = "44", .race = 1, .horse = 1, .registration = "2016000009"});
+  fs::path ul = Name(StoreFile::LocalRunners, race3);
+  sei.WriteOtherRunner(race3, ul);
+  sei.WriteOtherRunner(race1a, ul);
+  sei.WriteOtherRunner(race1b, ul);
+  EXPECT_EQ(Lines(ul), (std::vector<std::string>{std::string(StoredLine(race1b, RecordKind::SE)),
+                                                 std::string(StoredLine(race1a, RecordKind::SE)),
+                                                 std::string(StoredLine(race3, RecordKind::SE))}));
+  EXPECT_EQ(sei.RunnerOfRun(RunKey(race1a)), StoredLine(race1a, RecordKind::SE));
+
+  std::string sl3 = Race({.course = "44", .race = 3});
+  std::string sl1 = Race({.course = "44", .race = 1});
+  fs::path sl = Name(StoreFile::LocalRaces, sl3);
+  sei.WriteOtherRace(sl3, sl);
+  sei.WriteOtherRace(sl1, sl);
+  auto lines = Lines(sl);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], StoredLine(sl3, RecordKind::RA));
+  EXPECT_EQ(sei.RaceOfRun(RunKey(race1a)), StoredLine(sl1, RecordKind::RA));
+}
+
+TEST_F(ResultFiles, RefusedRecordsAreReportedAndChangeNothing) {
+  fs::path sr = Name(StoreFile::ResultRaces, Race({}));
+  struct Bad {
+    std::string record;
+    const char* why;
+  };
+  std::string withBreak = Race({});
+  withBreak[700] = '\n';
+  const Bad bad[] = {
+      {Race({}).substr(0, 1000), "shorter"},
+      {withBreak, "line break"},
+      {Race({.created = "2019133x"}), "creation date"},
+      {Race({.race = 13}), "race number"},
+      {Race({.day = 0}), "day"},
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(sei.WriteResultRace(b.record, sr));
+    ASSERT_FALSE(report.Messages().empty());
+    EXPECT_NE(report.Messages().back().find(b.why), std::string::npos) << report.Messages().back();
+  }
+  EXPECT_FALSE(
+      sei.WriteResultRunner(Runner({.horse = 0}), Name(StoreFile::ResultRunners, Runner({}))));
+  EXPECT_FALSE(sei.WriteResultRace(Race({}), home.path() / "Data/../outside"));
+  EXPECT_EQ(report.SkippedCount(), 7u);
+  EXPECT_FALSE(fs::exists(WithDat(sr)));
+  EXPECT_FALSE(fs::exists(home.path() / "outside.dat"));
+}
+
+TEST_F(ResultFiles, MissingYearFolderFailsWithCannotCreate) {
+  fs::path sr = *StoreFileName(home.path(), StoreFile::ResultRaces, Race({.date = "20200105"}));
+  try {
+    sei.WriteResultRace(Race({.date = "20200105"}), sr);
+    FAIL() << "expected an error";
+  } catch (const KvError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(sr).string());
+  }
+}
+
+TEST_F(ResultFiles, AWriteWaitsForAnotherHolderOfTheFile) {
+  std::string first = Race({.race = 1});
+  fs::path sr = Name(StoreFile::ResultRaces, first);
+  sei.WriteResultRace(first, sr);
+  auto lock = std::make_unique<FileLock>(WithDat(sr));
+  ASSERT_TRUE(lock->Held());
+  auto start = std::chrono::steady_clock::now();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    lock.reset();
+  });
+  sei.WriteResultRace(Race({.race = 2}), sr);
+  releaser.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+  EXPECT_EQ(sei.ReadResultRace(sr, 1, 2), StoredLine(Race({.race = 2}), RecordKind::RA));
+  EXPECT_EQ(sei.ReadResultRace(sr, 1, 1), StoredLine(first, RecordKind::RA));
+}
+
+}  // namespace
+}  // namespace kv
