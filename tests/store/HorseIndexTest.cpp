@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "store/JvRecord.h"
+#include "store/SeisekiUnit.h"
+#include "store/StoreBatch.h"
+#include "store/StoreEncoding.h"
+#include "store/StoreFixtures.h"
+#include "store/StorePaths.h"
+#include "store/StoreReport.h"
+#include "store/UmaUnit.h"
+#include "support/TempDir.h"
+
+namespace kv {
+namespace {
+
+using test::Runner;
+namespace fs = std::filesystem;
+
+constexpr const char* kHorse = "2016104123";
+
+std::string RunOnDay(int i, const char* registration = kHorse) {
+  auto first = std::chrono::sys_days{ParseYmd("20180106").value()};
+  std::string date = FormatYmd(first + std::chrono::days{7 * i});
+  return Runner({.date = date,
+                 .day = 1 + i % 8,
+                 .race = 1 + i % 12,
+                 .horse = 1 + i % 18,
+                 .registration = registration});
+}
+
+class HorseIndex : public ::testing::Test {
+ protected:
+  HorseIndex() { MakeFolders(pair.parent_path()); }
+  std::string Idx() { return test::FileBytes(pair.string() + ".idx"); }
+  std::string Dat() { return test::FileBytes(pair.string() + ".dat"); }
+  std::vector<std::string> Runs(const char* registration = kHorse) {
+    std::vector<std::string> runs;
+    sei.HorseRuns(registration, runs);
+    return runs;
+  }
+
+  TempDir home;
+  StoreReport report;
+  TkvUma uma{home.path(), &report};
+  TkvSei sei{home.path(), &report};
+  fs::path pair = *HorseIndexName(home.path(), kHorse);
+};
+
+TEST(RunCode, FlagsCarryLetterCoursesHighMeetingsAndHighHorseNumbers) {
+  const std::tuple<test::RunnerFields, const char*, const char*> cases[] = {
+      {{.course = "05", .meeting = 3, .day = 1, .race = 1, .horse = 7},
+       "0AA920053117",
+       "201907200503010107"},
+      {{.course = "A6", .meeting = 17, .day = 2, .race = 11, .horse = 18},
+       "0AA92D1612B2",
+       "20190720A617021118"},
+      {{.course = "44", .meeting = 0, .day = 0, .race = 9, .horse = 16},
+       "0AA924440090",
+       "201907204400000916"},
+      {{.course = "P1", .meeting = 1, .day = 1, .race = 1, .horse = 1},
+       "0AA928011111",
+       "201907200101010101"},  // a letter after O keeps only "0"
+  };
+  for (const auto& [fields, code, key] : cases) {
+    EXPECT_EQ(TkvSei::MakeRunCode(Runner(fields)), code);
+    EXPECT_EQ(TkvSei::DecodeRunCode(code), key);
+  }
+  EXPECT_EQ(TkvSei::DecodeRunCode(""), "");
+  EXPECT_EQ(TkvSei::DecodeRunCode("0AA92D1612BZ"), "");
+  std::string whyNot;
+  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.meeting = 64}), &whyNot), "");
+  EXPECT_NE(whyNot.find("meeting"), std::string::npos);
+  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.horse = 32})), "");
+  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.course = "5A"})), "");
+  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.date = "20190732"})), "");
+}
+
+TEST_F(HorseIndex, FirstRunMakesAnIndexEntryAndOneBlock) {
+  std::string run = RunOnDay(0);
+  ASSERT_TRUE(uma.AddHorseRun(run, pair));
+  EXPECT_EQ(BytesToHex(Idx()), "1041230000");
+  std::string dat = Dat();
+  ASSERT_EQ(dat.size(), 256u);
+  EXPECT_EQ(BytesToHex(dat.substr(0, 7)), "10412301010000");
+  EXPECT_EQ(BytesToHex(dat.substr(7, 6)), TkvSei::MakeRunCode(run));
+  EXPECT_EQ(dat.find_first_not_of('\0', 13), std::string::npos);
+  std::vector<std::string> entries;
+  uma.ReadHorseIndex(entries, pair);
+  EXPECT_EQ(entries, std::vector<std::string>{"104123=0000"});
+
+  // The same run again changes neither file.
+  std::string idx = Idx();
+  EXPECT_TRUE(uma.AddHorseRun(run, pair));
+  EXPECT_EQ(Idx(), idx);
+  EXPECT_EQ(Dat(), dat);
+}
+
+TEST_F(HorseIndex, TheFortySecondRunOpensASecondBlockAndRunsComeBackByDate) {
+  // Another horse owns block 0, so this horse's chain starts at block 1.
+  uma.AddHorseRun(RunOnDay(0, "2016999999"), pair);
+  std::vector<int> order(45);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  std::vector<std::string> expected;
+  for (int k = 0; k < 42; ++k) ASSERT_TRUE(uma.AddHorseRun(RunOnDay(order[k]), pair));
+  std::string dat = Dat();
+  ASSERT_EQ(dat.size(), 3u * 256u);
+  EXPECT_EQ(BytesToHex(dat.substr(256, 7)),
+            "104123"
+            "2A"
+            "01"
+            "0002");  // 42 runs, next 2
+  EXPECT_EQ(BytesToHex(dat.substr(512, 7)),
+            "104123"
+            "2A"
+            "02"
+            "0000");
+  EXPECT_EQ(dat.find_first_not_of('\0', 512 + 13), std::string::npos);  // one run in block 2
+
+  for (int k = 42; k < 45; ++k) uma.AddHorseRun(RunOnDay(order[k]), pair);
+  for (int i = 0; i < 45; ++i) expected.push_back(TkvSei::MakeRunCode(RunOnDay(i)));
+  std::vector<std::string> runs;
+  EXPECT_EQ(sei.HorseRuns(kHorse, runs), 45);
+  EXPECT_EQ(runs, expected);
+  EXPECT_EQ(TkvSei::DecodeRunCode(runs[44]), RunKey(RunOnDay(44)));
+  EXPECT_EQ(Runs("2016999999").size(), 1u);
+}
+
+TEST_F(HorseIndex, HorsesWithoutIndexGiveNoRuns) {
+  std::vector<std::string> runs{"kept"};
+  EXPECT_EQ(sei.HorseRuns(kHorse, runs), 0);
+  EXPECT_EQ(runs, std::vector<std::string>{"kept"});  // no index file: list untouched
+  uma.AddHorseRun(RunOnDay(0), pair);
+  EXPECT_EQ(sei.HorseRuns("2016000000", runs), 0);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(sei.HorseRuns("../.000000", runs), 0);
+}
+
+TEST_F(HorseIndex, BrokenChainsStopWithAnError) {
+  uma.AddHorseRun(RunOnDay(0, "2016999999"), pair);
+  for (int i = 0; i < 42; ++i) uma.AddHorseRun(RunOnDay(i), pair);  // blocks 1 -> 2
+  std::string good = Dat();
+  auto damage = [&](size_t block, uint32_t next) {
+    std::string dat = good;
+    dat[block * 256 + 5] = static_cast<char>(next >> 8);
+    dat[block * 256 + 6] = static_cast<char>(next & 0xFF);
+    WriteFileAtomically(pair.string() + ".dat", dat);
+  };
+  const std::pair<uint32_t, const char*> faults[] = {
+      {1, "loop"}, {9, "past the end"}, {0x0100, "past the end"}};
+  for (const auto& [next, what] : faults) {
+    damage(2, next);
+    try {
+      Runs();
+      FAIL() << what;
+    } catch (const KvError& e) {
+      EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(uma.AddHorseRun(RunOnDay(50), pair), KvError);
+  }
+  // A chain that wanders into another horse's block.
+  std::string dat = good;
+  dat[2 * 256 + 2] = '\x77';
+  WriteFileAtomically(pair.string() + ".dat", dat);
+  EXPECT_THROW(Runs(), KvError);
+  // An index entry whose block belongs to another horse: the run is not added.
+  dat = good;
+  dat[256 + 2] = '\x77';
+  WriteFileAtomically(pair.string() + ".dat", dat);
+  EXPECT_FALSE(uma.AddHorseRun(RunOnDay(50), pair));
+  EXPECT_EQ(Dat(), dat);
+}
+
+TEST_F(HorseIndex, RefusedRunsChangeNothing) {
+  EXPECT_FALSE(uma.AddHorseRun(Runner({.registration = "2016ABC123"}), pair));
+  EXPECT_FALSE(uma.AddHorseRun(Runner({.registration = "2017104123"}), pair));  // other pair
+  EXPECT_FALSE(uma.AddHorseRun(Runner({.meeting = 70}), pair));
+  EXPECT_FALSE(uma.AddHorseRun(Runner({}).substr(0, 300), pair));
+  EXPECT_EQ(report.SkippedCount(), 4u);
+  EXPECT_FALSE(fs::exists(pair.string() + ".idx"));
+  EXPECT_FALSE(fs::exists(pair.string() + ".dat"));
+
+  // The run count is one byte: the 256th run is refused.
+  StoreBatch batch(home.path(), &report);
+  for (int i = 0; i < 256; ++i) batch.AddHorseRun(RunOnDay(i), pair);
+  batch.Flush();
+  EXPECT_EQ(Runs().size(), 255u);
+  EXPECT_EQ(report.SkippedCount(), 5u);
+  EXPECT_NE(report.Messages().back().find("255"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv
