@@ -109,8 +109,8 @@ class StoreWriter {
     }
   }
 
-  // The runner's results line and its run in the horse index.
-  void Runner(const RunnerSpec& spec) {
+  // The runner's results line and (unless `indexRun` is false) its run in the horse index.
+  void Runner(const RunnerSpec& spec, bool indexRun = true) {
     std::string record = RunnerRecord(spec);
     StoreFile kind = KindOf(spec.raceKey, false);
     auto name = StoreFileName(m_dataDir, kind, record);
@@ -121,6 +121,7 @@ class StoreWriter {
     } else {
       sei.WriteOtherRunner(record, *name);
     }
+    if (!indexRun) return;
     auto pair = HorseIndexName(m_dataDir, spec.id);
     MakeFolders(pair->parent_path());
     TkvUma(m_dataDir).AddHorseRun(record, *pair);
