@@ -209,7 +209,7 @@ int FolderJvLink::JVRead(std::string& record, std::string& fileName) {
     ++m_fileIndex;
     m_fileLoaded = false;
     m_content.clear();
-    return jv::kNoData;
+    return jv::kEndOfFile;
   }
   const int result = TakeJvRecord(m_content, m_offset, record);
   if (result < 0) m_readError = result;

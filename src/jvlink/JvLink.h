@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,9 +11,11 @@ namespace kv {
 // it is that number, so that logs read the same as with the real component.
 namespace jv {
 inline constexpr int kOk = 0;
-// JVOpen / JVRTOpen: nothing to deliver. JVRead: the current file has ended (the next read starts
-// the next file). JVMVPlay: no replay for the key. JVFiledelete: no such file in the cache.
+// JVOpen / JVRTOpen: nothing to deliver. JVMVPlay: no replay for the key. JVFiledelete: no such
+// file in the cache.
 inline constexpr int kNoData = -1;
+// JVRead: the current file has ended; the next read starts the next file.
+inline constexpr int kEndOfFile = -1;
 // JVRead: every file has been read.
 inline constexpr int kAllRead = 0;
 // JVMVCheck: a replay exists for the key (0 = none).
@@ -91,7 +94,7 @@ class JvLink {
   virtual int JVStatus() = 0;
 
   // Serves the next record: > 0 = its length, the record (Shift-JIS bytes ending in CR LF) is in
-  // `record`; kNoData (-1) = the current file has ended; kAllRead (0) = every file is read;
+  // `record`; kEndOfFile (-1) = the current file has ended; kAllRead (0) = every file is read;
   // kDownloading = the next file is not downloaded yet. Errors below -1: kNotInitialised,
   // kNotOpened, kEmptyFile, kCorruptFile, kIoFailure, kFileNotFound; a file error repeats on
   // every later read until JVClose. `fileName` is the name of the file the result is about
@@ -109,9 +112,9 @@ class JvLink {
   // 0 = deleted; kNoData = not in the cache; kBadFileName, kNotInitialised, kIoFailure.
   virtual int JVFiledelete(const std::string& fileName) = 0;
 
-  // Opens real-time data: `dataSpec` "0Bnn" (e.g. "0B12" results, "0B31" odds), `key` a 16-digit
-  // race key or an 8-digit date. 0 = opened (read with JVRead); kNoData = nothing for that key.
-  // Errors: kNotInitialised, kStillOpen, kBadDataSpec, kBadKey, kNoSourceFolder.
+  // Opens real-time data: `dataSpec` "0Bnn" (e.g. "0B12" flash results, "0B31" odds), `key` a
+  // 16-digit race key or an 8-digit date. 0 = opened (read with JVRead); kNoData = nothing for that
+  // key. Errors: kNotInitialised, kStillOpen, kBadDataSpec, kBadKey, kNoSourceFolder, kIoFailure.
   virtual int JVRTOpen(const std::string& dataSpec, const std::string& key) = 0;
 
   // kReplayExists (1) when a replay of the race `key` (16-digit race key) exists, 0 when not.

@@ -112,7 +112,7 @@ class JvLinkTest : public ::testing::Test {
       Read read;
       read.result = link->JVRead(read.record, read.fileName);
       reads.push_back(read);
-      if (read.result == jv::kAllRead || read.result < jv::kNoData) break;
+      if (read.result == jv::kAllRead || read.result < jv::kEndOfFile) break;
     }
     return reads;
   }
@@ -120,7 +120,7 @@ class JvLinkTest : public ::testing::Test {
   static std::vector<std::string> Trace(const std::vector<Read>& reads) {
     std::vector<std::string> trace;
     for (const Read& read : reads) {
-      trace.push_back(read.result == jv::kNoData ? "end " + read.fileName
+      trace.push_back(read.result == jv::kEndOfFile ? "end " + read.fileName
                                                  : std::to_string(read.result));
     }
     return trace;
