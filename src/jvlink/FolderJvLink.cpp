@@ -7,7 +7,7 @@
 #include <tuple>
 #include <utility>
 
-#include "jvlink/DesktopPlayer.h"
+#include "platform/DesktopPlayer.h"
 #include "jvlink/JvDataFiles.h"
 #include "platform/FileIo.h"
 

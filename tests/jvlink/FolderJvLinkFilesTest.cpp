@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "jvlink/DesktopPlayer.h"
+#include "platform/DesktopPlayer.h"
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvLinkFixture.h"
 

@@ -1,4 +1,4 @@
-#include "jvlink/DesktopPlayer.h"
+#include "platform/DesktopPlayer.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
