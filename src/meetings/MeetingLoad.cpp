@@ -5,7 +5,7 @@
 
 #include "store/DeumaUnit.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/LineFile.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
 
@@ -14,6 +14,7 @@ namespace kv {
 namespace {
 
 constexpr int kRacesPerDay = 12;
+constexpr size_t kHorseSlots = 18;
 
 // Notes the store files a day needs but cannot read. The store's readers give "not stored" for a
 // missing file just as for an empty slot; the window wants to say which file was missing.
@@ -89,6 +90,21 @@ void LoadEntriesDay(const std::filesystem::path& dataDir, TYMD& day, MissingFile
   for (TRaceList* race : filled) AddEntryRunners(*race, runnerLines);
 }
 
+// The 18 runner lines of a race sit at (day - 1) * 216 + (race - 1) * 18 of its meeting's
+// runner file, day and race as the race line gives them.
+void AddResultRunners(TRaceList& race, const std::vector<std::string>& runnerLines) {
+  const int m = FieldInt(race.RaceLine, 24, 2);
+  const int n = FieldInt(race.RaceLine, 26, 2);
+  if (m < 1 || n < 1 || n > kRacesPerDay) return;
+  const size_t first = static_cast<size_t>(m - 1) * kRacesPerDay * kHorseSlots +
+                       static_cast<size_t>(n - 1) * kHorseSlots;
+  for (size_t i = first; i < first + kHorseSlots && i < runnerLines.size(); ++i) {
+    if (!runnerLines[i].empty()) {
+      PlaceAtHorseNumber(*race.Horses, RunnerFromResultsLine(runnerLines[i]));
+    }
+  }
+}
+
 void LoadResultsCourse(const std::filesystem::path& dataDir, const TYMD& day, TJouList& course,
                        MissingFiles& missing) {
   const std::string year = day.Date.substr(0, 4);
@@ -96,25 +112,25 @@ void LoadResultsCourse(const std::filesystem::path& dataDir, const TYMD& day, TJ
   const auto raceFile =
       MeetingFileName(dataDir, StoreFile::ResultRaces, year, courseNo, course.Kai);
   if (!missing.Check(raceFile) || course.Nichi < 1) return;
-  const TkvSei results(dataDir);
+  // Races of day d are lines (d - 1) * 12 .. + 11 of the meeting's race file; a line of another
+  // date there is not this day's race.
+  const std::vector<std::string> raceLines = ReadStoreLines(WithDat(*raceFile));
+  const size_t first = static_cast<size_t>(course.Nichi - 1) * kRacesPerDay;
   bool anyRace = false;
-  for (int r = 1; r <= kRacesPerDay; ++r) {
-    const std::string line = results.ReadResultRace(*raceFile, course.Nichi, r);
+  for (size_t r = 0; r < static_cast<size_t>(kRacesPerDay) && first + r < raceLines.size(); ++r) {
+    const std::string& line = raceLines[first + r];
     if (line.empty() || RecordDate(line) != day.Date) continue;
-    FillRaceFromLine(course.Races[static_cast<size_t>(r - 1)], line);
+    FillRaceFromLine(course.Races[r], line);
     anyRace = true;
   }
   const auto runnerFile =
       MeetingFileName(dataDir, StoreFile::ResultRunners, year, courseNo, course.Kai);
   if (!anyRace || !missing.Check(runnerFile)) return;
+  // One read of each file for all races of the day: a meeting file holds every day of the
+  // meeting, and reading it per race would read it twelve times.
+  const std::vector<std::string> runnerLines = ReadStoreLines(WithDat(*runnerFile));
   for (TRaceList& race : course.Races) {
-    if (race.RaceLine.empty()) continue;
-    const int m = FieldInt(race.RaceLine, 24, 2);
-    const int n = FieldInt(race.RaceLine, 26, 2);
-    if (m < 1 || n < 1 || n > kRacesPerDay) continue;
-    for (const std::string& line : results.ReadResultRunners(*runnerFile, m, n)) {
-      if (!line.empty()) PlaceAtHorseNumber(*race.Horses, RunnerFromResultsLine(line));
-    }
+    if (!race.RaceLine.empty()) AddResultRunners(race, runnerLines);
   }
 }
 

@@ -88,6 +88,7 @@ void KaisaiWindowTest::chosenDayOpensWithItsCourseColumns() {
   QSignalSpy closed(window, &TfrmKaisai::meetingWindowClosed);
   QSignalSpy children(window, &TfrmKaisai::childWindowsChanged);
   QSignalSpy races(window, &TfrmKaisai::raceActivated);
+  QSignalSpy status(window, &TfrmKaisai::statusTextChanged);
   QMdiSubWindow* sub = window->ShowIn(&area);
   QCOMPARE(opened.count(), 1);
   QCOMPARE(children.takeFirst().at(0).toInt(), 1);
@@ -109,6 +110,10 @@ void KaisaiWindowTest::chosenDayOpensWithItsCourseColumns() {
   QVERIFY(!next->isEnabled());  // the newest day of the year
   QVERIFY(prev->isEnabled());
   QCOMPARE(m_context.CurrentMeetingDay.Courses[0].Races[10].Horses->size(), size_t(1));
+  // No runner of 中京 or 函館 was stored: the day opens and the status text names their files.
+  QCOMPARE(window->StatusText(),
+           QStringLiteral("ファイルを読み込めません: S_DATA/2019/SU201972.dat, "
+                          "S_DATA/2019/SU201922.dat"));
 
   DoubleClickCell(grid, 10, 1);
   QCOMPARE(races.count(), 1);
@@ -142,6 +147,7 @@ void KaisaiWindowTest::chosenDayOpensWithItsCourseColumns() {
   QTest::mouseClick(next, Qt::LeftButton);
   QCOMPARE(grid->columnCount(), 4);
   QCOMPARE(m_context.PrevWeekDays.Lines(), std::vector<std::string>{"20190713"});
+  QCOMPARE(status.count(), 3);  // one per day shown
 
   QTest::mouseClick(Find<QToolButton>(window, "ExitBtn"), Qt::LeftButton);
   QCOMPARE(closed.count(), 1);
