@@ -64,4 +64,11 @@ std::string SelectionCourseText(std::string_view slot) {
   return SlotCourseName(slot[0]) + numbers;
 }
 
+SelectionRowLayout SelectionRowLayoutFor(int widestDateText, int widestCourseText) {
+  SelectionRowLayout layout;
+  layout.DateWidth = std::max(layout.DateWidth, widestDateText + 4);
+  layout.CourseWidth = std::max(layout.CourseWidth, widestCourseText + 4);
+  return layout;
+}
+
 }  // namespace kv

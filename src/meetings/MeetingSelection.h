@@ -44,10 +44,19 @@ int CurrentYear();
 std::string SelectionDateText(std::string_view line);
 std::string SelectionCourseText(std::string_view slot);
 
-// Geometry of a selection row, in pixels from the cell's left edge.
-inline constexpr int kSelectionDateWidth = 65;
-inline constexpr int kSelectionCourseLefts[3] = {65, 137, 209};
-inline constexpr int kSelectionCourseWidth = 72;
+// Geometry of a selection row, in pixels from the cell's left edge: a date area of 65 pixels and
+// three course areas of 72 pixels each (at 65, 137 and 209), sized for a 12-pixel proportional
+// gothic. A wider font widens the areas to its widest texts ("12月31日 ", "函館10回12日") plus the
+// 2-pixel insets on both sides, so that no text is cut by the next area's background.
+struct SelectionRowLayout {
+  int DateWidth = 65;
+  int CourseWidth = 72;
+  int CourseLeft(int i) const { return DateWidth + i * CourseWidth; }
+  int Width() const { return CourseLeft(3); }
+};
+SelectionRowLayout SelectionRowLayoutFor(int widestDateText, int widestCourseText);
+inline constexpr const char* kWidestSelectionDate = "12月31日 ";
+inline constexpr const char* kWidestSelectionCourse = "函館10回12日";
 inline constexpr uint32_t kSelectedRowColour = RgbValue(173, 216, 230);
 
 }  // namespace kv

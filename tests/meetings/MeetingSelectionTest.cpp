@@ -59,5 +59,17 @@ TEST(SelectionRowTexts, DateAndCourseAreas) {
   EXPECT_EQ(SelectionCourseText("000"), "");
 }
 
+TEST(SelectionRowLayoutFor, AreasWidenOnlyForWiderFonts) {
+  SelectionRowLayout layout = SelectionRowLayoutFor(50, 60);
+  EXPECT_EQ(layout.DateWidth, 65);
+  EXPECT_EQ(layout.CourseLeft(0), 65);
+  EXPECT_EQ(layout.CourseLeft(1), 137);
+  EXPECT_EQ(layout.CourseLeft(2), 209);
+  layout = SelectionRowLayoutFor(70, 72);
+  EXPECT_EQ(layout.DateWidth, 74);
+  EXPECT_EQ(layout.CourseWidth, 76);
+  EXPECT_EQ(layout.Width(), 74 + 3 * 76);
+}
+
 }  // namespace
 }  // namespace kv

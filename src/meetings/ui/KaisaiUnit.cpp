@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "meetings/MeetingSelection.h"
 #include "meetings/MeetingWindow.h"
@@ -88,7 +89,9 @@ TfrmKaisai::TfrmKaisai(ProgramContext& context, QWidget* parent)
   m_batch = new QPushButton(QStringLiteral("一括"), this);
   m_batch->setObjectName(QStringLiteral("BatchBtn"));
   m_batch->move(L::BatchLeft, L::BatchTop);
-  m_batch->resize(m_batch->sizeHint());
+  // Narrow enough to stay inside a one-course window (its client is 237 pixels wide).
+  m_batch->resize(std::max(40, m_batch->fontMetrics().horizontalAdvance(m_batch->text()) + 14),
+                  m_batch->sizeHint().height());
 
   for (int i = 0; i < 3; ++i) {
     QLabel* heading = new QLabel(this);

@@ -19,7 +19,12 @@ namespace {
 
 constexpr int kLineRole = Qt::UserRole;
 constexpr int kRowHeight = 20;
-constexpr int kGridWidth = kSelectionCourseLefts[2] + kSelectionCourseWidth;
+
+SelectionRowLayout RowLayout(const QFontMetrics& metrics) {
+  return SelectionRowLayoutFor(
+      metrics.horizontalAdvance(QString::fromUtf8(kWidestSelectionDate)),
+      metrics.horizontalAdvance(QString::fromUtf8(kWidestSelectionCourse)));
+}
 
 QColor ToQColor(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -39,18 +44,18 @@ class SelectionRowDelegate : public QStyledItemDelegate {
     painter->setFont(option.font);
     painter->setPen(option.palette.color(QPalette::Text));
     const QRect cell = option.rect;
-    QRect date(cell.left(), cell.top(), kSelectionDateWidth, cell.height());
+    const SelectionRowLayout layout = RowLayout(option.fontMetrics);
+    QRect date(cell.left(), cell.top(), layout.DateWidth, cell.height());
     DrawArea(painter, date, background, SelectionDateText(line), Qt::AlignRight);
     for (int i = 0; i < 3; ++i) {
-      QRect area(cell.left() + kSelectionCourseLefts[i], cell.top(), kSelectionCourseWidth,
-                 cell.height());
+      QRect area(cell.left() + layout.CourseLeft(i), cell.top(), layout.CourseWidth, cell.height());
       DrawArea(painter, area, background, SelectionCourseText(MeetingDaySlot(line, i)),
                Qt::AlignLeft);
     }
-    if (cell.width() > kGridWidth) {
-      painter->fillRect(
-          QRect(cell.left() + kGridWidth, cell.top(), cell.width() - kGridWidth, cell.height()),
-          background);
+    if (cell.width() > layout.Width()) {
+      painter->fillRect(QRect(cell.left() + layout.Width(), cell.top(),
+                              cell.width() - layout.Width(), cell.height()),
+                        background);
     }
     painter->restore();
   }
@@ -81,14 +86,15 @@ TSelKaisaiDlg::TSelKaisaiDlg(ProgramContext& context, int currentYear, QWidget* 
   m_grid->horizontalHeader()->hide();
   m_grid->verticalHeader()->hide();
   m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  m_grid->setColumnWidth(0, kGridWidth);
+  const int gridWidth = RowLayout(m_grid->fontMetrics()).Width();
+  m_grid->setColumnWidth(0, gridWidth);
   m_grid->horizontalHeader()->setStretchLastSection(true);
   m_grid->setShowGrid(false);
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->setItemDelegate(new SelectionRowDelegate(m_grid));
-  m_grid->setMinimumSize(kGridWidth + 24, 16 * kRowHeight);
+  m_grid->setMinimumSize(gridWidth + 24, 16 * kRowHeight);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_ok->setObjectName(QStringLiteral("OKBtn"));
   m_ok->setDefault(true);
