@@ -100,4 +100,26 @@ std::optional<int32_t> PreviousFinish(const THorse& horse) {
   return horse.Runs.front().Finish;
 }
 
+CardRow CardRowTexts(const THorse& horse, const CardView& view) {
+  CardRow row;
+  row.Umaban = std::to_string(horse.Umaban);
+  row.HorseName = horse.HorseName;
+  row.Jockey = horse.Jockey;
+  row.Trainer = horse.Trainer;
+  if (horse.RaceFinish > 0) row.Finish = std::to_string(horse.RaceFinish);
+  if (horse.Runs.empty()) return row;
+  row.PrevJockey = horse.PrevJockey;
+  if (auto weeks = IntervalWeeks(horse, view.RaceDate)) row.Interval = std::to_string(*weeks);
+  if (auto finish = PreviousFinish(horse)) row.PrevFinish = std::to_string(*finish);
+  if (auto index = PaceCellIndex(horse, view.Mode, view.Pace, view.RaceTrackCode)) {
+    row.Pace = PaceTimeText(view.PaceStandard, *index);
+  }
+  row.FinishIndex = FinishIndexText(horse, view.Mode);
+  row.CorrectedFinishIndex = CorrectedFinishIndexText(horse, view.Mode);
+  row.Level = std::to_string(FieldNumber(ModePart(horse.LevelText, view.Mode)));
+  row.CorrectedLevel = CorrectedLevelText(horse, view.Mode);
+  row.Loss = LossCells(horse.LossText, view.RaceTrackCode);
+  return row;
+}
+
 }  // namespace kv

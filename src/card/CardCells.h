@@ -62,4 +62,24 @@ std::optional<int32_t> IntervalWeeks(const THorse& horse, std::string_view raceD
 // "前": the newest run's final position; nullopt without runs.
 std::optional<int32_t> PreviousFinish(const THorse& horse);
 
+// What a card row depends on besides the runner: the mode and pace buttons and the card's race.
+struct CardView {
+  CardMode Mode = CardMode::New;
+  PaceKind Pace = PaceKind::Ten;
+  int32_t RaceTrackCode = 0;
+  std::string RaceDate;      // "yyyymmdd"
+  int32_t PaceStandard = 0;  // the race's standard early ("T") or late ("A") three furlongs
+};
+
+// The texts of one runner row of the race card, columns 1-17 (names as the records hold them,
+// Shift-JIS). The previous jockey and the index columns (6-16) stay empty for a runner without
+// runs; the finish ("着") is empty unless RaceFinish is above 0.
+struct CardRow {
+  std::string Umaban, HorseName, Jockey, PrevJockey, Trainer;
+  std::string Interval, PrevFinish, Pace, FinishIndex, CorrectedFinishIndex, Level, CorrectedLevel;
+  std::array<std::string, 4> Loss;  // "ロス", "内", "中", "外"
+  std::string Finish;
+};
+CardRow CardRowTexts(const THorse& horse, const CardView& view);
+
 }  // namespace kv

@@ -86,5 +86,35 @@ TEST(CardCells, IntervalInWeeksAndPreviousFinish) {
   EXPECT_EQ(PreviousFinish(debut), std::nullopt);
 }
 
+TEST(CardCells, RowTextsOfARunnerWithAndWithoutRuns) {
+  THorse horse = IndexedHorse();
+  horse.Umaban = 7;
+  horse.HorseName = "NAME";
+  horse.PrevJockey = "PREV";
+  horse.RaceFinish = -1;
+  CardView view{CardMode::Max, PaceKind::Agari, 17, "20240120", 345};
+  CardRow row = CardRowTexts(horse, view);
+  EXPECT_EQ(row.Umaban, "7");
+  EXPECT_EQ(row.PrevJockey, "PREV");
+  EXPECT_EQ(row.Interval, "3");
+  EXPECT_EQ(row.PrevFinish, "3");
+  EXPECT_EQ(row.Pace, "34.4");  // 345000 div 1001 = 344
+  EXPECT_EQ(row.FinishIndex, "D1005");
+  EXPECT_EQ(row.CorrectedFinishIndex, "D1000");  // 1005000 div 1004
+  EXPECT_EQ(row.Level, "1002");
+  EXPECT_EQ(row.CorrectedLevel, "998");
+  EXPECT_EQ(row.Loss[0], "1006");
+  EXPECT_EQ(row.Finish, "");
+
+  THorse debut;
+  debut.PrevJockey = "STALE";
+  debut.RaceFinish = 1;
+  CardRow empty = CardRowTexts(debut, view);
+  EXPECT_EQ(empty.PrevJockey, "");
+  EXPECT_EQ(empty.Level, "");
+  EXPECT_EQ(empty.Loss[0], "");
+  EXPECT_EQ(empty.Finish, "1");
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,0 +1,280 @@
+// kelvane-cli card YYYYMMDD SLOT RACE [--mode new|max|ave] [--pace early|late] [--json]: the
+// race card of one race of a meeting day (SLOT = course column 1-3, RACE = race number 1-12),
+// built from the store as the race card window builds it, as an aligned table or as JSON with
+// every runner's texts and numbers.
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "card/CardBuild.h"
+#include "card/CardCells.h"
+#include "card/CardReadCache.h"
+#include "card/CardSources.h"
+#include "cli/Command.h"
+#include "meetings/MeetingText.h"
+#include "platform/ShiftJis.h"
+#include "reftimes/RecTimeUnit.h"
+#include "shell/CodeTables.h"
+#include "store/JvRecord.h"
+
+namespace kv::cli {
+
+bool LoadCommandDay(CommandContext& context, ProgramContext& program, const std::string& date);
+
+namespace {
+
+constexpr const char* kUsage =
+    "card YYYYMMDD SLOT RACE [--mode new|max|ave] [--pace early|late] [--json]";
+
+struct CardOptions {
+  std::string date;
+  int slot = 0;
+  int race = 0;
+  CardMode mode = CardMode::New;
+  PaceKind pace = PaceKind::Ten;
+  bool json = false;
+};
+
+bool ParseSmall(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 2 || !AllDigits(text)) return false;
+  value = std::stoi(text);
+  return value >= low && value <= high;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, CardOptions& options) {
+  if (args.size() < 3) return false;
+  options.date = args[0];
+  if (!ParseSmall(args[1], 1, 3, options.slot) || !ParseSmall(args[2], 1, 12, options.race)) {
+    return false;
+  }
+  for (size_t i = 3; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--mode" && hasValue) {
+      const std::string& mode = args[++i];
+      if (mode == "new")
+        options.mode = CardMode::New;
+      else if (mode == "max")
+        options.mode = CardMode::Max;
+      else if (mode == "ave")
+        options.mode = CardMode::Ave;
+      else
+        return false;
+    } else if (arg == "--pace" && hasValue) {
+      const std::string& pace = args[++i];
+      if (pace == "early")
+        options.pace = PaceKind::Ten;
+      else if (pace == "late")
+        options.pace = PaceKind::Agari;
+      else
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A stored text for a person: UTF-8 without the trailing blanks (half- and full-width) of its
+// fixed-width field.
+std::string Display(std::string_view sjis) {
+  std::string text = SjisToUtf8(sjis);
+  for (;;) {
+    if (!text.empty() && text.back() == ' ') {
+      text.pop_back();
+    } else if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\xE3\x80\x80") == 0) {
+      text.resize(text.size() - 3);
+    } else {
+      return text;
+    }
+  }
+}
+
+std::string SurfaceText(int track) {
+  if (track >= 10 && track <= 22) return "芝";
+  if ((track >= 23 && track <= 26) || track == 29) return "ダ";
+  if (track == 27 || track == 28) return "サ";
+  if (track >= 51 && track <= 59) return "障";
+  return "";
+}
+
+std::string Caption(const TRaceList& race) {
+  std::string caption = race.Year + "/" + race.MonthDay.substr(0, 2) + "/" +
+                        race.MonthDay.substr(2) + "  " + CourseName(race.CourseCode) +
+                        std::to_string(race.Kai) + "回" + std::to_string(race.Nichi) + "日 " +
+                        std::to_string(FieldInt(race.RaceNo, 1, 2)) + "R";
+  const std::string name = Display(race.RaceName);
+  if (!name.empty()) caption += " " + name;
+  caption += "  " + SurfaceText(FieldInt(race.TrackCode, 1, 2)) +
+             std::to_string(FieldInt(race.Distance, 1, 4)) + "  " + ConditionName(race.ClassCode);
+  return caption;
+}
+
+struct Column {
+  std::string heading;
+  bool left;
+};
+
+std::string Pad(const std::string& text, size_t width, bool left) {
+  size_t shown = DisplayWidth(text);
+  std::string fill(shown < width ? width - shown : 0, ' ');
+  return left ? text + fill : fill + text;
+}
+
+std::vector<std::string> RowCells(const CardRow& row) {
+  std::vector<std::string> cells = {row.Umaban,
+                                    Display(row.HorseName),
+                                    Display(row.Jockey),
+                                    Display(row.PrevJockey),
+                                    Display(row.Trainer),
+                                    row.Interval,
+                                    row.PrevFinish,
+                                    row.Pace,
+                                    row.FinishIndex,
+                                    row.CorrectedFinishIndex,
+                                    row.Level,
+                                    row.CorrectedLevel};
+  for (const auto& loss : row.Loss) cells.push_back(loss);
+  cells.push_back(row.Finish);
+  return cells;
+}
+
+void PrintTable(std::ostream& out, const TRaceList& race, const CardView& view) {
+  const std::vector<Column> columns = {
+      {"番", false},     {"馬名", true},
+      {"騎手", true},    {"前走騎手", true},
+      {"調教師", true},  {"間", false},
+      {"前", false},     {view.Pace == PaceKind::Ten ? "テン" : "上がり", false},
+      {"着指", false},   {"着補", false},
+      {"レベル", false}, {"補正値", false},
+      {"ロス", false},   {"内", false},
+      {"中", false},     {"外", false},
+      {"着", false}};
+  std::vector<std::vector<std::string>> rows;
+  for (const THorse& horse : *race.Horses) {
+    if (horse.RawLine.empty()) continue;  // a horse number no runner line filled
+    rows.push_back(RowCells(CardRowTexts(horse, view)));
+  }
+  std::vector<size_t> widths;
+  for (const Column& column : columns) widths.push_back(DisplayWidth(column.heading));
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+  }
+  auto printRow = [&](auto cellText) {
+    std::string line;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) line += "  ";
+      line += Pad(cellText(c), widths[c], columns[c].left);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << "\n";
+  };
+  out << Caption(race) << "\n";
+  printRow([&](size_t c) { return columns[c].heading; });
+  for (const auto& row : rows) printRow([&](size_t c) { return row[c]; });
+}
+
+std::string Json(std::string_view utf8) {
+  std::string text = "\"";
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+void PrintJson(std::ostream& out, const TRaceList& race, const CardView& view,
+               const RaceCardResult& result, const char* mode) {
+  out << "{\"date\":" << Json(view.RaceDate) << ",\"course\":" << Json(race.CourseCode)
+      << ",\"kai\":" << race.Kai << ",\"nichi\":" << race.Nichi
+      << ",\"race\":" << FieldInt(race.RaceNo, 1, 2) << ",\"caption\":" << Json(Caption(race))
+      << ",\"trackCode\":" << view.RaceTrackCode
+      << ",\"distance\":" << FieldInt(race.Distance, 1, 4) << ",\"classRank\":" << race.ClassRank
+      << ",\"mode\":" << Json(mode)
+      << ",\"pace\":" << Json(view.Pace == PaceKind::Ten ? "early" : "late")
+      << ",\"paceStandard\":" << view.PaceStandard << ",\"finishers\":" << result.Finishers
+      << ",\"going\":" << result.Going << ",\"runners\":[";
+  bool first = true;
+  for (const THorse& horse : *race.Horses) {
+    if (horse.RawLine.empty()) continue;
+    const CardRow row = CardRowTexts(horse, view);
+    out << (first ? "" : ",") << "\n{\"waku\":" << horse.Waku << ",\"umaban\":" << horse.Umaban
+        << ",\"horseId\":" << Json(horse.HorseId) << ",\"name\":" << Json(Display(horse.HorseName))
+        << ",\"jockey\":" << Json(Display(horse.Jockey))
+        << ",\"prevJockey\":" << Json(Display(horse.PrevJockey))
+        << ",\"trainer\":" << Json(Display(horse.Trainer)) << ",\"runs\":" << horse.Runs.size()
+        << ",\"built\":" << int{horse.Built} << ",\"cells\":{\"interval\":" << Json(row.Interval)
+        << ",\"prevFinish\":" << Json(row.PrevFinish) << ",\"pace\":" << Json(row.Pace)
+        << ",\"finishIndex\":" << Json(row.FinishIndex)
+        << ",\"correctedFinishIndex\":" << Json(row.CorrectedFinishIndex)
+        << ",\"level\":" << Json(row.Level) << ",\"correctedLevel\":" << Json(row.CorrectedLevel)
+        << ",\"loss\":" << Json(row.Loss[0]) << ",\"inside\":" << Json(row.Loss[1])
+        << ",\"middle\":" << Json(row.Loss[2]) << ",\"outside\":" << Json(row.Loss[3])
+        << ",\"finish\":" << Json(row.Finish) << "},\"texts\":{\"TenText\":" << Json(horse.TenText)
+        << ",\"TenIndexText\":" << Json(horse.TenIndexText)
+        << ",\"LastText\":" << Json(horse.LastText)
+        << ",\"LastIndexText\":" << Json(horse.LastIndexText)
+        << ",\"LossText\":" << Json(horse.LossText) << ",\"LevelText\":" << Json(horse.LevelText)
+        << ",\"PerfText\":" << Json(horse.PerfText)
+        << "},\"numbers\":{\"LevelNew\":" << horse.LevelNew << ",\"LevelMax\":" << horse.LevelMax
+        << ",\"LevelAve\":" << horse.LevelAve << ",\"PerfNew\":" << horse.PerfNew
+        << ",\"PerfMax\":" << horse.PerfMax << ",\"PerfAve\":" << horse.PerfAve
+        << ",\"Hosei\":" << horse.Hosei << ",\"RaceFinish\":" << horse.RaceFinish << "}}";
+    first = false;
+  }
+  out << "\n]}\n";
+}
+
+int RunCard(CommandContext& context) {
+  CardOptions options;
+  if (!ParseOptions(context.args, options)) {
+    return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
+  }
+  ProgramContext program;
+  if (!LoadCommandDay(context, program, options.date)) return 1;
+  TYMD& day = program.CurrentMeetingDay;
+  if (options.slot > static_cast<int>(day.Courses.size())) {
+    context.err << "the day has " << day.Courses.size() << " course(s)\n";
+    return 1;
+  }
+  TRaceList race = day.Courses[options.slot - 1].Races[options.race - 1];
+  if (race.RaceNo.empty()) {
+    context.err << "no race " << options.race << " in course " << options.slot << "\n";
+    return 1;
+  }
+
+  CardReadCache cache;
+  CardSources sources(program, cache);
+  NoProgress quiet;
+  const RaceCardResult result = BuildRaceCard(race, sources, quiet);
+
+  const FurlongStandard standard =
+      StandardTimes(program.FurlongStdList, race.CourseCode + race.Distance + race.TrackCode);
+  CardView view{options.mode, options.pace, FieldInt(race.TrackCode, 1, 2), RaceDate(race),
+                options.pace == PaceKind::Ten ? standard.early : standard.late};
+  if (options.json) {
+    const char* modes[] = {"new", "max", "ave"};
+    PrintJson(context.out, race, view, result, modes[static_cast<int>(options.mode)]);
+  } else {
+    PrintTable(context.out, race, view);
+  }
+  return 0;
+}
+
+const CommandRegistration kCard{"card", kUsage, RunCard};
+
+}  // namespace
+}  // namespace kv::cli
