@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,10 +30,11 @@ struct VariantRace {
   int distance = 1600;
   std::vector<std::pair<int, int>> runners;  // horse number, time in tenths
   bool withPosition = true;
+  std::vector<std::string> blocks;  // runner blocks of the position line; empty: all on the rail
 };
 
 inline void PutField(std::string& record, size_t pos, const std::string& value) {
-  record.replace(pos - 1, value.size(), value);
+  std::copy(value.begin(), value.end(), record.begin() + static_cast<std::ptrdiff_t>(pos - 1));
 }
 
 inline std::string Digits(int value, int width) {
@@ -85,6 +87,10 @@ class VariantStore {
                        Digits(runners, 2);
     const int points = race.distance <= 1400 ? 4 : race.distance <= 2000 ? 7 : 13;
     for (int h = 1; h <= runners; ++h) {
+      if (!race.blocks.empty()) {
+        if (static_cast<size_t>(h) <= race.blocks.size()) line += race.blocks[h - 1];
+        continue;
+      }
       line += "01";
       for (int p = points; p >= 1; --p) line += Digits(h, 2) + "01";
     }
@@ -96,7 +102,10 @@ class VariantStore {
  private:
   void Write(StoreFile kind, const std::string& record) {
     const auto name = StoreFileName(m_context.DataDir, kind, record);
-    MakeFolders(name->parent_path());
+    if (name->parent_path() != m_lastFolder) {
+      MakeFolders(name->parent_path());
+      m_lastFolder = name->parent_path();
+    }
     if (kind == StoreFile::ResultRaces) {
       m_batch.WriteResultRace(record, *name);
     } else {
@@ -106,6 +115,7 @@ class VariantStore {
 
   ProgramContext& m_context;
   StoreBatch m_batch;
+  std::filesystem::path m_lastFolder;
 };
 
 }  // namespace kv::testing
