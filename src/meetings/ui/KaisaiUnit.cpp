@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <exception>
 
 #include "meetings/MeetingSelection.h"
 #include "meetings/MeetingWindow.h"
@@ -179,10 +180,16 @@ void TfrmKaisai::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmKaisai::ShowCurrentDay() {
-  const MeetingLoadResult result = LoadMeetingDay(m_context.DataDir, m_context.CurrentMeetingDay);
-  m_statusText = QString::fromStdString(MissingFilesText(result));
+  // Reading the store must not throw through the event loop: an unreadable file shows as a
+  // status text, like a missing one.
+  try {
+    const MeetingLoadResult result = LoadMeetingDay(m_context.DataDir, m_context.CurrentMeetingDay);
+    m_statusText = QString::fromStdString(MissingFilesText(result));
+    ShowMeetingDay();
+  } catch (const std::exception& error) {
+    m_statusText = QString::fromStdString(error.what());
+  }
   emit statusTextChanged(m_statusText);
-  ShowMeetingDay();
 }
 
 void TfrmKaisai::LayOut(int courseCount) {
