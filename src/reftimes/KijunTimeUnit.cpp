@@ -271,6 +271,11 @@ std::string MeetingDayKey(std::string_view raceKey) {
          SmallHex(FieldInt(raceKey, 11, 2)) + SmallHex(FieldInt(raceKey, 13, 2));
 }
 
+std::string TrackVariantRebuildScope(std::string_view changedCourses) {
+  if (changedCourses.size() <= 1) return std::string(changedCourses);
+  return "0";
+}
+
 int TrackVariantOf(const NameValueList& trackVariants, std::string_view meetingDayKey,
                    int trackCode) {
   const Surface surface = SurfaceOf(trackCode);

@@ -68,6 +68,10 @@ class TkvKijunTime {
 // 12-27 of an "RA" record): its year and its course, meeting and day numbers in hexadecimal.
 std::string MeetingDayKey(std::string_view raceKey);
 
+// The rebuild an import asks for after its record times changed: "" when no course changed, the
+// one course digit when one did, "0" (all courses) when two or more did.
+std::string TrackVariantRebuildScope(std::string_view changedCourses);
+
 // The turf (track codes 10-22) or dirt (23-29) variant of a MeetingDayKey in `trackVariants`;
 // 0 when the day is absent or the track code is neither.
 int TrackVariantOf(const NameValueList& trackVariants, std::string_view meetingDayKey,

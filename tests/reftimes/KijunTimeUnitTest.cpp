@@ -50,6 +50,12 @@ TEST(MeetingDayKeys, YearThenCourseMeetingAndDayInHex) {
   EXPECT_EQ(MeetingDayKey("2019120810111203"), "2019ABC");
 }
 
+TEST(MeetingDayKeys, RebuildScopeFromChangedCourses) {
+  EXPECT_EQ(TrackVariantRebuildScope(""), "");
+  EXPECT_EQ(TrackVariantRebuildScope("A"), "A");
+  EXPECT_EQ(TrackVariantRebuildScope("5A"), "0");
+}
+
 TEST_F(TrackVariants, DornetEntriesRoundTripAndTruncatedEntriesAreIgnored) {
   TkvKijunTime kijun(context);
   NameValueList list;
