@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -246,6 +247,8 @@ void TkvKijunTime::RebuildTrackVariants(const NameValueList& table, std::string_
   progress.SetMax(static_cast<int>(days.size()));
   progress.SetStatusText(all ? "馬場差の構築" : "馬場差の再構築");
   NameValueList rebuilt = all ? NameValueList() : table;
+  // Replacements wait until the walk is done: setting an entry drops the list's lookup index.
+  std::vector<std::pair<size_t, std::string>> replaced;
   Sources sources(m_context, true);
   for (const auto& day : days) {
     for (std::string_view slot : DaySlots(day)) {
@@ -257,11 +260,14 @@ void TkvKijunTime::RebuildTrackVariants(const NameValueList& table, std::string_
       } else if (slot[0] == scope[0]) {
         const auto index = rebuilt.IndexOfName(key);
         if (!index) continue;
-        rebuilt.Set(*index, key + "=" + DayVariantFrom(m_context, sources, day, slot));
+        replaced.emplace_back(*index, key + "=" + DayVariantFrom(m_context, sources, day, slot));
       }
     }
     progress.Step();
   }
+  std::vector<std::string> lines = rebuilt.Lines();
+  for (auto& [index, entry] : replaced) lines[index] = std::move(entry);
+  rebuilt.Assign(std::move(lines));
   progress.SetStatusText("");
   SaveTrackVariants(rebuilt, m_context.StorePath() / "Dornet.dat");
 }
