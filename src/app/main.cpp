@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(kv::ProgramFont());
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
+  kv::InstallMeetings(main);
   main.show();
   return app.exec();
 }

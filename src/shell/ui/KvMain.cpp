@@ -223,6 +223,10 @@ QPushButton* TfrmMain::ToolButton(const QString& name) const {
   return it == m_buttons.end() ? nullptr : it->second;
 }
 
+void TfrmMain::SetToolPanelVisible(bool visible) { m_toolPanel->setVisible(visible); }
+
+void TfrmMain::SetStatusText(const QString& text) { m_statusPanel1->setText(text); }
+
 void TfrmMain::Log(const QString& line) { m_log.Write(line.toStdString()); }
 
 void TfrmMain::RefreshHeader() {
@@ -240,7 +244,33 @@ void TfrmMain::showEvent(QShowEvent* event) {
       QString::number(result) + QStringLiteral("\r\n"));
 }
 
-void TfrmMain::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
+void TfrmMain::AddActivationDuty(std::function<void()> duty) {
+  m_activationDuties.push_back(std::move(duty));
+}
+
+void TfrmMain::EnableCommand(const QString& actionName, const QString& buttonName,
+                             std::function<void()> command) {
+  auto shared = std::make_shared<std::function<void()>>(std::move(command));
+  if (QAction* action = Action(actionName)) {
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, [shared] { (*shared)(); });
+  }
+  if (QPushButton* button = ToolButton(buttonName)) {
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, this, [shared] { (*shared)(); });
+  }
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // A modal dialog that a duty opens hands activation back when it closes; running the duties
+  // from inside that dialog's own event loop would stack dialog upon dialog.
+  if (m_runningActivationDuties) return;
+  m_runningActivationDuties = true;
+  for (const auto& duty : m_activationDuties) duty();
+  m_runningActivationDuties = false;
+}
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   m_context.CurrentMeetingDay.Courses.clear();

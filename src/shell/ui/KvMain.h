@@ -66,6 +66,11 @@ class TfrmMain : public QMainWindow {
   void EnableCommand(const QString& actionName, const QString& buttonName,
                      std::function<void()> command);
 
+  // The tool-button panel below the header (hidden while the meeting window is open).
+  void SetToolPanelVisible(bool visible);
+  // The status bar's first panel.
+  void SetStatusText(const QString& text);
+
   // The error of the creation steps, empty when they all ran.
   QString CreationError() const { return m_creationError; }
 

@@ -1,0 +1,64 @@
+#include "meetings/ui/MeetingsInstall.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include "card/CardReadCache.h"
+#include "meetings/CsvBatch.h"
+#include "meetings/ui/KaisaiUnit.h"
+#include "meetings/ui/SelKaisaiDlg.h"
+#include "platform/KvError.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+
+namespace kv {
+namespace {
+
+void SetMeetingSelectionEnabled(TfrmMain& main, bool enabled) {
+  main.Action(QStringLiteral("S1"))->setEnabled(enabled);
+  main.ToolButton(QStringLiteral("ButtonRead"))->setEnabled(enabled);
+}
+
+void RunBatch(TfrmMain& main) {
+  const bool writeCsv = main.Action(QStringLiteral("W1"))->isChecked();
+  CardReadCache cache;
+  try {
+    BatchResult result = BatchDay(main.Context(), writeCsv, main.StatusProgress(), cache);
+    if (result.Status == BatchStatus::NoCsvFolder) {
+      main.CautionBox()->ShowMessage(QStringLiteral("CSVフォルダがありません。"));
+    } else if (result.Status == BatchStatus::Written) {
+      main.SetStatusText(QString::fromStdString(result.File.string()));
+    }
+  } catch (const KvError& e) {
+    main.CautionBox()->ShowMessage(QString::fromUtf8(e.what()));
+  }
+}
+
+void OpenMeetingWindow(TfrmMain& main) {
+  auto* window = new TfrmKaisai(main.Context(), nullptr);
+  window->SetCsvTicked(main.Action(QStringLiteral("W1"))->isChecked());
+  QObject::connect(window, &TfrmKaisai::meetingWindowOpened, &main, [&main] {
+    main.SetToolPanelVisible(false);
+    main.Action(QStringLiteral("W1"))->setEnabled(false);
+  });
+  QObject::connect(window, &TfrmKaisai::meetingWindowClosed, &main, [&main] {
+    main.SetToolPanelVisible(true);
+    main.Action(QStringLiteral("W1"))->setEnabled(true);
+  });
+  QObject::connect(window, &TfrmKaisai::childWindowsChanged, &main,
+                   [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
+  QObject::connect(window, &TfrmKaisai::statusTextChanged, &main, &TfrmMain::SetStatusText);
+  QObject::connect(window, &TfrmKaisai::batchRequested, &main, [&main] { RunBatch(main); });
+  window->ShowIn(main.MdiArea());
+}
+
+}  // namespace
+
+void InstallMeetings(TfrmMain& main) {
+  main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main] {
+    TSelKaisaiDlg dialog(main.Context(), &main);
+    if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main);
+  });
+}
+
+}  // namespace kv
