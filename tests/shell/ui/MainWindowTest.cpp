@@ -79,6 +79,39 @@ class MainWindowTest : public QObject {
                                   QStringLiteral("オプション(&O)"), QStringLiteral("ヘルプ(&H)")}));
   }
 
+  void featureCommandRunsFromMenuAndButton() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    QVERIFY(!window->Action(QStringLiteral("T1"))->isEnabled());
+    int runs = 0;
+    window->EnableCommand(QStringLiteral("T1"), QStringLiteral("ButtonRecord"),
+                          [&runs] { ++runs; });
+    QVERIFY(window->ToolButton(QStringLiteral("ButtonRecord"))->isEnabled());
+    window->Action(QStringLiteral("T1"))->trigger();
+    QTest::mouseClick(window->ToolButton(QStringLiteral("ButtonRecord")), Qt::LeftButton);
+    QCOMPARE(runs, 2);
+  }
+
+  void activationRunsDutiesInOrderWithoutReentry() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    QStringList ran;
+    window->AddActivationDuty([&] {
+      ran << QStringLiteral("import");
+      // What a modal dialog does to the frame: activation leaves and comes back.
+      QEvent change(QEvent::ActivationChange);
+      QApplication::sendEvent(window.get(), &change);
+    });
+    window->AddActivationDuty([&] { ran << QStringLiteral("download"); });
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(ran.mid(0, 2), (QStringList{QStringLiteral("import"), QStringLiteral("download")}));
+    QCOMPARE(ran.size() % 2, 0);
+  }
+
   void folderThatCannotBeMadeStillOpensTheWindow() {
     QTemporaryDir dir;
     QFile blocker(dir.path() + QStringLiteral("/share"));
