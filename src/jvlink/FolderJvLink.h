@@ -24,7 +24,7 @@ std::filesystem::path JvCacheFolder(const std::filesystem::path& dataDir);
 //                                         data spec ID from the record type (first two bytes)
 //   <source>/realtime/<spec>/<key>/*.jvd  real-time data, key = race key or date
 //   <source>/video/<race key>.*           race replays
-// JVOpen selects the stored files of the spec newer than the start time, oldest first (ties by
+// JVOpen selects the stored files of the data spec newer than the start time, oldest first (ties by
 // name); files not yet in the cache (same name, size and modification time) are "downloaded" into
 // it on a worker thread; JVRead then serves the cached copies record by record. Real-time files
 // are read in place. The source folder comes from the settings value kJvLinkSourceSetting, read
