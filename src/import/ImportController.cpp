@@ -1,0 +1,347 @@
+#include "import/ImportController.h"
+
+#include <exception>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "import/RecordRouting.h"
+#include "reftimes/KijunTimeUnit.h"
+#include "reftimes/RecTimeUnit.h"
+#include "reftimes/ReferenceLists.h"
+#include "store/StorePaths.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kCancelled = "JVCancel:キャンセルされました";
+constexpr const char* kRegistered = "データ登録完了";
+// The read loop lets the window take input this often (in reads), and after every file.
+constexpr int kReadsPerYield = 64;
+// Refused records listed one by one in the log; the rest are counted.
+constexpr size_t kListedRefusals = 20;
+
+std::string Number(int value) { return std::to_string(value); }
+
+}  // namespace
+
+ImportController::ImportController(JvLink& link, SettingsStore& settings, ProgramContext& context,
+                                   Progress& progress, ImportView& view, ImportState& state,
+                                   LocalClock clock)
+    : m_link(link),
+      m_settings(settings),
+      m_context(context),
+      m_progress(progress),
+      m_view(view),
+      m_state(state),
+      m_clock(std::move(clock)) {}
+
+std::string ImportController::Now() const { return JvTimeText(m_clock()); }
+
+bool ImportController::Running() const {
+  return m_phase == ImportPhase::Opened || m_phase == ImportPhase::Downloading ||
+         m_phase == ImportPhase::Reading;
+}
+
+ImportProposal ImportController::Show() {
+  const std::string quickStart = QuickSetupStart(m_clock());
+  ImportSettingsSnapshot snapshot;
+  snapshot.calendarExists = std::filesystem::exists(CalendarFile(m_context.DataDir));
+  if (snapshot.calendarExists && m_settings.Open()) {
+    snapshot.request = m_settings.Read("Request");
+    if (snapshot.request && !snapshot.request->empty()) {
+      m_settings.Write("LastRequest", *snapshot.request);
+    }
+    snapshot.fromTime = m_settings.Read("FromTime");
+    if (snapshot.fromTime) {
+      m_state.rememberedFromTime = *snapshot.fromTime;
+      if (!snapshot.fromTime->empty()) m_settings.Write("LastTimeBackUp", *snapshot.fromTime);
+    }
+    snapshot.firstTime = m_settings.Read("FirstTime");
+  }
+  return ProposeImport(snapshot, quickStart);
+}
+
+std::string ImportController::FromDateFor(ImportOption option) const {
+  return FromDateForOption(option, m_state.rememberedFromTime, QuickSetupStart(m_clock()));
+}
+
+void ImportController::SetTimer(bool running) {
+  m_timerRunning = running;
+  m_view.SetStatusTimer(running);
+}
+
+void ImportController::Fail(ImportOutcome::Kind kind, int code, std::string message) {
+  if (m_outcome.kind != ImportOutcome::Kind::None) return;  // the first failure is the cause
+  m_outcome.kind = kind;
+  m_outcome.code = code;
+  m_outcome.message = std::move(message);
+}
+
+bool ImportController::Start(const std::string& dataSpec, const std::string& fromDate,
+                             ImportOption option) {
+  if (Running()) return false;
+  m_view.AddLog("開始 " + Now() + kCrLf);
+  SetTimer(false);
+  m_state.cancelled = false;
+  m_view.SetDownloadProgress(100, 0);
+  m_view.SetReadProgress(100, 0);
+  m_outcome = {};
+  m_report = {};
+  m_dataSpec = dataSpec;
+  m_fromTimeAdvanced = false;
+  m_readCompleted = false;
+  m_storedFromTime = m_settings.Open() ? m_settings.Read("FromTime").value_or("") : "";
+
+  m_view.SetBusy(true);
+  const int result = m_link.JVOpen(dataSpec, fromDate, JvOpenOption(option), m_state.readCount,
+                                   m_state.downloadCount, m_state.lastFileTimestamp);
+  try {
+    OpenAnswered(result);
+  } catch (const std::exception& e) {
+    // Nothing was downloaded first, so FromTime has not moved: the next import offers the same
+    // files again.
+    RoutingFailed(e.what());
+    EndImport();
+    return true;
+  }
+  SaveImportSettings(result != jv::kOk && result != jv::kNoData);
+  if (!m_timerRunning) EndImport();
+  return true;
+}
+
+void ImportController::OpenAnswered(int result) {
+  if (result == jv::kNoData) {
+    m_view.AddLog(std::string("該当データなし") + kCrLf);
+    m_state.rememberedFromTime = m_state.lastFileTimestamp;
+    m_outcome.kind = ImportOutcome::Kind::NoData;
+    Close();
+    return;
+  }
+  if (result != jv::kOk) {
+    const std::string line = "JVOpenエラー:" + Number(result);
+    m_view.AddLog(line + kCrLf);
+    Fail(ImportOutcome::Kind::OpenFailed, result, line);
+    Close();
+    return;
+  }
+  m_phase = ImportPhase::Opened;
+  m_view.AddLog(std::string("JVOpen正常終了:0") + kCrLf);
+  m_view.MainLog("ReadCount:" + Number(m_state.readCount) +
+                 ", DownloadCount:" + Number(m_state.downloadCount) + kCrLf);
+  if (m_state.downloadCount > 0) {
+    m_view.SetCaption("ダウンロード中・・・");
+    m_view.SetDownloadProgress(m_state.downloadCount, 0);
+    m_phase = ImportPhase::Downloading;
+    SetTimer(true);
+    return;
+  }
+  m_view.SetDownloadProgress(100, 100);
+  ReadLoop();
+  Close();
+}
+
+void ImportController::PollDownload() {
+  if (m_phase != ImportPhase::Downloading || !m_timerRunning) return;
+  const int status = m_link.JVStatus();
+  if (status < 0) {
+    const std::string line = "JVStatusエラー:" + Number(status);
+    m_view.MainLog(line + kCrLf);
+    // The log operation leaves no trace in the dialog; the user must see why the import ended.
+    m_view.AddLog(line + kCrLf);
+    SetTimer(false);
+    Fail(ImportOutcome::Kind::StatusFailed, status, line);
+    Close();
+    EndImport();
+    return;
+  }
+  const int count = m_state.downloadCount;
+  const std::string caption = "ダウンロード中．．．(" + Number(status) + "/" + Number(count) + ")";
+  m_view.SetCaption(caption);
+  m_view.SetDownloadProgress(count, std::min(status, count));
+  if (status < count) return;
+
+  SetTimer(false);
+  m_view.SetCaption("読み込み中");
+  try {
+    ReadLoop();
+  } catch (const std::exception& e) {
+    RoutingFailed(e.what());
+    EndImport();
+    return;
+  }
+  m_view.SetCaption("終了処理中");
+  Close();
+  if (m_readCompleted) m_view.SetCaption(kRegistered);
+  EndImport();
+}
+
+bool ImportController::ReadLoop() {
+  m_phase = ImportPhase::Reading;
+  const std::string total = Number(m_state.readCount);
+  m_view.SetCaption("データ読込み中．．．(0/" + total + ")");
+  m_view.SetReadProgress(m_state.readCount, 0);
+  m_state.changedCourses.clear();
+
+  int filesRead = 0;
+  int readsSinceYield = kReadsPerYield;
+  std::string content;
+  std::string record;
+  std::string fileName;
+  for (;;) {
+    if (readsSinceYield >= kReadsPerYield) {
+      m_progress.Yield();
+      readsSinceYield = 0;
+    }
+    ++readsSinceYield;
+    if (m_state.cancelled) {
+      Fail(ImportOutcome::Kind::Cancelled, 0, kCancelled);
+      break;
+    }
+    const int result = m_link.JVRead(record, fileName);
+    if (result > 0) {
+      content += record;
+      continue;
+    }
+    if (result == jv::kEndOfFile) {
+      m_view.AddLog(fileName);
+      RouteFile(content);
+      content.clear();
+      m_outcome.filesRead = ++filesRead;
+      m_view.SetReadProgress(m_state.readCount, filesRead);
+      m_view.SetCaption("データ読込み中．．．(" + Number(filesRead) + "/" + total + ")");
+      readsSinceYield = kReadsPerYield;
+      continue;
+    }
+    if (result == jv::kAllRead) {
+      m_view.AddLog(std::string("JVRead EndOfFile :0") + kCrLf);
+      m_view.SetCaption("データ読込み完了(" + Number(filesRead) + "/" + total + ")");
+      m_readCompleted = true;
+      break;
+    }
+    if (result == jv::kDownloading) {
+      // The next file is not in the cache yet: wait for it rather than give up the import.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      readsSinceYield = kReadsPerYield;
+      continue;
+    }
+    const std::string line = "JVReadエラー:" + Number(result);
+    m_view.AddLog(line + kCrLf);
+    m_view.AddLog("FileName: " + fileName);
+    m_view.SetCaption(line);
+    Fail(ImportOutcome::Kind::ReadFailed, result, line + " FileName: " + fileName);
+    break;
+  }
+  // Record times changed by the files that were filed are what the race cards must use, also when
+  // the import stopped early.
+  if (!m_state.changedCourses.empty()) {
+    TkvRecTime(m_context).LoadRecordTimes(m_context.RecordTimeList, RecordTimeFile(m_context));
+  }
+  if (m_readCompleted) FinishRead();
+  return m_readCompleted;
+}
+
+void ImportController::RouteFile(const std::string& content) {
+  const RoutingTarget target{m_context, m_progress, &m_report};
+  RouteDeliveredFile(content, target, m_state.changedCourses);
+}
+
+void ImportController::FinishRead() {
+  m_state.rememberedFromTime = m_state.lastFileTimestamp;
+  m_view.SetFromDate(m_state.rememberedFromTime);
+  const TkvKijunTime kijun(m_context);
+  kijun.BuildTrackVariants(m_context.TrackVariantList, m_progress);
+  const std::string& changed = m_state.changedCourses;
+  if (!changed.empty()) {
+    m_view.SetCaption("馬場差の再構築中");
+    kijun.RebuildTrackVariants(m_context.TrackVariantList, changed.size() > 1 ? "0" : changed,
+                               m_progress);
+  }
+  m_view.SetCaption(kRegistered);
+  m_outcome.kind = ImportOutcome::Kind::Completed;
+}
+
+void ImportController::Close() {
+  const int result = m_link.JVClose();
+  m_view.SetBusy(false);
+  m_view.AddLog(
+      (result == jv::kOk ? std::string("JVClose正常終了:") : std::string("JVCloseエラー:")) +
+      Number(result) + kCrLf);
+  m_view.AddLog("終了 " + Now());
+  m_phase = ImportPhase::Closed;
+}
+
+void ImportController::RoutingFailed(const std::string& message) {
+  // The store cannot take the delivery: the import stops with the store's message. JVClose
+  // still runs so that the next import can open.
+  SetTimer(false);
+  m_view.AddLog(message + kCrLf);
+  Fail(ImportOutcome::Kind::RoutingFailed, 0, message);
+  Close();
+  m_view.ShowError(message);
+}
+
+void ImportController::SaveImportSettings(bool openFailed) {
+  if (!m_settings.Open()) {
+    m_view.AddLog(std::string("設定を保存できません: ") + kSettingsKeyPath + kCrLf);
+    return;
+  }
+  if (!m_dataSpec.empty()) m_settings.Write("Request", m_dataSpec);
+  // A JVOpen that failed hands back no timestamp; the start time of the next import stays.
+  const std::string fromTime =
+      m_state.cancelled ? m_state.rememberedFromTime : m_state.lastFileTimestamp;
+  if (!openFailed && !fromTime.empty()) {
+    m_settings.Write("FromTime", fromTime);
+    m_fromTimeAdvanced = fromTime != m_storedFromTime;
+  }
+  const std::string stored = m_settings.Read("FromTime").value_or("");
+  m_context.HeaderFromTime = stored.substr(0, 8);
+}
+
+void ImportController::Cancel() {
+  SetTimer(false);
+  m_link.JVCancel();
+  m_state.cancelled = true;
+  m_view.AddLog(std::string(kCancelled) + kCrLf);
+  m_view.SetCaption(kCancelled);
+  if (m_phase == ImportPhase::Downloading) {
+    // JVCancel has ended the delivery; the poll stops and no JVClose is needed.
+    m_view.SetBusy(false);
+    Fail(ImportOutcome::Kind::Cancelled, 0, kCancelled);
+    m_phase = ImportPhase::Closed;
+    EndImport();
+  }
+}
+
+void ImportController::EndImport() {
+  const auto& refused = m_report.Messages();
+  m_outcome.refusedRecords = refused.size();
+  if (!refused.empty()) {
+    m_view.AddLog("登録できないレコードを " + std::to_string(refused.size()) +
+                  " 件読み飛ばしました");
+    for (size_t i = 0; i < refused.size() && i < kListedRefusals; ++i) m_view.AddLog(refused[i]);
+    if (refused.size() > kListedRefusals) {
+      m_view.AddLog("ほか " + std::to_string(refused.size() - kListedRefusals) + " 件");
+    }
+  }
+  const bool stoppedEarly = m_outcome.kind == ImportOutcome::Kind::Cancelled ||
+                            m_outcome.kind == ImportOutcome::Kind::StatusFailed ||
+                            m_outcome.kind == ImportOutcome::Kind::ReadFailed ||
+                            m_outcome.kind == ImportOutcome::Kind::RoutingFailed;
+  if (stoppedEarly && m_fromTimeAdvanced) {
+    const std::string backup =
+        m_settings.Open() ? m_settings.Read("LastTimeBackUp").value_or("") : "";
+    std::string hint = "FromTime は " + m_state.lastFileTimestamp +
+                       " に進みましたが、取り込まれていないデータがあります。";
+    if (backup.empty()) {
+      hint += "「簡易セットアップ」か「セットアップ」で取り込み直してください";
+    } else {
+      hint += "リカバリー（ヘルプ→リカバリー）で前回の開始時刻 " + backup + " に戻せます";
+    }
+    m_view.AddLog(hint + kCrLf);
+  }
+  m_view.RefreshHeader();
+}
+
+}  // namespace kv

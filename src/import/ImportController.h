@@ -1,0 +1,144 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "import/ImportProposal.h"
+#include "jvlink/JvLink.h"
+#include "shell/ProgramContext.h"
+#include "shell/Progress.h"
+#include "shell/SettingsStore.h"
+#include "store/StoreReport.h"
+
+namespace kv {
+
+// The import's state that outlives one opening of the dialog (the main window keeps it for the
+// whole run).
+struct ImportState {
+  std::string rememberedFromTime;  // start time of the next normal import
+  std::string lastFileTimestamp;   // as JVOpen returned it
+  int readCount = 0;
+  int downloadCount = 0;
+  bool cancelled = false;
+  std::string changedCourses;  // course digits whose record time changed during this import
+};
+
+// Where the import shows what it does. The dialog maps it onto its controls, the CLI onto the
+// terminal, tests onto a recorder. Texts are UTF-8.
+class ImportView {
+ public:
+  virtual ~ImportView() = default;
+  // A message of the import log; one ending in CR LF leaves an empty line after it (LogLines).
+  virtual void AddLog(std::string_view message) = 0;
+  // A result line for the main window's log operation (the audit trail).
+  virtual void MainLog(std::string_view line) = 0;
+  // The status line (the dialog's caption).
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void SetDownloadProgress(int maximum, int position) = 0;
+  virtual void SetReadProgress(int maximum, int position) = 0;
+  // The start time field, after an import that read everything.
+  virtual void SetFromDate(std::string_view fromTime) = 0;
+  // The busy cursor, on from JVOpen to JVClose.
+  virtual void SetBusy(bool busy) = 0;
+  // The 10 ms download poll: while it runs, call PollDownload every 10 ms.
+  virtual void SetStatusTimer(bool running) = 0;
+  // The main window's " JV-Data" header field, from context.HeaderFromTime.
+  virtual void RefreshHeader() = 0;
+  // An error that stopped the import (the application's error box).
+  virtual void ShowError(std::string_view message) = 0;
+};
+
+enum class ImportPhase { Idle, Opened, Downloading, Reading, Closed };
+
+// How the last import ended.
+struct ImportOutcome {
+  enum class Kind {
+    None,           // no import yet, or one still running
+    Completed,      // every file read and routed
+    NoData,         // JVOpen had nothing newer (-1)
+    OpenFailed,     // JVOpen error
+    StatusFailed,   // JVStatus error while downloading
+    ReadFailed,     // JVRead error
+    Cancelled,      // JVCancel, or the dialog closed during the import
+    RoutingFailed,  // a store error (a folder that cannot be made, a file that cannot be written)
+  };
+  Kind kind = Kind::None;
+  int code = 0;         // the JV-Link result of the failing call
+  std::string message;  // for people: the error text, or "" for Completed and NoData
+  int filesRead = 0;
+  size_t refusedRecords = 0;  // records the store refused (listed in the log)
+};
+
+// The import as the dialog runs it, without windows:
+//   Show()            the dialog's opening: proposal, backups of Request and FromTime
+//   Start(...)        JVOpen; reads at once when nothing must be downloaded
+//   PollDownload()    the 10 ms timer while downloading; reads once the download is complete
+//   Cancel()          JVCancel; a running read loop ends before its next read
+// Phases: Idle -> Opened -> Downloading (only when files must be downloaded) -> Reading ->
+// Closed; another Start may follow. Settings: Request and FromTime are written as soon as JVOpen
+// has answered, so a download that is cancelled or fails leaves FromTime advanced — the log then
+// says that the recovery command restores the previous start time (kept in LastTimeBackUp).
+// Afterwards RecordTimeList is reloaded when record times changed, the track variants of new
+// days are built, and those of the changed courses rebuilt.
+//
+// Every object handed in must outlive the controller. All calls come from one thread; the read
+// loop calls progress.Yield() between reads so that a window can take a click on Cancel.
+class ImportController {
+ public:
+  ImportController(JvLink& link, SettingsStore& settings, ProgramContext& context,
+                   Progress& progress, ImportView& view, ImportState& state,
+                   LocalClock clock = LocalNow);
+
+  // The opening of the dialog: reads Request, FromTime and FirstTime when something has been
+  // imported before, writes their backups LastRequest and LastTimeBackUp, and remembers FromTime.
+  ImportProposal Show();
+  // The start time a data option proposes (see FromDateForOption).
+  std::string FromDateFor(ImportOption option) const;
+
+  // Runs an import from `fromDate` ("yyyymmddhhnnss") of `dataSpec` ("RACEDIFF"). Returns false
+  // (and does nothing) while another import is running.
+  bool Start(const std::string& dataSpec, const std::string& fromDate, ImportOption option);
+  // One tick of the download poll; does nothing unless downloading.
+  void PollDownload();
+  void Cancel();
+
+  ImportPhase Phase() const { return m_phase; }
+  bool Running() const;
+  bool TimerRunning() const { return m_timerRunning; }
+  const ImportOutcome& Outcome() const { return m_outcome; }
+  const StoreReport& Report() const { return m_report; }
+
+ private:
+  void OpenAnswered(int result);
+  bool ReadLoop();
+  void RouteFile(const std::string& content);
+  void FinishRead();
+  void Close();
+  void SaveImportSettings(bool openFailed);
+  void RoutingFailed(const std::string& message);
+  void EndImport();
+  void SetTimer(bool running);
+  void Fail(ImportOutcome::Kind kind, int code, std::string message);
+  std::string Now() const;
+
+  JvLink& m_link;
+  SettingsStore& m_settings;
+  ProgramContext& m_context;
+  Progress& m_progress;
+  ImportView& m_view;
+  ImportState& m_state;
+  LocalClock m_clock;
+
+  ImportPhase m_phase = ImportPhase::Idle;
+  bool m_timerRunning = false;
+  std::string m_dataSpec;
+  std::string m_storedFromTime;     // FromTime before this import wrote it
+  bool m_fromTimeAdvanced = false;  // FromTime now lies past data this import has not filed
+  bool m_readCompleted = false;
+  ImportOutcome m_outcome;
+  StoreReport m_report;
+  std::chrono::steady_clock::time_point m_lastYield;
+};
+
+}  // namespace kv

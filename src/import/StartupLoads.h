@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/ProgramContext.h"
+
+namespace kv {
+
+// The start-up loads of the program-wide lists that the import keeps filled, in their order:
+//   1. Data/kisyu.dat into JockeyList, when it exists;
+//   2. the reference times (record.dat, Furlong.dat or the default standard table);
+//   3. Data/Dornet.dat into TrackVariantList, when it exists;
+//   4. Data/position.dat into PositionIndex (race key "=" line), when it exists.
+// A missing file skips its step. Every step runs even when an earlier one failed (a damaged
+// position file must not cost the jockey list); the messages of the failed steps are returned in
+// step order, empty when all went well.
+std::vector<std::string> LoadStartupLists(ProgramContext& context);
+
+// LoadStartupLists for callers that stop on a failure: throws KvError with the messages of the
+// failed steps, one per line, after every step has run.
+void RunStartupLoads(ProgramContext& context);
+
+}  // namespace kv
