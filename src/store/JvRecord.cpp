@@ -86,7 +86,10 @@ int FieldInt(std::string_view record, size_t pos, size_t length, int fallback) {
 bool IsWholeRecord(std::string_view record, RecordKind kind) {
   size_t length = RecordLength(kind);
   if (record.size() < length) return false;
-  return record.substr(0, length - 2).find_first_of("\r\n") == std::string_view::npos;
+  for (char c : record.substr(0, length - 2)) {
+    if (c == '\r' || c == '\n') return false;
+  }
+  return true;
 }
 
 std::string_view StoredLine(std::string_view record, RecordKind kind) {

@@ -45,14 +45,16 @@ bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
                            const std::filesystem::path& fileName) {
   auto rule = static_cast<LineRule>(ruleNumber);
   std::string whyNot = CheckLineRecord(rule, record);
-  if (whyNot.empty() && !IsInsideStore(m_dataDir, fileName)) {
+  auto held = m_lineFiles.find(fileName.native());
+  if (whyNot.empty() && held == m_lineFiles.end() && !IsInsideStore(m_dataDir, fileName)) {
     whyNot = "file name outside the store";
   }
   if (!whyNot.empty()) {
     ReportSkipped(m_report, WriterName(rule), record, whyNot);
     return false;
   }
-  auto& slot = m_lineFiles[fileName.string()];
+  if (held == m_lineFiles.end()) held = m_lineFiles.emplace(fileName.native(), nullptr).first;
+  auto& slot = held->second;
   if (!slot) {
     std::filesystem::path file = WithDat(fileName);
     bool existed = false;
@@ -67,13 +69,16 @@ bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
 
 bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::path& pairName) {
   std::string whyNot;
-  if (!IsInsideStore(m_dataDir, pairName)) {
-    whyNot = "file name outside the store";
-  } else {
-    auto& pair = m_horsePairs[pairName.string()];
-    if (!pair) pair = std::make_unique<HorseIndexPair>(pairName);
-    pair->AddRun(record, whyNot);
+  auto held = m_horsePairs.find(pairName.native());
+  if (held == m_horsePairs.end()) {
+    if (IsInsideStore(m_dataDir, pairName)) {
+      held =
+          m_horsePairs.emplace(pairName.native(), std::make_unique<HorseIndexPair>(pairName)).first;
+    } else {
+      whyNot = "file name outside the store";
+    }
   }
+  if (held != m_horsePairs.end()) held->second->AddRun(record, whyNot);
   if (whyNot.empty()) return true;
   ReportSkipped(m_report, "AddHorseRun", record, whyNot);
   return false;
@@ -81,13 +86,15 @@ bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::pat
 
 bool StoreBatch::AddCalendarRace(std::string_view record, const std::filesystem::path& file) {
   std::string whyNot;
-  if (!IsInsideStore(m_dataDir, file)) {
-    whyNot = "file name outside the store";
-  } else {
-    auto& calendar = m_calendars[file.string()];
-    if (!calendar) calendar = std::make_unique<CalendarImage>(file);
-    calendar->Apply(record, whyNot);
+  auto held = m_calendars.find(file.native());
+  if (held == m_calendars.end()) {
+    if (IsInsideStore(m_dataDir, file)) {
+      held = m_calendars.emplace(file.native(), std::make_unique<CalendarImage>(file)).first;
+    } else {
+      whyNot = "file name outside the store";
+    }
   }
+  if (held != m_calendars.end()) held->second->Apply(record, whyNot);
   if (whyNot.empty()) return true;
   ReportSkipped(m_report, "AddCalendarRace", record, whyNot);
   return false;

@@ -68,9 +68,9 @@ class StoreBatch {
 
   std::filesystem::path m_dataDir;
   StoreReport* m_report;
-  std::map<std::string, std::unique_ptr<LineEntry>> m_lineFiles;
-  std::map<std::string, std::unique_ptr<CalendarImage>> m_calendars;
-  std::map<std::string, std::unique_ptr<HorseIndexPair>> m_horsePairs;
+  std::map<std::filesystem::path::string_type, std::unique_ptr<LineEntry>> m_lineFiles;
+  std::map<std::filesystem::path::string_type, std::unique_ptr<CalendarImage>> m_calendars;
+  std::map<std::filesystem::path::string_type, std::unique_ptr<HorseIndexPair>> m_horsePairs;
 };
 
 }  // namespace kv

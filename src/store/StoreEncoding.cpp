@@ -13,9 +13,12 @@ constexpr std::chrono::sys_days kSerialOrigin =
 
 std::string SmallHex(int value) {
   if (value < 0) return "";
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(value));
-  return buffer;
+  if (value < 16) return std::string(1, kHexDigits[value]);
+  std::string hex;
+  for (auto rest = static_cast<unsigned>(value); rest != 0; rest /= 16) {
+    hex.insert(hex.begin(), kHexDigits[rest % 16]);
+  }
+  return hex;
 }
 
 int HexDigitValue(char c) {

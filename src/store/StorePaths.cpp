@@ -84,12 +84,27 @@ std::string_view Folder(StoreFile kind) {
   return "";
 }
 
+// dataDir/Data/<folder>/<sub-folder>/<name>, joined as text and parsed once: routing builds
+// names for every record.
+fs::path Join(const fs::path& dataDir, std::string_view folder, std::string_view subFolder,
+              std::string_view name) {
+  std::string path = dataDir.string();
+  constexpr char separator = static_cast<char>(fs::path::preferred_separator);
+  if (!path.empty() && path.back() != '/' && path.back() != separator) path += separator;
+  for (std::string_view part : {std::string_view("Data"), folder, subFolder}) {
+    path += part;
+    path += separator;
+  }
+  path += name;
+  return fs::path(path);
+}
+
 fs::path Build(const fs::path& dataDir, StoreFile kind, std::string_view year,
                std::string_view rest) {
   std::string name(Prefix(kind));
   name += year;
   name += rest;
-  return StoreRoot(dataDir) / std::string(Folder(kind)) / std::string(year) / name;
+  return Join(dataDir, Folder(kind), year, name);
 }
 
 bool IsMeetingKind(StoreFile kind) {
@@ -158,7 +173,7 @@ std::optional<fs::path> HorseIndexName(const fs::path& dataDir, std::string_view
                                        std::string* whyNot) {
   if (!CheckDigits(registrationNumber, 10, "registration number", whyNot)) return std::nullopt;
   std::string part(registrationNumber.substr(0, 4));
-  return StoreRoot(dataDir) / "U_DATA" / part / ("UR" + part);
+  return Join(dataDir, "U_DATA", part, "UR" + part);
 }
 
 bool IsInsideStore(const fs::path& dataDir, const fs::path& file) {

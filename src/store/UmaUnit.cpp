@@ -19,6 +19,8 @@ constexpr size_t kRunsPerBlock = 41;
 constexpr size_t kRunBytes = 6;
 constexpr size_t kFirstRun = 7;
 constexpr uint32_t kLastBlockNumber = 0xFFFF;
+constexpr size_t kWholeReadBytes = 1 << 20;
+constexpr uint32_t kLargestGap = 8;  // unchanged blocks written along to join two patches
 
 uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
@@ -106,6 +108,18 @@ HorseIndexPair::Block& HorseIndexPair::BlockAt(uint32_t number) {
   if (number >= m_datBlocks) return m_newBlocks.at(number - m_datBlocks);
   auto found = m_loaded.find(number);
   if (found != m_loaded.end()) return found->second;
+  if (!m_wholeRead && static_cast<size_t>(m_datBlocks) * kBlockBytes <= kWholeReadBytes) {
+    // A small file is cheaper read at once than block by block.
+    m_wholeRead = true;
+    auto bytes = ReadFileBytes(m_datFile);
+    if (!bytes || bytes->size() < static_cast<size_t>(m_datBlocks) * kBlockBytes) {
+      throw KvError("Cannot open " + m_datFile.string());
+    }
+    for (uint32_t b = 0; b < m_datBlocks; ++b) {
+      m_loaded.emplace(b, bytes->substr(static_cast<size_t>(b) * kBlockBytes, kBlockBytes));
+    }
+    return m_loaded.at(number);
+  }
   if (!m_datIn.is_open()) {
     m_datIn.clear();
     m_datIn.open(m_datFile, std::ios::binary);
@@ -254,13 +268,30 @@ void HorseIndexPair::Save() {
     auto seek = [&](uint32_t number) {
       out.seekp(static_cast<std::streamoff>(number) * static_cast<std::streamoff>(kBlockBytes));
     };
-    for (size_t i = 0; i < m_newBlocks.size(); ++i) {
-      seek(m_datBlocks + static_cast<uint32_t>(i));
-      out.write(m_newBlocks[i].data(), static_cast<std::streamsize>(kBlockBytes));
-    }
-    for (const auto& [number, changed] : m_dirty) {
-      seek(number);
-      out.write(m_loaded[number].data(), static_cast<std::streamsize>(kBlockBytes));
+    std::string appended;
+    appended.reserve(m_newBlocks.size() * kBlockBytes);
+    for (const auto& block : m_newBlocks) appended += block;
+    seek(m_datBlocks);
+    out.write(appended.data(), static_cast<std::streamsize>(appended.size()));
+    for (auto it = m_dirty.begin(); it != m_dirty.end();) {
+      uint32_t start = it->first;
+      uint32_t stop = start;
+      auto next = std::next(it);
+      while (next != m_dirty.end() && next->first - stop <= kLargestGap) {
+        bool gapLoaded = true;
+        for (uint32_t b = stop + 1; b < next->first && gapLoaded; ++b) {
+          gapLoaded = m_loaded.count(b) != 0;
+        }
+        if (!gapLoaded) break;
+        stop = next->first;
+        ++next;
+      }
+      std::string run;
+      run.reserve(static_cast<size_t>(stop - start + 1) * kBlockBytes);
+      for (uint32_t b = start; b <= stop; ++b) run += m_loaded.at(b);
+      seek(start);
+      out.write(run.data(), static_cast<std::streamsize>(run.size()));
+      it = next;
     }
     out.flush();
     if (!out) throw KvError("Cannot create " + m_datFile.string());

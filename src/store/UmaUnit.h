@@ -74,6 +74,7 @@ class HorseIndexPair {
   std::map<uint32_t, Block> m_loaded;                   // blocks read from the file
   std::map<uint32_t, bool> m_dirty;                     // loaded blocks changed
   std::vector<Block> m_newBlocks;                       // appended, numbered from m_datBlocks
+  bool m_wholeRead = false;  // a small .dat is read whole on the first block it needs
   std::ifstream m_datIn;
 };
 

@@ -93,8 +93,9 @@ void Route(const fs::path& home, const std::string& record, Writers& w) {
   };
   if (race) {
     if (kind == '7') {
+      fs::path sr = name(StoreFile::ResultRaces);
       w.AddCalendarRace(record, CalendarFile(home));
-      w.WriteResultRace(record, name(StoreFile::ResultRaces));
+      w.WriteResultRace(record, sr);
     } else if (kind == '1' || kind == '2') {
       w.WriteEntryRace(record, name(StoreFile::EntryRaces));
     } else {

@@ -1,0 +1,280 @@
+// Files a season-sized stream of final results (about 3,500 races and 48,000 runners) three
+// ways and prints the times: batched (one StoreBatch per delivered file, as the import does),
+// record by record (the single-record writers, on the first days of the season only, then
+// extrapolated), and a plain copy of the delivered bytes into files. Peak memory from getrusage.
+//
+//   bench_StoreBench [days filed record by record, default 6]
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileIo.h"
+#include "store/CalendarUnit.h"
+#include "store/JvRecord.h"
+#include "store/SeisekiUnit.h"
+#include "store/StoreBatch.h"
+#include "store/StoreEncoding.h"
+#include "store/StorePaths.h"
+#include "store/UmaUnit.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A blank record of `length` bytes ending in CR LF, with fields set by 1-based position.
+class Record {
+ public:
+  Record(const char* type, size_t length) : m_bytes(length, ' ') {
+    m_bytes.replace(0, 2, type);
+    m_bytes.replace(length - 2, 2, "\r\n");
+  }
+  Record& Set(size_t pos, std::string_view value) {
+    m_bytes.replace(pos - 1, value.size(), value);
+    return *this;
+  }
+  Record& SetNumber(size_t pos, int value, int width) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return Set(pos, buffer);
+  }
+  const std::string& bytes() const { return m_bytes; }
+
+ private:
+  std::string m_bytes;
+};
+
+// A fresh folder under the temp folder, removed at the end.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const char* name)
+      : m_path(fs::temp_directory_path() / (std::string("kelvane-bench-") + name + "-" +
+                                            std::to_string(std::random_device{}()))) {
+    fs::create_directories(m_path);
+  }
+  ~ScratchDir() {
+    std::error_code error;
+    fs::remove_all(m_path, error);
+  }
+  const fs::path& path() const { return m_path; }
+
+ private:
+  fs::path m_path;
+};
+
+// One delivered file: all records of one type for one race day.
+struct Delivered {
+  std::string content;
+  size_t recordLength;
+};
+
+struct Season {
+  std::vector<Delivered> files;   // RA file then SE file of each race day
+  std::vector<Delivered> blocks;  // RA file then SE file of each four-week block of meetings
+  size_t races = 0;
+  size_t runners = 0;
+  size_t bytes = 0;
+};
+
+// 12 blocks of 4 weekends, three meetings of 8 days each per block, 12 races a day, 8-18
+// runners a race drawn from 10,000 horses of ten birth years.
+Season MakeSeason() {
+  const char* triples[6][3] = {{"06", "09", "07"}, {"05", "08", "03"}, {"06", "09", "10"},
+                               {"05", "08", "04"}, {"01", "07", "04"}, {"02", "10", "03"}};
+  std::mt19937 random(2019);
+  std::vector<int> meetingOf(11, 0);
+  Season season;
+  auto first = std::chrono::sys_days{ParseYmd("20190105").value()};
+  for (int block = 0; block < 12; ++block) {
+    const auto& courses = triples[block % 6];
+    int meetings[3];
+    for (int c = 0; c < 3; ++c) meetings[c] = ++meetingOf[std::atoi(courses[c])];
+    for (int day = 1; day <= 8; ++day) {
+      int weekend = (day - 1) / 2;
+      std::string date =
+          FormatYmd(first + std::chrono::days{(block * 4 + weekend) * 7 + (day - 1) % 2});
+      Delivered races{{}, 1272};
+      Delivered runners{{}, 555};
+      for (int c = 0; c < 3; ++c) {
+        for (int race = 1; race <= 12; ++race) {
+          Record ra("RA", 1272);
+          ra.Set(3, "7").Set(4, date).Set(12, date).Set(20, courses[c]);
+          ra.SetNumber(22, meetings[c], 2).SetNumber(24, day, 2).SetNumber(26, race, 2);
+          ra.Set(28, (day - 1) % 2 == 0 ? "6" : "7").Set(600, "RACE DETAILS");
+          races.content += ra.bytes();
+          ++season.races;
+          int field = std::uniform_int_distribution<>(8, 18)(random);
+          for (int horse = 1; horse <= field; ++horse) {
+            int id = std::uniform_int_distribution<>(0, 9999)(random);
+            char registration[16];
+            std::snprintf(registration, sizeof registration, "%04d10%04d", 2009 + id / 1000, id);
+            Record se("SE", 555);
+            se.Set(3, "7").Set(4, date).Set(12, date).Set(20, courses[c]);
+            se.SetNumber(22, meetings[c], 2).SetNumber(24, day, 2).SetNumber(26, race, 2);
+            se.SetNumber(28, (horse + 1) / 2, 1).SetNumber(29, horse, 2).Set(31, registration);
+            se.Set(300, "RUNNER RESULT");
+            runners.content += se.bytes();
+            ++season.runners;
+          }
+        }
+      }
+      season.bytes += races.content.size() + runners.content.size();
+      season.files.push_back(std::move(races));
+      season.files.push_back(std::move(runners));
+    }
+    Delivered races{{}, 1272};
+    Delivered runners{{}, 555};
+    for (size_t f = season.files.size() - 16; f < season.files.size(); f += 2) {
+      races.content += season.files[f].content;
+      runners.content += season.files[f + 1].content;
+    }
+    season.blocks.push_back(std::move(races));
+    season.blocks.push_back(std::move(runners));
+  }
+  return season;
+}
+
+// The final-results routing of the import: calendar + SR for races, horse index + SU for runners.
+template <class Writers>
+void Route(const fs::path& home, std::string_view record, Writers& w, std::set<fs::path>& made) {
+  auto folder = [&](const fs::path& name) {
+    if (made.insert(name.parent_path()).second) MakeFolders(name.parent_path());
+    return name;
+  };
+  if (record.compare(0, 2, "RA") == 0) {
+    fs::path sr = folder(*StoreFileName(home, StoreFile::ResultRaces, record));
+    w.AddCalendarRace(record, CalendarFile(home));
+    w.WriteResultRace(record, sr);
+  } else {
+    fs::path pair = folder(*HorseIndexName(home, RegistrationNumber(record)));
+    fs::path su = folder(*StoreFileName(home, StoreFile::ResultRunners, record));
+    w.AddHorseRun(record, pair);
+    w.WriteResultRunner(record, su);
+  }
+}
+
+struct SingleWriters {
+  explicit SingleWriters(const fs::path& home) : sei(home), cal(home), uma(home) {}
+  void WriteResultRace(std::string_view r, const fs::path& n) { sei.WriteResultRace(r, n); }
+  void WriteResultRunner(std::string_view r, const fs::path& n) { sei.WriteResultRunner(r, n); }
+  void AddCalendarRace(std::string_view r, const fs::path& n) { cal.AddCalendarRace(r, n); }
+  void AddHorseRun(std::string_view r, const fs::path& n) { uma.AddHorseRun(r, n); }
+  TkvSei sei;
+  TkvCal cal;
+  TkvUma uma;
+};
+
+size_t Records(const std::vector<Delivered>& files) {
+  size_t count = 0;
+  for (const auto& f : files) count += f.content.size() / f.recordLength;
+  return count;
+}
+
+template <class Body>
+double Seconds(Body body) {
+  auto start = Clock::now();
+  body();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int Main(int argc, char** argv) {
+  int singleDays = argc > 1 ? std::atoi(argv[1]) : 6;
+  Season season = MakeSeason();
+  size_t records = Records(season.files);
+  long baseline = PeakKilobytes();
+  std::printf("season: %zu races, %zu runners, %.1f MB delivered\n", season.races, season.runners,
+              season.bytes / 1e6);
+
+  auto copy = [&](const std::vector<Delivered>& delivered, const char* name) {
+    ScratchDir home(name);
+    return Seconds([&] {
+      for (size_t i = 0; i < delivered.size(); ++i) {
+        WriteFileAtomically(home.path() / ("delivered" + std::to_string(i) + ".jvd"),
+                            delivered[i].content);
+      }
+    });
+  };
+  size_t storeBytes = 0;
+  auto batched = [&](const std::vector<Delivered>& delivered, const char* name) {
+    ScratchDir home(name);
+    double seconds = Seconds([&] {
+      std::set<fs::path> made;
+      for (const auto& file : delivered) {
+        StoreBatch batch(home.path());
+        for (size_t at = 0; at + file.recordLength <= file.content.size();
+             at += file.recordLength) {
+          Route(home.path(), std::string_view(file.content).substr(at, file.recordLength), batch,
+                made);
+        }
+        batch.Flush();
+      }
+    });
+    storeBytes = 0;
+    for (auto& item : fs::recursive_directory_iterator(home.path())) {
+      if (item.is_regular_file()) storeBytes += item.file_size();
+    }
+    return seconds;
+  };
+  double dayCopy = copy(season.files, "copy-days");
+  double dayBatched = batched(season.files, "batched-days");
+  double blockCopy = copy(season.blocks, "copy-blocks");
+  double blockBatched = batched(season.blocks, "batched-blocks");
+  long batchedPeak = PeakKilobytes();
+
+  // Record by record on the first days only: each record reads and rewrites its files whole, so
+  // the cost per record grows with the meeting files; the extrapolation is a lower bound.
+  std::vector<Delivered> subset(
+      season.files.begin(),
+      season.files.begin() +
+          std::min<size_t>(2 * static_cast<size_t>(singleDays), season.files.size()));
+  size_t subsetRecords = Records(subset);
+  ScratchDir singleHome("single");
+  double single = Seconds([&] {
+    SingleWriters writers(singleHome.path());
+    std::set<fs::path> made;
+    for (const auto& file : subset) {
+      for (size_t at = 0; at + file.recordLength <= file.content.size(); at += file.recordLength) {
+        Route(singleHome.path(), std::string_view(file.content).substr(at, file.recordLength),
+              writers, made);
+      }
+    }
+  });
+  double singleSeason = single / static_cast<double>(subsetRecords) * static_cast<double>(records);
+
+  std::printf("delivered as one file per race day and record type (%zu files):\n",
+              season.files.size());
+  std::printf("  plain copy        %7.3f s %9.0f records/s\n", dayCopy, records / dayCopy);
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy\n", dayBatched,
+              records / dayBatched, dayBatched / dayCopy);
+  std::printf("delivered as one file per four-week block and record type (%zu files):\n",
+              season.blocks.size());
+  std::printf("  plain copy        %7.3f s %9.0f records/s\n", blockCopy, records / blockCopy);
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy, store %.1f MB\n",
+              blockBatched, records / blockBatched, blockBatched / blockCopy, storeBytes / 1e6);
+  std::printf("record by record    %7.3f s for the first %d days (%zu records) %9.0f records/s\n",
+              single, singleDays, subsetRecords, subsetRecords / single);
+  std::printf("  extrapolated to the season >= %.0f s: %.0f x the batched day files\n",
+              singleSeason, singleSeason / dayBatched);
+  std::printf("peak memory: %ld MB with the season in memory, %ld MB after batched filing\n",
+              baseline / 1024, batchedPeak / 1024);
+  return 0;
+}
+
+}  // namespace
+}  // namespace kv
+
+int main(int argc, char** argv) { return kv::Main(argc, argv); }
