@@ -1,0 +1,257 @@
+#include "position/qt/PositionDownloader.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QIODevice>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+#include <system_error>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "position/PositionUnit.h"
+#include "reftimes/KijunTimeUnit.h"
+#include "reftimes/ReferenceLists.h"
+
+namespace kv {
+namespace {
+
+bool IsHttp(const QUrl& url) {
+  return url.isValid() && !url.host().isEmpty() &&
+         (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
+}
+
+int StatusOf(const QNetworkReply& reply) {
+  return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool IsSuccess(int status) { return status >= 200 && status < 300; }
+
+QString PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
+                           static_cast<qsizetype>(text.size()));
+}
+
+bool IsDate(const std::string& text) {
+  if (text.size() != 8) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PositionDownloader::PositionDownloader(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
+
+void PositionDownloader::SetProxy(const QNetworkProxy& proxy) { m_manager.setProxy(proxy); }
+
+void PositionDownloader::Disconnect() { m_manager.clearConnectionCache(); }
+
+QNetworkReply* PositionDownloader::Send(const QUrl& url, bool head) {
+  QNetworkRequest request(url);
+  request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+  // The body is packed digits: compression gains nothing, and an encoded body would make the
+  // announced length disagree with the bytes written.
+  request.setRawHeader("Accept-Encoding", "identity");
+  request.setAttribute(
+      QNetworkRequest::RedirectPolicyAttribute,
+      head ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::NoLessSafeRedirectPolicy);
+  return head ? m_manager.head(request) : m_manager.get(request);
+}
+
+void PositionDownloader::Wait(QNetworkReply* reply) {
+  if (reply->isFinished()) return;
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+PositionHead HeadOnce(QNetworkReply& reply) {
+  PositionHead head;
+  head.statusCode = StatusOf(reply);
+  const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+  if (length.isValid()) head.contentLength = length.toLongLong();
+  head.lastModified = reply.header(QNetworkRequest::LastModifiedHeader).toDateTime();
+  head.fullUri = reply.url();
+  head.documentName = reply.url().fileName();
+  head.found = reply.error() == QNetworkReply::NoError && IsSuccess(head.statusCode);
+  if (!head.found) {
+    head.error = reply.error() != QNetworkReply::NoError
+                     ? reply.errorString()
+                     : QStringLiteral("HTTP ") + QString::number(head.statusCode);
+  }
+  return head;
+}
+
+}  // namespace
+
+PositionHead PositionDownloader::Head(const QUrl& url) {
+  QUrl target = url;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!IsHttp(target)) {
+      PositionHead head;
+      head.error = QStringLiteral("not an http or https URL: ") + target.toString();
+      return head;
+    }
+    std::unique_ptr<QNetworkReply> reply(Send(target, true));
+    Wait(reply.get());
+    PositionHead head = HeadOnce(*reply);
+    const QByteArray location = reply->rawHeader("Location");
+    if (attempt > 0 || head.statusCode != 302 || location.isEmpty()) return head;
+    target = target.resolved(QUrl::fromEncoded(location));
+  }
+  return {};  // not reached: the second attempt always returns
+}
+
+PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
+  PositionTransfer transfer;
+  if (!IsHttp(url)) {
+    transfer.error = QStringLiteral("not an http or https URL: ") + url.toString();
+    return transfer;
+  }
+  if (onStatus) onStatus(QStringLiteral("接続: ") + url.host());
+  std::unique_ptr<QNetworkReply> reply(Send(url, false));
+  QNetworkReply* raw = reply.get();
+  bool writeFailed = false;
+  auto drain = [&] {
+    const QByteArray data = raw->readAll();
+    if (data.isEmpty() || writeFailed) return;
+    if (sink.write(data) != data.size()) {
+      writeFailed = true;
+      raw->abort();
+      return;
+    }
+    transfer.received += data.size();
+  };
+  QObject::connect(raw, &QNetworkReply::redirected, raw, [&](const QUrl& to) {
+    if (onStatus) onStatus(QStringLiteral("転送: ") + to.toString());
+  });
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&] {
+    if (onStatus && StatusOf(*raw) != 0) {
+      onStatus(QStringLiteral("応答: ") + QString::number(StatusOf(*raw)) + QLatin1Char(' ') +
+               raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    }
+  });
+  QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
+  QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [&](qint64 received, qint64 total) {
+    if (onProgress) onProgress(received, total);
+  });
+  Wait(raw);
+  drain();
+
+  const int status = StatusOf(*raw);
+  const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+  if (writeFailed) {
+    transfer.error = QStringLiteral("書き込みできません: ") + sink.errorString();
+  } else if (raw->error() != QNetworkReply::NoError) {
+    transfer.error = raw->errorString();
+  } else if (!IsSuccess(status)) {
+    transfer.error = QStringLiteral("HTTP ") + QString::number(status);
+  } else if (announced.isValid() && announced.toLongLong() != transfer.received) {
+    transfer.error = QStringLiteral("受信が途中で切れました (") +
+                     QString::number(transfer.received) + QStringLiteral(" / ") +
+                     QString::number(announced.toLongLong()) + QStringLiteral(" バイト)");
+  } else {
+    transfer.completed = true;
+  }
+  if (onStatus) {
+    onStatus(transfer.completed ? QStringLiteral("受信完了: ") +
+                                      QString::number(transfer.received) + QStringLiteral(" バイト")
+                                : QStringLiteral("受信失敗: ") + transfer.error);
+  }
+  return transfer;
+}
+
+std::string ServerDate(const QDateTime& lastModified) {
+  if (!lastModified.isValid()) return {};
+  return lastModified.toLocalTime().toString(QStringLiteral("yyyyMMdd")).toStdString();
+}
+
+QStringList HeadInfoLines(const PositionHead& head) {
+  const QString time =
+      head.lastModified.isValid()
+          ? head.lastModified.toLocalTime().toString(QStringLiteral("yyyy年MM月dd日 hh時mm分"))
+          : QString();
+  const QString length = head.contentLength >= 0 ? QString::number(head.contentLength) : QString();
+  return {QStringLiteral("最終更新日時   : ") + time,
+          QStringLiteral("ファイルサイズ : ") + length + QStringLiteral(" バイト"),
+          QStringLiteral("フルパス名     : ") + head.fullUri.toString(),
+          QStringLiteral("ファイル名     : ") + head.documentName, QString()};
+}
+
+QString RemainingText(qint64 received, qint64 total) {
+  const qint64 remaining = total >= received ? total - received : 0;
+  return QStringLiteral("残り　") + QString::number(remaining) + QStringLiteral(" バイト");
+}
+
+bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& settings,
+                                 const std::filesystem::path& downloaded,
+                                 const std::string& serverDate, Progress& progress,
+                                 const std::function<void(const std::string& utf8)>& status,
+                                 size_t* races) {
+  NameValueList index;
+  TByn().LoadPositionIndex(index, downloaded);
+  const std::filesystem::path target = PositionDataFile(context);
+  std::error_code ec;
+  std::filesystem::rename(downloaded, target, ec);
+  if (ec) throw KvError("Cannot create " + target.string());
+  context.PositionIndex = std::move(index);
+  if (races != nullptr) *races = context.PositionIndex.Count();
+
+  status("基準タイムの構築中");
+  TkvKijunTime(context).BuildTrackVariants(context.TrackVariantList, progress);
+  status("登録完了");
+
+  // The settings key is opened, never created, here: without it the data stays registered.
+  if (!IsDate(serverDate) || !settings.Open()) return false;
+  settings.Write("LastPos", serverDate);
+  context.HeaderLastPos = settings.Read("LastPos").value_or("").substr(0, 8);
+  settings.Close();
+  return true;
+}
+
+PositionDownloadOutcome DownloadPositionData(
+    PositionDownloader& downloader, const QUrl& url, ProgramContext& context,
+    SettingsStore& settings, const std::string& serverDate, Progress& progress,
+    const std::function<void(const std::string& utf8)>& status) {
+  PositionDownloadOutcome outcome;
+  MakeFolders(context.StorePath());
+  const std::filesystem::path partPath = context.StorePath() / "position.dat.download";
+  QFile part(PathText(partPath));
+  if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    outcome.error = QStringLiteral("Cannot create ") + part.fileName();
+    return outcome;
+  }
+  const PositionTransfer transfer = downloader.Get(url, part);
+  const bool flushed = part.flush();
+  part.close();
+  if (!transfer.completed || !flushed) {
+    outcome.error = transfer.error.isEmpty() ? part.errorString() : transfer.error;
+    part.remove();
+    return outcome;
+  }
+  try {
+    outcome.lastPosStored = RegisterDownloadedPositions(context, settings, partPath, serverDate,
+                                                        progress, status, &outcome.races);
+    outcome.registered = true;
+  } catch (const KvError& e) {
+    outcome.error = QString::fromUtf8(e.what());
+    part.remove();  // gone already when it became Data/position.dat
+  }
+  return outcome;
+}
+
+QUrl StoredPositionUrl(SettingsStore& settings) {
+  if (!settings.Open()) return {};
+  const std::string text = settings.Read(kPositionUrlSetting).value_or("");
+  settings.Close();
+  return QUrl(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
+}
+
+}  // namespace kv
