@@ -1,0 +1,231 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "import/ImportFixtures.h"
+#include "import/RecordRouting.h"
+#include "platform/KvError.h"
+#include "reftimes/RecTimeUnit.h"
+#include "shell/NameValueList.h"
+#include "store/CalendarUnit.h"
+#include "store/JvRecord.h"
+#include "store/LineFile.h"
+#include "store/SeisekiUnit.h"
+#include "store/StorePaths.h"
+#include "store/StoreReport.h"
+
+namespace kv::importtest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class Routing : public StoreTest {
+ protected:
+  RoutedAs Route(const std::string& content) {
+    return RouteDeliveredFile(content, RoutingTarget{context, progress, &report}, changed);
+  }
+  std::vector<std::string> CalendarDays() {
+    std::vector<std::string> days;
+    TkvCal(context.DataDir).ReadCalendar(days, CalendarFile(context.DataDir));
+    return days;
+  }
+
+  StoreReport report;
+  std::string changed;
+};
+
+TEST_F(Routing, FinalResultsOfTwoMeetingsWriteTwoRaceFilesAndTheCalendar) {
+  RaceAt tokyo;  // 2019-07-20, course 05, meeting 3
+  RaceAt kyoto = tokyo;
+  kyoto.course = 8;
+  kyoto.meeting = 2;
+  RaceAt tokyo2 = tokyo;
+  tokyo2.race = 2;
+  EXPECT_EQ(Route(Join({RaRecord(tokyo), RaRecord(kyoto), RaRecord(tokyo2)})), RoutedAs::Races);
+
+  const TkvSei sei(context.DataDir);
+  EXPECT_EQ(sei.ReadResultRace(Store("S_DATA/2019/SR201953"), 1, 1),
+            StoredLine(RaRecord(tokyo), RecordKind::RA));
+  EXPECT_EQ(sei.ReadResultRace(Store("S_DATA/2019/SR201953"), 1, 2),
+            StoredLine(RaRecord(tokyo2), RecordKind::RA));
+  EXPECT_EQ(sei.ReadResultRace(Store("S_DATA/2019/SR201982"), 1, 1),
+            StoredLine(RaRecord(kyoto), RecordKind::RA));
+  const auto days = CalendarDays();
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].substr(0, 8), "20190720");
+  EXPECT_THAT(days[0], HasSubstr("531")) << "Tokyo meeting 3 day 1";
+  EXPECT_THAT(days[0], HasSubstr("821")) << "Kyoto meeting 2 day 1";
+  EXPECT_EQ(progress.maxima, std::vector<int>{3});
+  EXPECT_EQ(progress.steps, 3);
+  EXPECT_TRUE(report.Messages().empty());
+}
+
+// Each data kind lands in its own folder and file; kinds without a destination change nothing.
+TEST_F(Routing, DataKindsChooseFolderAndFile) {
+  struct Case {
+    char kind;
+    std::string type;
+    int course;
+    std::vector<std::string> files;  // relative to Data, all that the store holds afterwards
+  };
+  const std::vector<Case> cases = {
+      {'1', "RA", 5, {"R_DATA/2019/DE20190720.dat"}},
+      {'2', "RA", 5, {"R_DATA/2019/DE20190720.dat"}},
+      {'A', "RA", 44, {"T_DATA/2019/SL201944.dat"}},
+      {'B', "RA", 5, {"F_DATA/2019/SF2019.dat"}},
+      {'3', "RA", 5, {}},
+      {'7',
+       "SE",
+       5,
+       {"S_DATA/2019/SU201953.dat", "U_DATA/2016/UR2016.dat", "U_DATA/2016/UR2016.idx"}},
+      {'1', "SE", 5, {"R_DATA/2019/DU20190720.dat"}},
+      {'A',
+       "SE",
+       44,
+       {"T_DATA/2019/UL201944.dat", "U_DATA/2016/UR2016.dat", "U_DATA/2016/UR2016.idx"}},
+      {'B',
+       "SE",
+       5,
+       {"F_DATA/2019/UF2019.dat", "U_DATA/2016/UR2016.dat", "U_DATA/2016/UR2016.idx"}},
+      {'4', "SE", 5, {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    context.DataDir = dir.path();
+    RaceAt race;
+    race.kind = c.kind;
+    race.course = c.course;
+    Route(c.type == "RA" ? RaRecord(race) : SeRecord(race, 1, "2016104123"));
+    std::vector<std::string> files;
+    for (const auto& [name, bytes] : Snapshot(context.StorePath())) files.push_back(name);
+    EXPECT_EQ(files, c.files) << c.type << " kind " << c.kind;
+    EXPECT_TRUE(report.Messages().empty()) << report.Messages().front();
+  }
+}
+
+TEST_F(Routing, LocalAndOverseasRunnersWithoutRegistrationNumberAreDropped) {
+  for (char kind : {'A', 'B'}) {
+    RaceAt race;
+    race.kind = kind;
+    race.course = kind == 'A' ? 44 : 5;
+    const auto before = Snapshot(context.DataDir);
+    Route(SeRecord(race, 3, "0000000000"));
+    EXPECT_EQ(Snapshot(context.DataDir), before) << kind;
+  }
+  EXPECT_TRUE(report.Messages().empty());
+}
+
+TEST_F(Routing, RecordsThatCannotNameAFileAreReportedAndTheRestIsFiled) {
+  RaceAt good;
+  RaceAt badYear = good;
+  badYear.date = "20X90720";
+  Route(Join({SeRecord(badYear, 1, "2016104123"), SeRecord(good, 2, "20161O4124"),
+              SeRecord(good, 1, "2016104123")}));
+  // The bad year names no file at all; the bad registration number only keeps the run out of the
+  // horse index.
+  EXPECT_THAT(report.Messages(),
+              ElementsAre(HasSubstr("AddHorseRun"), HasSubstr("WriteResultRunner"),
+                          HasSubstr("AddHorseRun")));
+  const auto runners =
+      TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
+  EXPECT_FALSE(runners[0].empty());
+  EXPECT_FALSE(runners[1].empty());
+  std::vector<std::string> runs;
+  EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104123", runs), 1);
+  EXPECT_FALSE(fs::exists(Store("S_DATA/20X9")));
+}
+
+TEST_F(Routing, FolderThatCannotBeMadeStopsTheFileAndKeepsWhatWasRouted) {
+  RaceAt earlier;
+  earlier.date = "20180721";
+  RaceAt later;  // 2019: its year folder is blocked by a plain file of that name
+  WriteFileAtomically(Store("S_DATA/2019"), "not a folder");
+  RaceAt afterwards = earlier;
+  afterwards.race = 2;
+  try {
+    Route(Join({RaRecord(earlier), RaRecord(later), RaRecord(afterwards)}));
+    FAIL() << "routing went on past a folder it could not make";
+  } catch (const KvError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create" + Store("S_DATA/2019").string());
+  }
+  const TkvSei sei(context.DataDir);
+  EXPECT_FALSE(sei.ReadResultRace(Store("S_DATA/2018/SR201853"), 1, 1).empty());
+  EXPECT_TRUE(sei.ReadResultRace(Store("S_DATA/2018/SR201853"), 1, 2).empty());
+  ASSERT_EQ(CalendarDays().size(), 1u);
+  EXPECT_EQ(CalendarDays()[0].substr(0, 8), "20180721");
+}
+
+TEST_F(Routing, JockeyCountsAndReplacementByDataKind) {
+  const auto line = [](const std::string& code, int first) {
+    return code + "=" + Digits(first, 6) + "000110000100001170";
+  };
+  // New jockeys are added whatever their kind; a known one is replaced only by kind 2.
+  Route(Join({KsRecord("00666", '1', {120, 110, 100, 90, 80, 1000}),
+              KsRecord("01077", '2', {5, 110, 100, 90, 80, 1000})}));
+  EXPECT_EQ(Bytes(Store("kisyu.dat")),
+            "00666=000120000110000100001170\r\n01077=000005000110000100001170\r\n");
+  Route(Join({KsRecord("00666", '1', {999, 110, 100, 90, 80, 1000}),
+              KsRecord("01077", '2', {7, 110, 100, 90, 80, 1000})}));
+  EXPECT_EQ(context.JockeyList.Lines(),
+            (std::vector<std::string>{line("00666", 120), line("01077", 7)}));
+  EXPECT_EQ(Bytes(Store("kisyu.dat")), JoinLines(context.JockeyList.Lines()));
+}
+
+TEST_F(Routing, JockeysStartFromTheFileNotFromTheListInMemory) {
+  WriteFileAtomically(Store("kisyu.dat"), "00001=000001000002000003000004\r\n");
+  context.JockeyList.Assign({"99999=000000000000000000000000"});
+  Route(KsRecord("00666", '1', {120, 110, 100, 90, 80, 1000}));
+  EXPECT_EQ(context.JockeyList.Lines(),
+            (std::vector<std::string>{"00001=000001000002000003000004",
+                                      "00666=000120000110000100001170"}));
+}
+
+TEST_F(Routing, RecordTimesOfKindsOneAndTwoCollectTheChangedCourses) {
+  EXPECT_EQ(Route(Join({RcRecord(5, 1600, 11, "1315"), RcRecord(9, 2000, 24, "2010", '2'),
+                        RcRecord(6, 1200, 24, "1077", '3'), RcRecord(5, 1600, 11, "1320")})),
+            RoutedAs::RecordTimes);
+  EXPECT_EQ(changed, "59");
+  TkvRecTime recTime(context);
+  NameValueList times;
+  recTime.LoadRecordTimes(times, Store("record.dat"));
+  EXPECT_EQ(times.Lines(), (std::vector<std::string>{"05160011=1315", "09200024=2010"}));
+}
+
+TEST_F(Routing, OddsGoToTheMeetingOddsFile) {
+  RaceAt race;
+  race.race = 3;
+  EXPECT_EQ(Route(OddsRecord(race, "07201530")), RoutedAs::Odds);
+  const auto lines = SplitLines(Bytes(Store("O_DATA/2019/TA201953.dat")));
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[2].substr(0, 12), "072015300012");
+}
+
+TEST_F(Routing, OtherRecordTypesAreSkippedUntouched) {
+  const auto before = Snapshot(context.DataDir);
+  EXPECT_EQ(Route(RecordBuilder("UM", 1609).Set(3, "1")), RoutedAs::Skipped);
+  EXPECT_EQ(Route(RecordBuilder("HR", 719).Set(3, "2")), RoutedAs::Skipped);
+  EXPECT_EQ(Route(""), RoutedAs::Skipped);
+  EXPECT_EQ(Snapshot(context.DataDir), before);
+}
+
+TEST_F(Routing, ForeignRecordsAndATrailingPartialRecordAreReportedNotFiled) {
+  RaceAt race;
+  // A runner record padded to the race length sits where a race record belongs.
+  const std::string content = RaRecord(race) + std::string(RecordBuilder("SE", 1272).Set(3, "7")) +
+                              RaRecord(race).substr(0, 300);
+  Route(content);
+  EXPECT_THAT(report.Messages(),
+              ElementsAre(HasSubstr("record type differs"), HasSubstr("partial record")));
+  EXPECT_FALSE(fs::exists(Store("S_DATA/2019/SU201953.dat")));
+}
+
+TEST(LastPayout, TakesTheLastWholeRecord) {
+  const std::string first = RecordBuilder("HR", 719).Set(3, "1").Set(12, "20190720");
+  const std::string second = RecordBuilder("HR", 719).Set(3, "2").Set(12, "20190721");
+  EXPECT_EQ(LastPayoutRecord(first + second), second);
+  EXPECT_EQ(LastPayoutRecord(first + second.substr(0, 100)), first);
+  EXPECT_EQ(LastPayoutRecord(""), "");
+}
+
+}  // namespace
+}  // namespace kv::importtest
