@@ -185,6 +185,13 @@ double Seconds(Body body) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -229,10 +236,16 @@ int Main(int argc, char** argv) {
     }
     return seconds;
   };
+  double cpu[5];
+  cpu[0] = CpuSeconds();
   double dayCopy = copy(season.files, "copy-days");
+  cpu[1] = CpuSeconds();
   double dayBatched = batched(season.files, "batched-days");
+  cpu[2] = CpuSeconds();
   double blockCopy = copy(season.blocks, "copy-blocks");
+  cpu[3] = CpuSeconds();
   double blockBatched = batched(season.blocks, "batched-blocks");
+  cpu[4] = CpuSeconds();
   long batchedPeak = PeakKilobytes();
 
   // Record by record on the first days only: each record reads and rewrites its files whole, so
@@ -257,14 +270,17 @@ int Main(int argc, char** argv) {
 
   std::printf("delivered as one file per race day and record type (%zu files):\n",
               season.files.size());
-  std::printf("  plain copy        %7.3f s %9.0f records/s\n", dayCopy, records / dayCopy);
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy\n", dayBatched,
-              records / dayBatched, dayBatched / dayCopy);
+  std::printf("  plain copy        %7.3f s %9.0f records/s  (cpu %.3f s)\n", dayCopy,
+              records / dayCopy, cpu[1] - cpu[0]);
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (cpu %.3f s)\n",
+              dayBatched, records / dayBatched, dayBatched / dayCopy, cpu[2] - cpu[1]);
   std::printf("delivered as one file per four-week block and record type (%zu files):\n",
               season.blocks.size());
-  std::printf("  plain copy        %7.3f s %9.0f records/s\n", blockCopy, records / blockCopy);
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy, store %.1f MB\n",
-              blockBatched, records / blockBatched, blockBatched / blockCopy, storeBytes / 1e6);
+  std::printf("  plain copy        %7.3f s %9.0f records/s  (cpu %.3f s)\n", blockCopy,
+              records / blockCopy, cpu[3] - cpu[2]);
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (cpu %.3f s)\n",
+              blockBatched, records / blockBatched, blockBatched / blockCopy, cpu[4] - cpu[3]);
+  std::printf("  store after the season: %.1f MB\n", storeBytes / 1e6);
   std::printf("record by record    %7.3f s for the first %d days (%zu records) %9.0f records/s\n",
               single, singleDays, subsetRecords, subsetRecords / single);
   std::printf("  extrapolated to the season >= %.0f s: %.0f x the batched day files\n",

@@ -1,5 +1,7 @@
 #include "store/JvRecord.h"
 
+#include <cstring>
+
 namespace kv {
 
 size_t RecordLength(RecordKind kind) {
@@ -86,10 +88,9 @@ int FieldInt(std::string_view record, size_t pos, size_t length, int fallback) {
 bool IsWholeRecord(std::string_view record, RecordKind kind) {
   size_t length = RecordLength(kind);
   if (record.size() < length) return false;
-  for (char c : record.substr(0, length - 2)) {
-    if (c == '\r' || c == '\n') return false;
-  }
-  return true;
+  const char* body = record.data();
+  return std::memchr(body, '\r', length - 2) == nullptr &&
+         std::memchr(body, '\n', length - 2) == nullptr;
 }
 
 std::string_view StoredLine(std::string_view record, RecordKind kind) {

@@ -1,5 +1,7 @@
 #include "store/LineFile.h"
 
+#include <cstring>
+
 #include "platform/FileIo.h"
 
 namespace kv {
@@ -8,8 +10,14 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t end = start;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    // The first CR or LF after `start`: memchr for each, the LF search bounded by the CR found.
+    const char* from = bytes.data() + start;
+    size_t left = bytes.size() - start;
+    const void* cr = std::memchr(from, '\r', left);
+    size_t span = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : left;
+    const void* lf = std::memchr(from, '\n', span);
+    if (lf != nullptr) span = static_cast<size_t>(static_cast<const char*>(lf) - from);
+    size_t end = start + span;
     lines.emplace_back(bytes.substr(start, end - start));
     if (end == bytes.size()) break;
     start = end + 1;

@@ -115,9 +115,10 @@ std::optional<int> DaySerialOf(std::string_view yyyymmdd) {
 
 std::string SerialHex(int serial) {
   if (serial < 0 || serial > 0xFFFFF) return "";
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%05X", static_cast<unsigned>(serial));
-  return buffer;
+  std::string hex(5, '0');
+  for (int i = 4, rest = serial; i >= 0; --i, rest /= 16)
+    hex[static_cast<size_t>(i)] = kHexDigits[rest % 16];
+  return hex;
 }
 
 }  // namespace kv

@@ -1,7 +1,6 @@
 #include "store/UmaUnit.h"
 
 #include <algorithm>
-#include <set>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -22,26 +21,33 @@ constexpr uint32_t kLastBlockNumber = 0xFFFF;
 constexpr size_t kWholeReadBytes = 1 << 20;
 constexpr uint32_t kLargestGap = 8;  // unchanged blocks written along to join two patches
 
-uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
+uint8_t ByteAt(const char* bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
-uint32_t Packed(const std::string& bytes, size_t at) {
-  return (static_cast<uint32_t>(ByteAt(bytes, at)) << 16) |
-         (static_cast<uint32_t>(ByteAt(bytes, at + 1)) << 8) | ByteAt(bytes, at + 2);
+uint32_t Packed(const char* bytes) {
+  return (static_cast<uint32_t>(ByteAt(bytes, 0)) << 16) |
+         (static_cast<uint32_t>(ByteAt(bytes, 1)) << 8) | ByteAt(bytes, 2);
 }
 
-uint32_t NextBlock(const std::string& block) {
+uint32_t NextBlock(const char* block) {
   return (static_cast<uint32_t>(ByteAt(block, 5)) << 8) | ByteAt(block, 6);
 }
 
-void SetNextBlock(std::string& block, uint32_t next) {
+void SetNextBlock(char* block, uint32_t next) {
   block[5] = static_cast<char>((next >> 8) & 0xFF);
   block[6] = static_cast<char>(next & 0xFF);
 }
 
 // Entries a block holds: 41, or for the last block of a chain the run count mod 41 (41 when 0).
-size_t EntriesIn(const std::string& block, bool last) {
+size_t EntriesIn(const char* block, bool last) {
   size_t count = ByteAt(block, 3) % kRunsPerBlock;
   return last && count != 0 ? count : kRunsPerBlock;
+}
+
+bool IsFreeRun(const char* run) {
+  for (size_t i = 0; i < kRunBytes; ++i) {
+    if (run[i] != '\0') return false;
+  }
+  return true;
 }
 
 std::string NewBlock(const std::string& packed, uint8_t runCount, uint8_t sequence,
@@ -90,13 +96,16 @@ HorseIndexPair::HorseIndexPair(std::filesystem::path pairName) {
   m_idxFile += ".idx";
   m_datFile = pairName;
   m_datFile += ".dat";
+  std::string stem = pairName.filename().string();
+  if (stem.size() == 6 && stem.compare(0, 2, "UR") == 0) m_yearPart = stem.substr(2);
   auto idx = ReadFileBytes(m_idxFile);
   m_idxExisted = idx.has_value();
   if (idx) m_idx = std::move(*idx);
   m_idxLoaded = m_idx.size();
   for (size_t at = 0; at + kIndexEntryBytes <= m_idx.size(); at += kIndexEntryBytes) {
-    uint32_t block = (static_cast<uint32_t>(ByteAt(m_idx, at + 3)) << 8) | ByteAt(m_idx, at + 4);
-    m_firstBlock.emplace(Packed(m_idx, at), block);
+    const char* entry = m_idx.data() + at;
+    uint32_t block = (static_cast<uint32_t>(ByteAt(entry, 3)) << 8) | ByteAt(entry, 4);
+    m_firstBlock.emplace(Packed(entry), block);
   }
   std::error_code error;
   auto size = std::filesystem::file_size(m_datFile, error);
@@ -104,45 +113,56 @@ HorseIndexPair::HorseIndexPair(std::filesystem::path pairName) {
   m_datBlocks = error ? 0 : static_cast<uint32_t>(size / kBlockBytes);
 }
 
-HorseIndexPair::Block& HorseIndexPair::BlockAt(uint32_t number) {
-  if (number >= m_datBlocks) return m_newBlocks.at(number - m_datBlocks);
+char* HorseIndexPair::BlockAt(uint32_t number) {
+  if (number >= m_datBlocks) {
+    return m_newBlocks.data() + static_cast<size_t>(number - m_datBlocks) * kBlockBytes;
+  }
+  if (m_wholeRead) return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
   auto found = m_loaded.find(number);
-  if (found != m_loaded.end()) return found->second;
-  if (!m_wholeRead && static_cast<size_t>(m_datBlocks) * kBlockBytes <= kWholeReadBytes) {
+  if (found != m_loaded.end()) return found->second.data();
+  size_t fileBytes = static_cast<size_t>(m_datBlocks) * kBlockBytes;
+  if (m_loaded.empty() && fileBytes <= kWholeReadBytes) {
     // A small file is cheaper read at once than block by block.
-    m_wholeRead = true;
     auto bytes = ReadFileBytes(m_datFile);
-    if (!bytes || bytes->size() < static_cast<size_t>(m_datBlocks) * kBlockBytes) {
-      throw KvError("Cannot open " + m_datFile.string());
-    }
-    for (uint32_t b = 0; b < m_datBlocks; ++b) {
-      m_loaded.emplace(b, bytes->substr(static_cast<size_t>(b) * kBlockBytes, kBlockBytes));
-    }
-    return m_loaded.at(number);
+    if (!bytes || bytes->size() < fileBytes) throw KvError("Cannot open " + m_datFile.string());
+    m_whole = std::move(*bytes);
+    m_whole.resize(fileBytes);
+    m_wholeRead = true;
+    return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
   }
   if (!m_datIn.is_open()) {
     m_datIn.clear();
     m_datIn.open(m_datFile, std::ios::binary);
   }
-  Block block(kBlockBytes, '\0');
+  std::string block(kBlockBytes, '\0');
   m_datIn.seekg(static_cast<std::streamoff>(number) * static_cast<std::streamoff>(kBlockBytes));
   m_datIn.read(block.data(), static_cast<std::streamsize>(kBlockBytes));
   if (!m_datIn) throw KvError("Cannot open " + m_datFile.string());
-  return m_loaded.emplace(number, std::move(block)).first->second;
+  return m_loaded.emplace(number, std::move(block)).first->second.data();
+}
+
+void HorseIndexPair::MarkChanged(uint32_t number) {
+  if (number < m_datBlocks) m_changed.insert(number);
+}
+
+void HorseIndexPair::AppendBlock(const std::string& block) {
+  m_newBlocks += block;
+  ++m_newBlockCount;
 }
 
 std::vector<uint32_t> HorseIndexPair::Chain(uint32_t first, uint32_t owner) {
   std::vector<uint32_t> chain;
-  std::set<uint32_t> seen;
   uint32_t number = first;
   auto broken = [&](const std::string& what) {
     return KvError(m_datFile.string() + ": the run list of horse " + SixDigits(owner) + " " + what);
   };
   while (true) {
     if (number >= BlockCount()) throw broken("points past the end of the file");
-    if (!seen.insert(number).second) throw broken("runs in a loop");
-    const Block& block = BlockAt(number);
-    if (Packed(block, 0) != owner) throw broken("leads into another horse's block");
+    if (std::find(chain.begin(), chain.end(), number) != chain.end()) {
+      throw broken("runs in a loop");
+    }
+    const char* block = BlockAt(number);
+    if (Packed(block) != owner) throw broken("leads into another horse's block");
     chain.push_back(number);
     number = NextBlock(block);
     if (number == 0) return chain;
@@ -152,12 +172,11 @@ std::vector<uint32_t> HorseIndexPair::Chain(uint32_t first, uint32_t owner) {
 std::vector<std::string> HorseIndexPair::ChainCodes(const std::vector<uint32_t>& chain) {
   std::vector<std::string> codes;
   for (size_t i = 0; i < chain.size(); ++i) {
-    const Block& block = BlockAt(chain[i]);
+    const char* block = BlockAt(chain[i]);
     size_t count = EntriesIn(block, i + 1 == chain.size());
     for (size_t e = 0; e < count; ++e) {
-      std::string_view run = std::string_view(block).substr(kFirstRun + e * kRunBytes, kRunBytes);
-      if (run.find_first_not_of('\0') == std::string_view::npos) continue;
-      codes.push_back(BytesToHex(run));
+      const char* run = block + kFirstRun + e * kRunBytes;
+      if (!IsFreeRun(run)) codes.push_back(BytesToHex(std::string_view(run, kRunBytes)));
     }
   }
   return codes;
@@ -166,10 +185,10 @@ std::vector<std::string> HorseIndexPair::ChainCodes(const std::vector<uint32_t>&
 std::vector<std::string> HorseIndexPair::Runs(std::string_view sixDigits) {
   auto packed = PackDecimal(sixDigits);
   if (!packed || packed->size() != 3) return {};
-  uint32_t owner = Packed(*packed, 0);
+  uint32_t owner = Packed(packed->data());
   auto found = m_firstBlock.find(owner);
   if (found == m_firstBlock.end()) return {};
-  if (found->second < BlockCount() && Packed(BlockAt(found->second), 0) != owner) return {};
+  if (found->second < BlockCount() && Packed(BlockAt(found->second)) != owner) return {};
   return ChainCodes(Chain(found->second, owner));
 }
 
@@ -184,7 +203,7 @@ bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
     whyNot = "registration number is not 10 digits";
     return false;
   }
-  if (m_idxFile.stem().string() != "UR" + std::string(registration.substr(0, 4))) {
+  if (registration.substr(0, 4) != m_yearPart) {
     whyNot = "registration number does not belong to " + m_idxFile.filename().string();
     return false;
   }
@@ -192,16 +211,17 @@ bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
   if (code.empty()) return false;
   std::string runBytes = *HexToBytes(code);
   std::string packed = *PackDecimal(registration.substr(4));
-  uint32_t owner = Packed(packed, 0);
+  uint32_t owner = Packed(packed.data());
+  auto noBlockLeft = [&] {
+    whyNot = m_datFile.filename().string() + " has no block number left";
+    return false;
+  };
 
   auto found = m_firstBlock.find(owner);
   if (found == m_firstBlock.end()) {
     uint32_t number = BlockCount();
-    if (number > kLastBlockNumber) {
-      whyNot = m_datFile.filename().string() + " has no block number left";
-      return false;
-    }
-    m_newBlocks.push_back(NewBlock(packed, 1, 1, runBytes));
+    if (number > kLastBlockNumber) return noBlockLeft();
+    AppendBlock(NewBlock(packed, 1, 1, runBytes));
     m_idx += packed;
     m_idx += static_cast<char>(number >> 8);
     m_idx += static_cast<char>(number & 0xFF);
@@ -210,7 +230,7 @@ bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
   }
 
   uint32_t first = found->second;
-  if (first < BlockCount() && Packed(BlockAt(first), 0) != owner) {
+  if (first < BlockCount() && Packed(BlockAt(first)) != owner) {
     whyNot = "the index entry points at another horse's block";
     return false;
   }
@@ -225,72 +245,61 @@ bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
     }
   }
   uint32_t lastNumber = chain.back();
-  Block& last = BlockAt(lastNumber);
+  char* last = BlockAt(lastNumber);
   size_t used = ByteAt(last, 3) % kRunsPerBlock;
   if (used != 0) {
-    size_t at = kFirstRun + used * kRunBytes;
-    if (last.compare(at, kRunBytes, std::string(kRunBytes, '\0')) != 0) {
+    char* run = last + kFirstRun + used * kRunBytes;
+    if (!IsFreeRun(run)) {
       whyNot = "the free run entry of the horse's last block is not free";
       return false;
     }
-    last.replace(at, kRunBytes, runBytes);
+    std::copy(runBytes.begin(), runBytes.end(), run);
   } else {
     uint32_t number = BlockCount();
-    if (number > kLastBlockNumber) {
-      whyNot = m_datFile.filename().string() + " has no block number left";
-      return false;
-    }
-    Block block =
+    if (number > kLastBlockNumber) return noBlockLeft();
+    std::string block =
         NewBlock(packed, ByteAt(last, 3), static_cast<uint8_t>(ByteAt(last, 4) + 1), runBytes);
     SetNextBlock(last, number);
-    m_newBlocks.push_back(std::move(block));  // `last` may move with it: not used below
+    AppendBlock(block);  // `last` may move with it: not used below
     chain.push_back(number);
   }
+  MarkChanged(lastNumber);
   for (uint32_t number : chain) {
-    Block& block = BlockAt(number);
+    char* block = BlockAt(number);
     block[3] = static_cast<char>(ByteAt(block, 3) + 1);
-    if (number < m_datBlocks) m_dirty[number] = true;
+    MarkChanged(number);
   }
-  if (lastNumber < m_datBlocks) m_dirty[lastNumber] = true;
   return true;
 }
 
 void HorseIndexPair::Save() {
-  bool datChanged = !m_dirty.empty() || !m_newBlocks.empty();
+  bool datChanged = !m_changed.empty() || m_newBlockCount != 0;
   if (datChanged && !m_datExisted) {
-    std::string bytes;
-    for (const auto& block : m_newBlocks) bytes += block;
-    WriteFileAtomically(m_datFile, bytes);
+    WriteFileAtomically(m_datFile, m_newBlocks);
   } else if (datChanged) {
-    // Blocks are patched in place and new ones appended; a crash between them leaves at worst an
-    // unlinked block at the end, which no chain reaches.
+    // New blocks are appended before the blocks that link to them are patched in place; a crash
+    // between the two leaves at worst an unlinked block at the end, which no chain reaches.
     std::fstream out(m_datFile, std::ios::in | std::ios::out | std::ios::binary);
-    auto seek = [&](uint32_t number) {
+    auto write = [&](uint32_t number, const char* bytes, size_t size) {
       out.seekp(static_cast<std::streamoff>(number) * static_cast<std::streamoff>(kBlockBytes));
+      out.write(bytes, static_cast<std::streamsize>(size));
     };
-    std::string appended;
-    appended.reserve(m_newBlocks.size() * kBlockBytes);
-    for (const auto& block : m_newBlocks) appended += block;
-    seek(m_datBlocks);
-    out.write(appended.data(), static_cast<std::streamsize>(appended.size()));
-    for (auto it = m_dirty.begin(); it != m_dirty.end();) {
-      uint32_t start = it->first;
+    write(m_datBlocks, m_newBlocks.data(), m_newBlocks.size());
+    for (auto it = m_changed.begin(); it != m_changed.end();) {
+      // Changed blocks close to each other go out in one write, with the blocks between them.
+      uint32_t start = *it;
       uint32_t stop = start;
       auto next = std::next(it);
-      while (next != m_dirty.end() && next->first - stop <= kLargestGap) {
-        bool gapLoaded = true;
-        for (uint32_t b = stop + 1; b < next->first && gapLoaded; ++b) {
-          gapLoaded = m_loaded.count(b) != 0;
-        }
-        if (!gapLoaded) break;
-        stop = next->first;
+      while (next != m_changed.end() && *next - stop <= kLargestGap &&
+             (m_wholeRead || *next == stop + 1)) {
+        stop = *next;
         ++next;
       }
-      std::string run;
-      run.reserve(static_cast<size_t>(stop - start + 1) * kBlockBytes);
-      for (uint32_t b = start; b <= stop; ++b) run += m_loaded.at(b);
-      seek(start);
-      out.write(run.data(), static_cast<std::streamsize>(run.size()));
+      if (m_wholeRead) {
+        write(start, BlockAt(start), static_cast<size_t>(stop - start + 1) * kBlockBytes);
+      } else {
+        for (uint32_t b = start; b <= stop; ++b) write(b, BlockAt(b), kBlockBytes);
+      }
       it = next;
     }
     out.flush();
@@ -303,12 +312,19 @@ void HorseIndexPair::Save() {
       WriteFileAtomically(m_idxFile, m_idx);
     }
   }
-  for (size_t i = 0; i < m_newBlocks.size(); ++i) {
-    m_loaded.emplace(m_datBlocks + static_cast<uint32_t>(i), std::move(m_newBlocks[i]));
+  if (m_wholeRead || m_datBlocks == 0) {
+    m_whole += m_newBlocks;
+    m_wholeRead = true;
+  } else {
+    for (uint32_t i = 0; i < m_newBlockCount; ++i) {
+      m_loaded.emplace(m_datBlocks + i,
+                       m_newBlocks.substr(static_cast<size_t>(i) * kBlockBytes, kBlockBytes));
+    }
   }
-  m_datBlocks += static_cast<uint32_t>(m_newBlocks.size());
+  m_datBlocks += m_newBlockCount;
   m_newBlocks.clear();
-  m_dirty.clear();
+  m_newBlockCount = 0;
+  m_changed.clear();
   m_datExisted = m_datExisted || datChanged;
   m_idxExisted = m_idxExisted || m_idx.size() != m_idxLoaded;
   m_idxLoaded = m_idx.size();

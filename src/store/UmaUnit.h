@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,24 +57,30 @@ class HorseIndexPair {
   void Save();
 
  private:
-  using Block = std::string;  // 256 bytes
-  Block& BlockAt(uint32_t number);
-  uint32_t BlockCount() const { return m_datBlocks + static_cast<uint32_t>(m_newBlocks.size()); }
+  // The 256 bytes of block `number`, read from the file when first needed. Pointers stay valid
+  // until the next new block is appended.
+  char* BlockAt(uint32_t number);
+  uint32_t BlockCount() const { return m_datBlocks + m_newBlockCount; }
+  void MarkChanged(uint32_t number);
   std::vector<uint32_t> Chain(uint32_t first, uint32_t owner);
   std::vector<std::string> ChainCodes(const std::vector<uint32_t>& chain);
+  void AppendBlock(const std::string& block);
 
   std::filesystem::path m_idxFile;
   std::filesystem::path m_datFile;
+  std::string m_yearPart;  // bbbb of "URbbbb": the registration numbers this pair holds
   std::string m_idx;
   size_t m_idxLoaded = 0;
   bool m_idxExisted = false;
   bool m_datExisted = false;
   uint32_t m_datBlocks = 0;                             // whole blocks in the file as loaded
   std::unordered_map<uint32_t, uint32_t> m_firstBlock;  // packed digits -> first block (first wins)
-  std::map<uint32_t, Block> m_loaded;                   // blocks read from the file
-  std::map<uint32_t, bool> m_dirty;                     // loaded blocks changed
-  std::vector<Block> m_newBlocks;                       // appended, numbered from m_datBlocks
-  bool m_wholeRead = false;  // a small .dat is read whole on the first block it needs
+  bool m_wholeRead = false;  // a small .dat is read whole on the first block it needs ...
+  std::string m_whole;       // ... into here
+  std::unordered_map<uint32_t, std::string> m_loaded;  // blocks of a large .dat read one by one
+  std::set<uint32_t> m_changed;                        // blocks of the file that changed
+  std::string m_newBlocks;                             // appended blocks, from m_datBlocks on
+  uint32_t m_newBlockCount = 0;
   std::ifstream m_datIn;
 };
 
