@@ -3,7 +3,7 @@
 // record by record (the single-record writers, on the first days of the season only, then
 // extrapolated), and a plain copy of the delivered bytes into files. Peak memory from getrusage.
 //
-//   bench_StoreBench [days filed record by record, default 6]
+//   bench_StoreBench [days filed record by record, default 8: the first block of three meetings]
 
 #include <sys/resource.h>
 
@@ -199,7 +199,7 @@ long PeakKilobytes() {
 }
 
 int Main(int argc, char** argv) {
-  int singleDays = argc > 1 ? std::atoi(argv[1]) : 6;
+  int singleDays = argc > 1 ? std::atoi(argv[1]) : 8;
   Season season = MakeSeason();
   size_t records = Records(season.files);
   long baseline = PeakKilobytes();

@@ -195,5 +195,37 @@ TEST_F(HorseIndex, RefusedRunsChangeNothing) {
   EXPECT_NE(report.Messages().back().find("255"), std::string::npos);
 }
 
+TEST_F(HorseIndex, LargeIndexFilesAreReadAndPatchedBlockByBlock) {
+  // More than a megabyte of blocks: the pair is no longer read whole.
+  StoreBatch batch(home.path());
+  for (int h = 0; h < 4200; ++h) {
+    char registration[16];
+    std::snprintf(registration, sizeof registration, "2016%06d", 200000 + h);
+    batch.AddHorseRun(RunOnDay(h % 50, registration), pair);
+  }
+  batch.Flush();
+  ASSERT_GT(Dat().size(), 1u << 20);
+  for (int i = 0; i < 43; ++i) ASSERT_TRUE(uma.AddHorseRun(RunOnDay(i), pair));
+  EXPECT_EQ(Runs().size(), 43u);
+  EXPECT_EQ(Runs("2016200007").size(), 1u);
+  std::string dat = Dat();
+  ASSERT_EQ(dat.size(), (4200u + 2u) * 256u);
+  EXPECT_EQ(BytesToHex(dat.substr(4200 * 256, 7)),
+            "104123"
+            "2B"
+            "01"
+            "1069");  // -> block 4201
+  EXPECT_EQ(BytesToHex(dat.substr(4201 * 256, 7)),
+            "104123"
+            "2B"
+            "02"
+            "0000");
+
+  dat[4201 * 256 + 6] = '\x68';  // the last block points back at the first
+  WriteFileAtomically(pair.string() + ".dat", dat);
+  EXPECT_THROW(Runs(), KvError);
+  EXPECT_THROW(uma.AddHorseRun(RunOnDay(60), pair), KvError);
+}
+
 }  // namespace
 }  // namespace kv
