@@ -1,32 +1,70 @@
 #include "card/CardReadCache.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
-#include "platform/FileIo.h"
 #include "store/JvRecord.h"
 
 namespace kv {
+namespace {
 
-CachedLineFile::CachedLineFile(std::string bytes) : m_bytes(std::move(bytes)) {
-  const size_t size = m_bytes.size();
-  size_t begin = 0;
-  while (begin < size) {
-    size_t end = m_bytes.find_first_of("\r\n", begin);
-    if (end == std::string::npos) end = size;
-    m_lines.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin)});
-    if (end < size && m_bytes[end] == '\r' && end + 1 < size && m_bytes[end + 1] == '\n') ++end;
-    begin = end + 1;
+// Reads a whole file into a buffer that is not zero-filled first (megabytes per card build);
+// null when it cannot be read or is too large for 32-bit line offsets.
+std::shared_ptr<const CachedLineFile> ReadLineFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  const std::streamoff end = in.tellg();
+  if (end < 0 || end > std::streamoff{UINT32_MAX}) return nullptr;
+  const auto size = static_cast<size_t>(end);
+  std::unique_ptr<char[]> bytes(new char[size == 0 ? 1 : size]);
+  in.seekg(0);
+  if (size > 0 && !in.read(bytes.get(), end)) return nullptr;
+  return std::make_shared<const CachedLineFile>(std::move(bytes), size);
+}
+
+}  // namespace
+
+CachedLineFile::CachedLineFile(std::unique_ptr<char[]> bytes, size_t size)
+    : m_bytes(std::move(bytes)), m_size(size) {}
+
+void CachedLineFile::ScanTo(size_t index) const {
+  // Results files run to megabytes; memchr finds line ends far faster than a per-character loop.
+  // The nearest CR and the nearest LF are each searched once and reused until passed.
+  const char* data = m_bytes.get();
+  auto next = [&](char c, size_t from) {
+    const void* found = from < m_size ? std::memchr(data + from, c, m_size - from) : nullptr;
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : m_size;
+  };
+  if (m_scanned == 0 && m_lines.empty()) {
+    m_nextCr = next('\r', 0);
+    m_nextLf = next('\n', 0);
+  }
+  while (m_lines.size() <= index && m_scanned < m_size) {
+    if (m_nextCr < m_scanned) m_nextCr = next('\r', m_scanned);
+    if (m_nextLf < m_scanned) m_nextLf = next('\n', m_scanned);
+    const size_t end = std::min(m_nextCr, m_nextLf);
+    m_lines.push_back({static_cast<uint32_t>(m_scanned), static_cast<uint32_t>(end - m_scanned)});
+    m_scanned = (end == m_nextCr && m_nextLf == m_nextCr + 1) ? m_nextLf + 1 : end + 1;
   }
 }
 
+bool CachedLineFile::HasLine(size_t index) const {
+  ScanTo(index);
+  return index < m_lines.size();
+}
+
 std::string_view CachedLineFile::Line(size_t index) const {
-  if (index >= m_lines.size()) return {};
-  return std::string_view(m_bytes).substr(m_lines[index].begin, m_lines[index].length);
+  if (!HasLine(index)) return {};
+  return std::string_view(m_bytes.get() + m_lines[index].begin, m_lines[index].length);
 }
 
 std::string_view CachedLineFile::Find(KeyIndex& index, bool& built, std::string_view key,
                                       bool runKey) const {
   if (!built) {
+    ScanTo(SIZE_MAX - 1);
     index.reserve(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) {
       std::string_view line = Line(i);
@@ -62,15 +100,12 @@ const CachedLineFile* CardReadCache::File(const std::filesystem::path& file) {
   if (error) size = 0;
   if (entry.lines && entry.writeTime == writeTime && entry.size == size) return entry.lines.get();
 
-  auto bytes = ReadFileBytes(file);
+  auto lines = ReadLineFile(file);
   ++m_filesRead;
-  if (!bytes) {
-    entry.lines.reset();
-    return nullptr;
-  }
+  entry.lines = std::move(lines);
+  if (!entry.lines) return nullptr;
   entry.writeTime = writeTime;
-  entry.size = bytes->size();
-  entry.lines = std::make_shared<const CachedLineFile>(std::move(*bytes));
+  entry.size = entry.lines->ByteCount();
   return entry.lines.get();
 }
 

@@ -14,19 +14,21 @@ namespace kv {
 // One store line file held in memory: its bytes and where each line starts, so that the results
 // files (addressed by line number) and the local and overseas files (searched by key) are read
 // once however many runs look into them. Lines are Shift-JIS bytes without their CR LF; a lone LF
-// or CR also ends a line.
+// or CR also ends a line. Line starts are found only as far as a lookup needs them: a race early
+// in a meeting does not pay for scanning the whole file.
 class CachedLineFile {
  public:
-  explicit CachedLineFile(std::string bytes);
+  CachedLineFile(std::unique_ptr<char[]> bytes, size_t size);
 
-  size_t LineCount() const { return m_lines.size(); }
   // The line at 0-based `index`; "" beyond the end of the file.
   std::string_view Line(size_t index) const;
+  // Whether the file has a line at `index` (an empty one counts).
+  bool HasLine(size_t index) const;
   // The first line whose RaceKey (positions 12-27) is `raceKey`; "" when there is none.
   std::string_view FindByRaceKey(std::string_view raceKey) const;
   // The first line whose RunKey (positions 12-27 and 29-30) is `runKey`; "" when there is none.
   std::string_view FindByRunKey(std::string_view runKey) const;
-  size_t ByteCount() const { return m_bytes.size(); }
+  size_t ByteCount() const { return m_size; }
 
  private:
   struct Span {
@@ -34,10 +36,16 @@ class CachedLineFile {
     uint32_t length;
   };
   using KeyIndex = std::unordered_map<std::string, uint32_t>;
+  // Finds line starts until line `index` is known or the file ends.
+  void ScanTo(size_t index) const;
   std::string_view Find(KeyIndex& index, bool& built, std::string_view key, bool runKey) const;
 
-  std::string m_bytes;
-  std::vector<Span> m_lines;
+  std::unique_ptr<char[]> m_bytes;
+  size_t m_size;
+  mutable std::vector<Span> m_lines;
+  mutable size_t m_scanned = 0;  // bytes before the next unknown line start
+  mutable size_t m_nextCr = 0;   // the nearest CR at or after m_scanned (m_size: none)
+  mutable size_t m_nextLf = 0;
   mutable KeyIndex m_raceKeys;
   mutable KeyIndex m_runKeys;
   mutable bool m_raceKeysBuilt = false;

@@ -28,7 +28,7 @@ int GetTyakuArray(std::string_view raceHead, std::array<int32_t, 18>& finishes,
   if (!ValidSlot(parts.day, parts.race)) return 0;
   const CachedLineFile* su = sources.MeetingFile(false, parts.year, parts.course, parts.kai);
   const size_t first = RunnerSlot(parts.day, parts.race);
-  if (!su || first >= su->LineCount()) return 0;
+  if (!su || !su->HasLine(first)) return 0;
   int count = 0;
   for (size_t i = 0; i < 18; ++i) {
     std::string_view runner = su->Line(first + i);
