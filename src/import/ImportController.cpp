@@ -171,7 +171,8 @@ void ImportController::PollDownload() {
     EndImport();
     return;
   }
-  m_view.SetCaption("終了処理中");
+  // A cancelled or failed read keeps its own text in the status line rather than report success.
+  if (m_readCompleted) m_view.SetCaption("終了処理中");
   Close();
   if (m_readCompleted) m_view.SetCaption(kRegistered);
   EndImport();
@@ -255,7 +256,7 @@ void ImportController::FinishRead() {
   const std::string& changed = m_state.changedCourses;
   if (!changed.empty()) {
     m_view.SetCaption("馬場差の再構築中");
-    kijun.RebuildTrackVariants(m_context.TrackVariantList, changed.size() > 1 ? "0" : changed,
+    kijun.RebuildTrackVariants(m_context.TrackVariantList, TrackVariantRebuildScope(changed),
                                m_progress);
   }
   m_view.SetCaption(kRegistered);

@@ -1,0 +1,340 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "import/ImportController.h"
+#include "import/ImportFixtures.h"
+#include "import/ScriptedLink.h"
+#include "reftimes/KijunTimeUnit.h"
+#include "reftimes/RecTimeUnit.h"
+#include "reftimes/ReferenceLists.h"
+#include "shell/SettingsStore.h"
+#include "store/SeisekiUnit.h"
+#include "store/StorePaths.h"
+
+namespace kv::importtest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace chr = std::chrono;
+
+// 24 August 2020, 15:30: the quick setup starts 400 days earlier, on 21 July 2019.
+const chr::local_seconds kNow =
+    chr::local_days(chr::year(2020) / 8 / 24) + chr::hours(15) + chr::minutes(30);
+constexpr const char* kNowText = "20200824153000";
+constexpr const char* kNewTime = "20190721180000";
+constexpr const char* kOldTime = "20190701000000";
+
+class Controller : public StoreTest {
+ protected:
+  Controller() : controller(link, settings, context, progress, view, state, [] { return kNow; }) {}
+
+  // A store that has been imported into before, with FromTime and Request stored.
+  void ImportedBefore() {
+    WriteFileAtomically(CalendarFile(context.DataDir), std::string(1024, '\0'));
+    settings.Write("FromTime", kOldTime);
+    settings.Write("Request", "RACEDIFF");
+    controller.Show();
+  }
+  static ScriptedFile RaceFile(const std::string& name, int races) {
+    ScriptedFile file{name, {}};
+    for (int race = 1; race <= races; ++race) {
+      RaceAt at;
+      at.race = race;
+      file.records.push_back(RaRecord(at));
+    }
+    return file;
+  }
+  void TwoFiles() {
+    link.files = {RaceFile("RAVM20190721180000.jvd", 2), RaceFile("RAVM20190721180001.jvd", 1)};
+    link.files[1].records[0] = RaRecord(RaceAt{.race = 3});
+  }
+  std::string Stored(const char* name) const { return settings.Read(name).value_or("<none>"); }
+  std::string StoredRace(int race) const {
+    return TkvSei(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 1, race);
+  }
+  bool Called(const std::string& call) const {
+    return std::find(link.calls.begin(), link.calls.end(), call) != link.calls.end();
+  }
+
+  ScriptedLink link;
+  MemorySettingsStore settings;
+  ImportState state;
+  RecordingView view;
+  ImportController controller;
+};
+
+TEST_F(Controller, FirstImportProposesQuickSetupOfRaceDiffAndBacksUpNothing) {
+  const ImportProposal proposal = controller.Show();
+  EXPECT_EQ(proposal.dataSpec, "RACEDIFF");
+  EXPECT_EQ(proposal.fromDate, "20190721000000");
+  EXPECT_EQ(proposal.checked, ImportOption::QuickSetup);
+  EXPECT_FALSE(proposal.normalEnabled);
+  EXPECT_TRUE(proposal.quickSetupEnabled);
+  EXPECT_FALSE(settings.Read("LastRequest"));
+  EXPECT_FALSE(settings.Read("LastTimeBackUp"));
+}
+
+TEST_F(Controller, LaterOpeningShowsTheStoredImportAndBacksItUp) {
+  ImportedBefore();
+  const ImportProposal proposal = controller.Show();
+  EXPECT_EQ(proposal.dataSpec, "RACEDIFF");
+  EXPECT_EQ(proposal.fromDate, kOldTime);
+  EXPECT_EQ(proposal.checked, ImportOption::Normal);
+  EXPECT_EQ(Stored("LastRequest"), "RACEDIFF");
+  EXPECT_EQ(Stored("LastTimeBackUp"), kOldTime);
+  EXPECT_EQ(controller.FromDateFor(ImportOption::Normal), kOldTime);
+  EXPECT_EQ(controller.FromDateFor(ImportOption::QuickSetup), "20190721000000");
+  EXPECT_EQ(controller.FromDateFor(ImportOption::FullSetup), "20080719000000");
+}
+
+TEST_F(Controller, WithoutDownloadItReadsAtOnceAndAdvancesFromTime) {
+  TwoFiles();
+  ASSERT_TRUE(controller.Start("RACEDIFF", "20190721000000", ImportOption::QuickSetup));
+  EXPECT_THAT(link.calls, ElementsAre("JVOpen RACEDIFF 20190721000000 3", "JVClose"));
+  EXPECT_THAT(view.log, ElementsAre("開始 20200824153000\r\n", "JVOpen正常終了:0\r\n",
+                                    "RAVM20190721180000.jvd", "RAVM20190721180001.jvd",
+                                    "JVRead EndOfFile :0\r\n", "JVClose正常終了:0\r\n",
+                                    "終了 20200824153000"));
+  EXPECT_THAT(view.mainLog, ElementsAre("ReadCount:2, DownloadCount:0\r\n"));
+  EXPECT_EQ(view.download, std::make_pair(100, 100));
+  EXPECT_EQ(view.read, std::make_pair(2, 2));
+  EXPECT_EQ(view.captions.back(), "データ登録完了");
+  EXPECT_TRUE(view.Captioned("データ読込み中．．．(0/2)"));
+  EXPECT_TRUE(view.Captioned("データ読込み完了(2/2)"));
+  EXPECT_FALSE(view.timer);
+  EXPECT_FALSE(view.busy);
+  EXPECT_EQ(controller.Phase(), ImportPhase::Closed);
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+  EXPECT_EQ(Stored("FromTime"), kNewTime);
+  EXPECT_EQ(Stored("Request"), "RACEDIFF");
+  EXPECT_EQ(state.rememberedFromTime, kNewTime);
+  EXPECT_EQ(view.fromDate, kNewTime);
+  EXPECT_EQ(context.HeaderFromTime, "20190721");
+  EXPECT_FALSE(StoredRace(3).empty());
+}
+
+TEST_F(Controller, WithDownloadOfFiveReadingWaitsForTheFifthFile) {
+  TwoFiles();
+  link.downloadCount = 5;
+  link.statuses = {0, 3, 5};
+  ImportedBefore();
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  EXPECT_EQ(controller.Phase(), ImportPhase::Downloading);
+  EXPECT_TRUE(view.timer);
+  EXPECT_TRUE(view.busy);
+  EXPECT_EQ(view.captions.back(), "ダウンロード中・・・");
+  EXPECT_EQ(view.download, std::make_pair(5, 0));
+  // FromTime moves as soon as JVOpen has answered.
+  EXPECT_EQ(Stored("FromTime"), kNewTime);
+
+  controller.PollDownload();
+  controller.PollDownload();
+  EXPECT_EQ(view.captions.back(), "ダウンロード中．．．(3/5)");
+  EXPECT_EQ(view.download, std::make_pair(5, 3));
+  EXPECT_EQ(link.reads, 0);
+  EXPECT_EQ(controller.Phase(), ImportPhase::Downloading);
+
+  controller.PollDownload();
+  EXPECT_GT(link.reads, 0);
+  EXPECT_FALSE(view.timer);
+  EXPECT_EQ(controller.Phase(), ImportPhase::Closed);
+  EXPECT_TRUE(view.Captioned("読み込み中"));
+  EXPECT_TRUE(view.Captioned("終了処理中"));
+  EXPECT_EQ(view.captions.back(), "データ登録完了");
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+  EXPECT_GE(view.headerRefreshes, 1);
+  EXPECT_FALSE(StoredRace(3).empty());
+  EXPECT_THAT(link.calls, ElementsAre("JVOpen RACEDIFF 20190701000000 1", "JVStatus", "JVStatus",
+                                      "JVStatus", "JVClose"));
+}
+
+// Cancel during the read loop: the loop stops before its next read. FromTime keeps its old value
+// when nothing was downloaded, and stays advanced (with the way back in the log) when it was.
+TEST_F(Controller, CancelWhileReadingWithAndWithoutDownload) {
+  for (int downloads : {0, 2}) {
+    SCOPED_TRACE(downloads);
+    TempDir dir;
+    context.DataDir = dir.path();
+    fs::create_directories(context.StorePath());
+    view = RecordingView();
+    link = ScriptedLink();
+    TwoFiles();
+    link.downloadCount = downloads;
+    link.statuses = {2};
+    settings = MemorySettingsStore();
+    ImportedBefore();
+    // The first yield comes before the first read, the second after the first file has ended.
+    progress.onYield = [&](int yield) {
+      if (yield == 2) controller.Cancel();
+    };
+    progress.yields = 0;
+    controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+    controller.PollDownload();
+
+    EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Cancelled);
+    EXPECT_TRUE(view.Logged("JVCancel:キャンセルされました\r\n"));
+    EXPECT_EQ(view.captions.back(), "JVCancel:キャンセルされました");
+    EXPECT_FALSE(StoredRace(1).empty()) << "the first file was filed before the cancel";
+    EXPECT_TRUE(StoredRace(3).empty());
+    EXPECT_THAT(link.calls, Contains("JVCancel"));
+    EXPECT_EQ(link.calls.back(), "JVClose");
+    EXPECT_FALSE(fs::exists(TrackVariantFile(context))) << "no post-processing after a cancel";
+    if (downloads == 0) {
+      EXPECT_EQ(Stored("FromTime"), kOldTime);
+      EXPECT_FALSE(view.LoggedPart("リカバリー"));
+    } else {
+      EXPECT_EQ(Stored("FromTime"), kNewTime);
+      EXPECT_TRUE(
+          view.LoggedPart("リカバリー（ヘルプ→リカバリー）で前回の開始時刻 20190701000000"));
+    }
+  }
+}
+
+TEST_F(Controller, CancelWhileDownloadingStopsThePollWithoutClose) {
+  TwoFiles();
+  link.downloadCount = 2;
+  link.statuses = {1};
+  ImportedBefore();
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  controller.PollDownload();
+  controller.Cancel();
+  EXPECT_FALSE(view.timer);
+  EXPECT_FALSE(view.busy);
+  EXPECT_EQ(controller.Phase(), ImportPhase::Closed);
+  EXPECT_THAT(link.calls, ElementsAre("JVOpen RACEDIFF 20190701000000 1", "JVStatus", "JVCancel"));
+  EXPECT_EQ(link.reads, 0);
+  EXPECT_EQ(Stored("FromTime"), kNewTime);
+  EXPECT_TRUE(view.LoggedPart("リカバリー"));
+  controller.PollDownload();  // a tick already queued does nothing
+  EXPECT_EQ(link.calls.size(), 3u);
+}
+
+// Record times that changed reload RecordTimeList and rebuild the track variants: one course
+// digit rebuilds that course (other days of the table stay), two rebuild every course afresh.
+TEST_F(Controller, ChangedCoursesChooseTheTrackVariantRebuild) {
+  struct Case {
+    std::vector<std::string> records;
+    std::string changed;
+    bool otherCourseKept;
+  };
+  const std::string stored = "05160011=1315";
+  const std::vector<Case> cases = {
+      {{RcRecord(5, 1600, 11, "1320")}, "", true},
+      {{RcRecord(5, 1600, 11, "1310")}, "5", true},
+      {{RcRecord(5, 1600, 11, "1310"), RcRecord(9, 2000, 24, "2010")}, "59", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changed);
+    TempDir dir;
+    context.DataDir = dir.path();
+    fs::create_directories(context.StorePath());
+    TkvRecTime(context).MergeRecordTime(RcRecord(5, 1600, 11, "1315"), RecordTimeFile(context), "");
+    context.RecordTimeList.Assign({"sentinel=1"});
+    context.TrackVariantList.Assign({"2019921=2019921009900000"});
+    view = RecordingView();
+    link = ScriptedLink();
+    link.files = {{"RCVM20190721180000.jvd", c.records}};
+    controller.Start("DIFF", kOldTime, ImportOption::Normal);
+
+    EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+    EXPECT_EQ(state.changedCourses, c.changed);
+    EXPECT_EQ(view.Captioned("馬場差の再構築中"), !c.changed.empty());
+    if (c.changed.empty()) {
+      EXPECT_EQ(context.RecordTimeList.Lines(), std::vector<std::string>{"sentinel=1"});
+    } else {
+      EXPECT_EQ(context.RecordTimeList.Value("05160011"), "1310");
+    }
+    NameValueList saved;
+    TkvKijunTime(context).LoadTrackVariants(saved, TrackVariantFile(context));
+    EXPECT_EQ(saved.Contains("2019921"), c.otherCourseKept);
+  }
+}
+
+TEST_F(Controller, OpenWithoutDataOrWithAnError) {
+  ImportedBefore();
+  link.openResult = jv::kNoData;
+  controller.Start("RACEDIFF", "20190710000000", ImportOption::Normal);
+  EXPECT_TRUE(view.Logged("該当データなし\r\n"));
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
+  EXPECT_EQ(Stored("FromTime"), "20190710000000");
+  EXPECT_EQ(link.calls.back(), "JVClose");
+
+  link.openResult = jv::kBadDataSpec;
+  view = RecordingView();
+  controller.Start("RACX", "20190712000000", ImportOption::Normal);
+  EXPECT_THAT(view.log, ElementsAre("開始 20200824153000\r\n", "JVOpenエラー:-111\r\n",
+                                    "JVClose正常終了:0\r\n", "終了 20200824153000"));
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::OpenFailed);
+  EXPECT_EQ(controller.Outcome().message, "JVOpenエラー:-111");
+  // The failed open handed back no timestamp: the start time of the next import stays.
+  EXPECT_EQ(Stored("FromTime"), "20190710000000");
+  EXPECT_EQ(Stored("Request"), "RACX");
+}
+
+TEST_F(Controller, ReadErrorKeepsFiledFilesAndTellsTheWayBack) {
+  TwoFiles();
+  link.files[1].errorAt = 0;
+  link.files[1].error = jv::kCorruptFile;
+  ImportedBefore();
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::ReadFailed);
+  EXPECT_EQ(controller.Outcome().message, "JVReadエラー:-403 FileName: RAVM20190721180001.jvd");
+  EXPECT_TRUE(view.Logged("JVReadエラー:-403\r\n"));
+  EXPECT_TRUE(view.Logged("FileName: RAVM20190721180001.jvd"));
+  EXPECT_FALSE(view.Captioned("データ登録完了"));
+  EXPECT_FALSE(StoredRace(1).empty());
+  EXPECT_EQ(Stored("FromTime"), kNewTime);
+  EXPECT_TRUE(view.LoggedPart("FromTime は 20190721180000 に進みましたが"));
+  EXPECT_TRUE(view.LoggedPart("前回の開始時刻 20190701000000 に戻せます"));
+  EXPECT_EQ(link.calls.back(), "JVClose");
+}
+
+TEST_F(Controller, RoutingErrorStopsAtOnceAndLeavesFromTime) {
+  TwoFiles();
+  ImportedBefore();
+  WriteFileAtomically(Store("S_DATA/2019"), "in the way");
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  const std::string message = "Cannot create" + Store("S_DATA/2019").string();
+  EXPECT_THAT(view.errors, ElementsAre(message));
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
+  EXPECT_EQ(controller.Outcome().message, message);
+  EXPECT_TRUE(view.Logged(message + "\r\n"));
+  EXPECT_FALSE(view.LoggedPart("RAVM20190721180001.jvd")) << "the rest of the loop did not run";
+  EXPECT_EQ(Stored("FromTime"), kOldTime);
+  EXPECT_FALSE(view.LoggedPart("リカバリー"));
+  // The connection was closed, so the next import opens.
+  EXPECT_FALSE(link.Open());
+  fs::remove(Store("S_DATA/2019"));
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+}
+
+TEST_F(Controller, StatusErrorEndsTheDownloadVisibly) {
+  TwoFiles();
+  link.downloadCount = 2;
+  link.statuses = {jv::kFileNotFound};
+  ImportedBefore();
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  controller.PollDownload();
+  EXPECT_THAT(view.mainLog, Contains("JVStatusエラー:-503\r\n"));
+  EXPECT_TRUE(view.Logged("JVStatusエラー:-503\r\n"));
+  EXPECT_FALSE(view.timer);
+  EXPECT_EQ(link.calls.back(), "JVClose");
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::StatusFailed);
+  EXPECT_TRUE(view.LoggedPart("リカバリー"));
+}
+
+TEST_F(Controller, StartIsRefusedWhileAnImportRuns) {
+  TwoFiles();
+  link.downloadCount = 2;
+  link.statuses = {0};
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  EXPECT_TRUE(controller.Running());
+  EXPECT_FALSE(controller.Start("RACEDIFF", kOldTime, ImportOption::Normal));
+  EXPECT_EQ(link.calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::importtest
