@@ -5,6 +5,7 @@
 #include "card/RaceResults.h"
 #include "card/RunValues.h"
 #include "card/RunnerIndexes.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 namespace {
@@ -20,12 +21,12 @@ std::string RaceDate(const TRaceList& race) { return race.Year + race.MonthDay; 
 
 void CompleteRuns(THorse& horse, std::string_view raceDate, const CardSources& sources,
                   Progress& progress) {
-  const auto raceDay = DayNumber(raceDate);
+  const auto raceDay = DaySerialOf(raceDate);
   progress.SetMax(static_cast<int>(horse.Runs.size()));
   for (TSeiseki& run : horse.Runs) {
     horse.Built = SeisekiStruct(run, sources) ? 1 : 0;
     run.Level = RunLevel(run);
-    const auto runDay = DayNumber(run.RunDate);
+    const auto runDay = DaySerialOf(run.RunDate);
     if (raceDay && runDay && *raceDay - *runDay > kFormDays) ClearUse(run);
     if (IsJumpTrack(run.TrackCode)) ClearUse(run);
     run.JraFlat = (run.Course >= 1 && run.Course <= 10 && run.TrackCode < 51) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "card/IndexMath.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 namespace {
@@ -89,8 +90,8 @@ std::array<std::string, 4> LossCells(std::string_view lossText, int32_t raceTrac
 
 std::optional<int32_t> IntervalWeeks(const THorse& horse, std::string_view raceDate) {
   if (horse.Runs.empty()) return std::nullopt;
-  auto race = DayNumber(raceDate);
-  auto run = DayNumber(horse.Runs.front().RunDate);
+  auto race = DaySerialOf(raceDate);
+  auto run = DaySerialOf(horse.Runs.front().RunDate);
   if (!race || !run) return std::nullopt;
   return static_cast<int32_t>(NearestDiv(*race - *run, 7));
 }

@@ -1,6 +1,5 @@
 #include "card/IndexMath.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace kv {
@@ -47,19 +46,6 @@ int32_t FieldNumber(std::string_view field) {
 int32_t TimeTenths(std::string_view field) {
   if (field.size() < 4) return 0;
   return FieldNumber(field.substr(0, 1)) * 600 + FieldNumber(field.substr(1, 3));
-}
-
-std::optional<int32_t> DayNumber(std::string_view yyyymmdd) {
-  if (yyyymmdd.size() != 8) return std::nullopt;
-  for (char c : yyyymmdd) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  using namespace std::chrono;
-  year_month_day date{year{FieldNumber(yyyymmdd.substr(0, 4))},
-                      month{static_cast<unsigned>(FieldNumber(yyyymmdd.substr(4, 2)))},
-                      day{static_cast<unsigned>(FieldNumber(yyyymmdd.substr(6, 2)))}};
-  if (!date.ok()) return std::nullopt;
-  return static_cast<int32_t>(sys_days(date).time_since_epoch().count());
 }
 
 }  // namespace kv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +29,6 @@ int32_t FieldNumber(std::string_view field);
 // A JV-Data time field (one minutes digit, then seconds and tenths as three digits) in tenths of a
 // second: minutes * 600 + the three digits.
 int32_t TimeTenths(std::string_view field);
-
-// Day number (days since 1970-01-01) of a "yyyymmdd" text; nullopt when it is not a valid date.
-std::optional<int32_t> DayNumber(std::string_view yyyymmdd);
 
 // Track-code groups. The index calculations and the store readers use slightly different ranges
 // on purpose; each caller picks the one its rule names.

@@ -32,14 +32,6 @@ TEST(IndexMath, FieldsReadAsNumbersWithoutThrowing) {
   EXPECT_EQ(ZeroPad(12345, 4), "12345");  // too wide: written in full
 }
 
-TEST(IndexMath, DayNumbersCountCalendarDays) {
-  ASSERT_TRUE(DayNumber("20240120").has_value());
-  EXPECT_EQ(*DayNumber("20240301") - *DayNumber("20240228"), 2);  // leap year
-  EXPECT_EQ(*DayNumber("20250101") - *DayNumber("20231231"), 367);
-  EXPECT_FALSE(DayNumber("20240230").has_value());
-  EXPECT_FALSE(DayNumber("2024012").has_value());
-}
-
 TEST(RunValues, SurfaceScaleBySurface) {
   EXPECT_EQ(kTurfScale, 956);
   EXPECT_EQ(kDirtScale, 951);
