@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "platform/FileIo.h"
+#include "store/DeumaUnit.h"
+#include "store/LineFile.h"
+#include "store/SeisekiUnit.h"
+#include "store/StoreFixtures.h"
+#include "store/StoreLines.h"
+#include "store/StorePaths.h"
+#include "support/TempDir.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every line-file kind: a record whose key is stored already arrives with an older, the same or
+// a newer creation date; does it replace the stored line?
+struct ReplacementCase {
+  const char* kind;
+  const char* incoming;  // the stored record was created on 20190710
+  bool replaced;
+};
+
+struct KindSetup {
+  StoreFile file;
+  LineRule rule;
+  bool race;
+  const char* course;
+  char dataKind;
+};
+
+KindSetup SetupOf(const std::string& kind) {
+  if (kind == "SR") return {StoreFile::ResultRaces, LineRule::ResultRace, true, "05", '7'};
+  if (kind == "SU") return {StoreFile::ResultRunners, LineRule::ResultRunner, false, "05", '7'};
+  if (kind == "SL") return {StoreFile::LocalRaces, LineRule::OtherRace, true, "44", 'A'};
+  if (kind == "SF") return {StoreFile::OverseasRaces, LineRule::OtherRace, true, "A6", 'B'};
+  if (kind == "UL") return {StoreFile::LocalRunners, LineRule::OtherRunner, false, "44", 'A'};
+  if (kind == "UF") return {StoreFile::OverseasRunners, LineRule::OtherRunner, false, "A6", 'B'};
+  if (kind == "DE") return {StoreFile::EntryRaces, LineRule::EntryRace, true, "05", '1'};
+  return {StoreFile::EntryRunners, LineRule::EntryRunner, false, "05", '1'};
+}
+
+class ReplacementRules : public ::testing::TestWithParam<ReplacementCase> {};
+
+TEST_P(ReplacementRules, FollowTheFileKind) {
+  const ReplacementCase& c = GetParam();
+  KindSetup setup = SetupOf(c.kind);
+  auto make = [&](const char* created, const char* tag) {
+    return setup.race ? test::Race({.course = setup.course,
+                                    .created = created,
+                                    .kind = setup.dataKind,
+                                    .tag = tag})
+                      : test::Runner({.course = setup.course,
+                                      .created = created,
+                                      .kind = setup.dataKind,
+                                      .tag = tag});
+  };
+  TempDir home;
+  TkvSei sei(home.path());
+  TkvDeuma deuma(home.path());
+  std::string stored = make("20190710", "stored");
+  std::string incoming = make(c.incoming, "incoming");
+  fs::path name = *StoreFileName(home.path(), setup.file, stored);
+  MakeFolders(name.parent_path());
+  auto write = [&](const std::string& record) {
+    switch (setup.rule) {
+      case LineRule::ResultRace:
+        return sei.WriteResultRace(record, name);
+      case LineRule::ResultRunner:
+        return sei.WriteResultRunner(record, name);
+      case LineRule::OtherRace:
+        return sei.WriteOtherRace(record, name);
+      case LineRule::OtherRunner:
+        return sei.WriteOtherRunner(record, name);
+      case LineRule::EntryRace:
+        return deuma.WriteEntryRace(record, name);
+      case LineRule::EntryRunner:
+        return deuma.WriteEntryRunner(record, name);
+    }
+    return false;
+  };
+  ASSERT_TRUE(write(stored));
+  ASSERT_TRUE(write(incoming));
+  std::vector<std::string> used;
+  for (auto& line : ReadStoreLines(WithDat(name))) {
+    if (!line.empty()) used.push_back(line);
+  }
+  EXPECT_EQ(used, std::vector<std::string>{StoredForm(setup.rule, c.replaced ? incoming : stored)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ReplacementRules,
+    // For each kind: an older, the same and a newer creation date.
+    ::testing::Values(
+        ReplacementCase{"SR", "20190709", false}, ReplacementCase{"SR", "20190710", true},
+        ReplacementCase{"SR", "20190711", true}, ReplacementCase{"SU", "20190709", false},
+        ReplacementCase{"SU", "20190710", true}, ReplacementCase{"SU", "20190711", true},
+        ReplacementCase{"UL", "20190709", false}, ReplacementCase{"UL", "20190710", true},
+        ReplacementCase{"UL", "20190711", true}, ReplacementCase{"UF", "20190709", false},
+        ReplacementCase{"UF", "20190710", true}, ReplacementCase{"UF", "20190711", true},
+        ReplacementCase{"SL", "20190709", false}, ReplacementCase{"SL", "20190710", false},
+        ReplacementCase{"SL", "20190711", true}, ReplacementCase{"SF", "20190709", false},
+        ReplacementCase{"SF", "20190710", false}, ReplacementCase{"SF", "20190711", true},
+        ReplacementCase{"DE", "20190709", false}, ReplacementCase{"DE", "20190710", false},
+        ReplacementCase{"DE", "20190711", true}, ReplacementCase{"DU", "20190709", false},
+        ReplacementCase{"DU", "20190710", false}, ReplacementCase{"DU", "20190711", true}),
+    [](const auto& info) {
+      std::string date = info.param.incoming;
+      return std::string(info.param.kind) + (date == "20190709"   ? "_older"
+                                             : date == "20190710" ? "_same"
+                                                                  : "_newer");
+    });
+
+}  // namespace
+}  // namespace kv
