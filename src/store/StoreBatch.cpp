@@ -59,7 +59,8 @@ bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
     std::filesystem::path file = WithDat(fileName);
     bool existed = false;
     auto lines = LoadForRewrite(file, existed);
-    slot.reset(new LineEntry{file, LineFileImage(rule, std::move(lines)), !existed});
+    slot = std::make_unique<LineEntry>(
+        LineEntry{file, LineFileImage(rule, std::move(lines)), !existed});
   } else if (slot->image.Rule() != rule) {
     throw std::logic_error("one store file filed under two rules: " + fileName.string());
   }
