@@ -13,6 +13,7 @@
 #include "card/CardReadCache.h"
 #include "card/CardSources.h"
 #include "cli/Command.h"
+#include "cli/CommandDay.h"
 #include "meetings/MeetingText.h"
 #include "platform/ShiftJis.h"
 #include "reftimes/RecTimeUnit.h"
@@ -20,8 +21,6 @@
 #include "store/JvRecord.h"
 
 namespace kv::cli {
-
-bool LoadCommandDay(CommandContext& context, ProgramContext& program, const std::string& date);
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "card/CardReadCache.h"
 #include "cli/Command.h"
+#include "cli/CommandDay.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingLoad.h"
@@ -21,44 +22,6 @@
 #include "store/StoreEncoding.h"
 
 namespace kv::cli {
-
-// Shared with the card command: prepares `program` for the store at context.home (folders,
-// reference lists) and loads the meeting day `date` ("yyyymmdd") into CurrentMeetingDay as
-// choosing it in the meeting selection and showing it in the meeting window would. Prints why on
-// context.err and returns false when there is no store or no such day.
-bool LoadCommandDay(CommandContext& context, ProgramContext& program, const std::string& date) {
-  program.DataDir = context.home;
-  program.UserDir = UserDirPath();
-  program.CsvDir = program.UserDir / "CSV";
-  if (!std::filesystem::is_directory(program.StorePath())) {
-    context.err << "no store at " << program.StorePath().string() << "\n";
-    return false;
-  }
-  if (date.size() != 8 || !ParseYmd(date)) {
-    context.err << "not a date: " << date << "\n";
-    return false;
-  }
-  std::vector<std::string> days;
-  TkvDeuma(program.DataDir).ListMeetingDays(days, date.substr(0, 4));
-  days = NewestFirst(std::move(days));
-  TYMD& day = program.CurrentMeetingDay;
-  for (size_t i = 0; i < days.size(); ++i) {
-    if (Field(days[i], 1, 8) != date) continue;
-    day.Line = days[i];
-    day.ListLength = static_cast<int>(days.size());
-    day.ListPos = static_cast<int>(i);
-    break;
-  }
-  if (day.Line.empty()) {
-    context.err << "no meeting day " << date << " in the store\n";
-    return false;
-  }
-  LoadReferenceLists(program);
-  ParseMeetingDay(day);
-  const MeetingLoadResult loaded = LoadMeetingDay(program.DataDir, day);
-  if (!loaded.MissingFiles.empty()) context.err << MissingFilesText(loaded) << "\n";
-  return true;
-}
 
 namespace {
 
