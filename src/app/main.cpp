@@ -2,6 +2,7 @@
 
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
+#include "position/ui/PositionCommands.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(kv::ProgramFont());
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
   kv::InstallMeetings(main);
+  kv::InstallPositionData(main);
   main.show();
   return app.exec();
 }

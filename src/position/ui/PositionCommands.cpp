@@ -1,0 +1,133 @@
+#include "position/ui/PositionCommands.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <filesystem>
+#include <memory>
+
+#include "platform/KvError.h"
+#include "position/PositionRegistration.h"
+#include "position/ui/DLDlg.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+
+namespace kv {
+namespace {
+
+const QString kCautionCaption = QStringLiteral("注意！");
+
+QLabel* ModePanel(TfrmMain& main) {
+  return main.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+}
+
+void ShowMode(TfrmMain& main, const QString& text) {
+  if (QLabel* panel = ModePanel(main)) {
+    panel->setText(text);
+    panel->repaint();
+  }
+}
+
+// The registration's loop does not yield, so its texts go to the mode panel and its steps to
+// StatusProgressBar, each repainted at once.
+class ModePanelProgress final : public Progress {
+ public:
+  explicit ModePanelProgress(TfrmMain& main) : m_main(main) {}
+  void SetMax(int max) override {
+    m_main.StatusProgress().SetMax(max);
+    m_main.StatusProgressBar()->repaint();
+  }
+  void Step() override {
+    m_main.StatusProgress().Step();
+    m_main.StatusProgressBar()->repaint();
+  }
+  void Yield() override {}
+  void SetStatusText(std::string_view utf8) override {
+    ShowMode(m_main, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  }
+
+ private:
+  TfrmMain& m_main;
+};
+
+// The shared caution box with `caption` for this one message; it goes back to "注意！" for the
+// next user.
+void Caution(TfrmMain& main, const QString& caption, const QString& text) {
+  TCautionBox* box = main.CautionBox();
+  box->setWindowTitle(caption);
+  box->ShowMessage(text);
+  box->setWindowTitle(kCautionCaption);
+}
+
+// The activation duty that opens the download dialog while Data/position.dat is missing. Closing
+// the dialog hands the activation back to the main window a moment later; that return is not the
+// user coming back, and reopening on it would keep a user without a network in the dialog for
+// good. So activations within kReturnWindow of the dialog's closing are not acted on; any later
+// activation opens the dialog again while the file is still missing.
+class DownloadDuty {
+ public:
+  static constexpr qint64 kReturnWindow = 500;  // ms
+
+  explicit DownloadDuty(TfrmMain& main) : m_main(main) {}
+
+  void Run() {
+    if (m_closed.isValid() && m_closed.elapsed() < kReturnWindow) return;
+    std::error_code ec;
+    if (std::filesystem::exists(m_main.Context().StorePath() / "position.dat", ec)) return;
+    RunDownloadDialog(m_main);
+    m_closed.start();
+  }
+
+ private:
+  TfrmMain& m_main;
+  QElapsedTimer m_closed;
+};
+
+}  // namespace
+
+void RunDownloadDialog(TfrmMain& main) {
+  TDownLoadDlg dialog(main.Context(), main.Settings(), main.StatusProgress(), &main);
+  dialog.exec();
+  main.StatusProgressBar()->setValue(0);
+  main.StatusProgressBar()->hide();
+  main.RefreshHeader();
+}
+
+void A1Click(TfrmMain& main) {
+  ShowMode(main, QStringLiteral("オートモード"));
+  RunDownloadDialog(main);
+  ShowMode(main, QString());
+}
+
+void M1Click(TfrmMain& main) {
+  ModePanelProgress progress(main);
+  PositionRegistration outcome;
+  QString problem;
+  try {
+    outcome = RegisterPositions(main.Context(), main.Settings(), progress);
+  } catch (const KvError& e) {
+    problem = QString::fromUtf8(e.what());
+  }
+  main.StatusProgressBar()->setValue(0);
+  main.StatusProgressBar()->hide();
+  main.RefreshHeader();
+  // The mode stays shown while the outcome is on screen.
+  ShowMode(main, QStringLiteral("マニュアルモード"));
+  if (!problem.isEmpty()) {
+    Caution(main, kCautionCaption, problem);
+  } else {
+    Caution(main, QString::fromStdString(outcome.caption), QString::fromStdString(outcome.text));
+  }
+  ShowMode(main, QString());
+}
+
+void InstallPositionData(TfrmMain& main) {
+  TfrmMain* window = &main;
+  main.EnableCommand(QStringLiteral("A1"), QStringLiteral("ButtonPositionData"),
+                     [window] { A1Click(*window); });
+  main.EnableCommand(QStringLiteral("M1"), QString(), [window] { M1Click(*window); });
+  auto duty = std::make_shared<DownloadDuty>(main);
+  main.AddActivationDuty([duty] { duty->Run(); });
+}
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace kv {
+
+class TfrmMain;
+
+// The position data commands of the main window, under "展開データ登録(&I)":
+// - `A1Click` ("オート(&A)", also the tool button "展開データ取得"): the second status panel shows
+//   "オートモード" while the download dialog TDownLoadDlg runs modally; the panel is cleared after.
+// - `M1Click` ("マニュアル(&M)"): registers UserDir/LastPos.dat (an addition) or else
+//   UserDir/Position.dat (a replacement) with RegisterPositions; the second panel shows
+//   "マニュアルモード" and "Position.dat の更新中" on the way, StatusProgressBar follows an
+//   addition's lines, and the outcome is shown in the caution box with its caption ("登録完了" or
+//   "注意！"). The header's " Pos-Data" field follows LastPos.
+void A1Click(TfrmMain& main);
+void M1Click(TfrmMain& main);
+
+// Opens the download dialog modally over the main window (without a mode text), then hides
+// StatusProgressBar and refreshes the header.
+void RunDownloadDialog(TfrmMain& main);
+
+// Enables A1, ButtonPositionData and M1 and adds the activation duty that opens the download
+// dialog, modal, while Data/position.dat does not exist.
+void InstallPositionData(TfrmMain& main);
+
+}  // namespace kv

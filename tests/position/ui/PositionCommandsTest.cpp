@@ -1,0 +1,244 @@
+// The position data commands in the main window: the manual registration's messages, captions and
+// mode texts, the automatic mode's dialog, the commands' enabling and the activation duty that
+// opens the download dialog while Data/position.dat is missing.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/FileIo.h"
+#include "position/PositionUnit.h"
+#include "position/ui/DLDlg.h"
+#include "position/ui/PositionCommands.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+
+using namespace kv;
+
+namespace {
+
+const std::string kRaceA =
+    "2019072005030101"
+    "160011"
+    "00";
+const std::string kRaceB =
+    "2019072105030201"
+    "120017"
+    "00";
+
+struct Shown {
+  QString window;  // the modal window's caption
+  QString text;    // its message (empty for the download dialog)
+  QString mode;    // the second status panel while it was up
+};
+
+// Answers every modal window a command opens, recording what it showed: the caution box and
+// message boxes are confirmed, the download dialog is cancelled once its opening has run.
+class ModalAnswerer {
+ public:
+  explicit ModalAnswerer(TfrmMain& main) : m_main(main) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(5);
+  }
+  std::vector<Shown> shown;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    const QString mode = m_main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text();
+    if (auto* caution = qobject_cast<TCautionBox*>(modal)) {
+      shown.push_back({caution->windowTitle(), caution->Message(), mode});
+      caution->accept();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      shown.push_back({box->windowTitle(), box->text(), mode});
+      box->accept();
+    } else if (auto* dialog = qobject_cast<TDownLoadDlg*>(modal); dialog && dialog->Opened()) {
+      shown.push_back({dialog->windowTitle(), QString(), mode});
+      dialog->reject();
+    }
+  }
+
+  TfrmMain& m_main;
+  QTimer m_timer;
+};
+
+}  // namespace
+
+class PositionCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void commandsAreEnabled();
+  void manualModeReportsItsOutcome_data();
+  void manualModeReportsItsOutcome();
+  void additionAddsOnlyNewRacesAndShowsLastPos();
+  void automaticModeRunsTheDownloadDialog();
+  void activationOpensTheDownloadDialogWhilePositionDataIsMissing();
+
+ private:
+  void PlaceCandidate(const char* name, const std::vector<std::string>& lines);
+  QString ModeText() const {
+    return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text();
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<TfrmMain> m_main;
+  MemorySettingsStore* m_settings = nullptr;
+};
+
+void PositionCommandsTest::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  auto settings = std::make_unique<MemorySettingsStore>();
+  m_settings = settings.get();
+  const std::filesystem::path root = m_dir->path().toStdString();
+  m_main = std::make_unique<TfrmMain>(std::move(settings), root / "Documents/Kelvane",
+                                      root / "share/Kelvane");
+  InstallPositionData(*m_main);
+}
+
+void PositionCommandsTest::cleanup() {
+  m_main.reset();
+  m_dir.reset();
+}
+
+void PositionCommandsTest::PlaceCandidate(const char* name, const std::vector<std::string>& lines) {
+  NameValueList list;
+  for (const auto& line : lines) list.Add(line);
+  NoProgress progress;
+  TByn().SavePositions(list, m_main->Context().UserDir / name, progress);
+}
+
+void PositionCommandsTest::commandsAreEnabled() {
+  QVERIFY(m_main->Action(QStringLiteral("A1"))->isEnabled());
+  QVERIFY(m_main->Action(QStringLiteral("M1"))->isEnabled());
+  QVERIFY(m_main->ToolButton(QStringLiteral("ButtonPositionData"))->isEnabled());
+}
+
+void PositionCommandsTest::manualModeReportsItsOutcome_data() {
+  QTest::addColumn<QString>("candidate");  // file placed in UserDir; "" for none
+  QTest::addColumn<QString>("lastPos");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("setAside");  // the candidate ends in Data/P_DATA/OLD
+  QTest::newRow("neither file") << QString() << QStringLiteral("20000101")
+                                << QStringLiteral("注意！")
+                                << QStringLiteral("ファイルがありません") << false;
+  QTest::newRow("newer replacement")
+      << QStringLiteral("Position.dat") << QStringLiteral("20000101") << QStringLiteral("登録完了")
+      << QStringLiteral("登録しました") << false;
+  QTest::newRow("old addition") << QStringLiteral("LastPos.dat") << QStringLiteral("20991231")
+                                << QStringLiteral("注意！") << QStringLiteral("古いファイルです")
+                                << true;
+}
+
+void PositionCommandsTest::manualModeReportsItsOutcome() {
+  QFETCH(QString, candidate);
+  QFETCH(QString, lastPos);
+  QFETCH(QString, caption);
+  QFETCH(QString, text);
+  QFETCH(bool, setAside);
+  m_settings->Write("LastPos", lastPos.toStdString());
+  const std::string name = candidate.toStdString();
+  if (!candidate.isEmpty()) PlaceCandidate(name.c_str(), {kRaceA});
+
+  ModalAnswerer answerer(*m_main);
+  m_main->Action(QStringLiteral("M1"))->trigger();
+
+  QCOMPARE(answerer.shown.size(), size_t(1));
+  QCOMPARE(answerer.shown[0].window, caption);
+  QCOMPARE(answerer.shown[0].text, text);
+  QCOMPARE(answerer.shown[0].mode, QStringLiteral("マニュアルモード"));
+  QCOMPARE(ModeText(), QString());
+  QCOMPARE(m_main->CautionBox()->windowTitle(), QStringLiteral("注意！"));
+  const auto& context = m_main->Context();
+  if (!candidate.isEmpty()) {
+    QVERIFY(!std::filesystem::exists(context.UserDir / name));
+    QCOMPARE(std::filesystem::exists(context.StorePath() / "P_DATA/OLD" / name), setAside);
+  }
+}
+
+void PositionCommandsTest::additionAddsOnlyNewRacesAndShowsLastPos() {
+  auto& context = m_main->Context();
+  context.PositionIndex.Add(TByn::IndexEntry(kRaceA));
+  m_settings->Write("LastPos", "20000101");
+  PlaceCandidate("LastPos.dat", {kRaceA, kRaceB});
+  PlaceCandidate("Position.dat", {kRaceB});
+
+  ModalAnswerer answerer(*m_main);
+  m_main->Action(QStringLiteral("M1"))->trigger();
+
+  QCOMPARE(answerer.shown.size(), size_t(1));
+  QCOMPARE(answerer.shown[0].window, QStringLiteral("登録完了"));
+  QCOMPARE(context.PositionIndex.Count(), size_t(2));
+  QCOMPARE(context.PositionIndex[1], TByn::IndexEntry(kRaceB));
+  NameValueList stored;
+  TByn().LoadPositions(stored, context.StorePath() / "position.dat");
+  QCOMPARE(stored.Lines(), (std::vector<std::string>{kRaceA, kRaceB}));
+  // Only the addition was handled; the replacement waits for the next run.
+  QVERIFY(std::filesystem::exists(context.UserDir / "Position.dat"));
+  const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+  QCOMPARE(m_settings->Read("LastPos").value(), today);
+  QCOMPARE(m_main->findChild<QLineEdit*>(QStringLiteral("PosDataField"))->text(),
+           QString::fromStdString(today));
+  QVERIFY(!m_main->StatusProgressBar()->isVisible());
+}
+
+void PositionCommandsTest::automaticModeRunsTheDownloadDialog() {
+  ModalAnswerer answerer(*m_main);
+  QTest::mouseClick(m_main->ToolButton(QStringLiteral("ButtonPositionData")), Qt::LeftButton);
+  // No URL is set: the opening reports the file as not found, then the dialog is cancelled.
+  QCOMPARE(answerer.shown.size(), size_t(2));
+  QCOMPARE(answerer.shown[0].text,
+           QStringLiteral("指定したページまたはファイルが見つかりませんでした．"));
+  QCOMPARE(answerer.shown[1].window, QStringLiteral("Position.dat のダウンロード"));
+  QCOMPARE(answerer.shown[1].mode, QStringLiteral("オートモード"));
+  QCOMPARE(ModeText(), QString());
+}
+
+void PositionCommandsTest::activationOpensTheDownloadDialogWhilePositionDataIsMissing() {
+  ModalAnswerer answerer(*m_main);
+  QWidget other;
+  auto activate = [](QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QTest::qWait(100);
+  };
+  auto dialogs = [&] {
+    return std::count_if(answerer.shown.begin(), answerer.shown.end(), [](const Shown& s) {
+      // The not-found box carries the dialog's caption too, but a message.
+      return s.window == QStringLiteral("Position.dat のダウンロード") && s.text.isEmpty();
+    });
+  };
+  activate(*m_main);
+  QTRY_COMPARE(dialogs(), 1);
+  QCOMPARE(ModeText(), QString());  // the duty sets no mode text
+  // The activation that the dialog's closing hands back does not reopen it.
+  activate(other);
+  activate(*m_main);
+  QCOMPARE(dialogs(), 1);
+
+  // Coming back to the main window later, with the file still missing, opens it again.
+  QTest::qWait(600);
+  activate(other);
+  activate(*m_main);
+  QTRY_COMPARE(dialogs(), 2);
+
+  WriteFileAtomically(m_main->Context().StorePath() / "position.dat", "");
+  QTest::qWait(600);
+  activate(other);
+  activate(*m_main);
+  QCOMPARE(dialogs(), 2);
+}
+
+QTEST_MAIN(PositionCommandsTest)
+#include "PositionCommandsTest.moc"
