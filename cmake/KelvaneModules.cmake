@@ -42,8 +42,8 @@ function(kelvane_ui_module name)
     endif()
   endforeach()
   if(name STREQUAL "shell")
-    # The main window owns the JV-Link instance of the run.
-    list(APPEND deps kv_jvlink)
+    # The main window owns the JV-Link instance of the run and runs the start-up loads.
+    list(APPEND deps kv_jvlink kv_import)
   else()
     list(APPEND deps kvui_shell)
   endif()

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "import/ui/ImportInstall.h"
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(kv::ProgramFont());
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
   kv::InstallMeetings(main);
+  kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   main.show();
   return app.exec();

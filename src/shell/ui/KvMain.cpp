@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "import/StartupLoads.h"
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvLink.h"
 #include "platform/KvError.h"
@@ -81,6 +82,8 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesyste
     CreateFolderTrees(m_context, userDir, dataDir);
     QDir::setCurrent(QString::fromStdString(dataDir.string()));
     m_log = ProgramLog(dataDir / "Kelvane.log");
+    // Step 6: every load runs; one that fails is reported below and leaves its list empty.
+    RunStartupLoads(m_context);
   } catch (const KvError& e) {
     m_creationError = QString::fromUtf8(e.what());
     QMessageBox::critical(this, QStringLiteral("Kelvane"), m_creationError);

@@ -1,0 +1,86 @@
+#include "import/ui/ImportInstall.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <filesystem>
+
+#include "import/ImportController.h"
+#include "import/ui/FileMerge.h"
+#include "jvlink/ui/JvLinkSettingsDialog.h"
+#include "shell/ui/KvMain.h"
+#include "store/StorePaths.h"
+
+namespace kv {
+namespace {
+
+// How long after the main window lost the activation the program must still have no active
+// window for the user to count as gone elsewhere. Handing the activation from one window of the
+// program to another can pass through a moment without any.
+constexpr int kLeaveCheckMs = 100;
+
+class ImportFeature final : public QObject {
+ public:
+  explicit ImportFeature(TfrmMain& main) : QObject(&main), m_main(main) {
+    main.installEventFilter(this);
+  }
+
+  void OpenDialog() {
+    if (m_dialogOpen) return;
+    m_dialogOpen = true;
+    m_armed = false;
+    ImportServices services{m_main.Link(),
+                            m_main.Settings(),
+                            m_main.Context(),
+                            m_main.StatusProgress(),
+                            [this](const QString& line) { m_main.Log(line); },
+                            [this] { m_main.RefreshHeader(); }};
+    TfrmJVLinkDialog dialog(std::move(services), m_state, &m_main);
+    dialog.exec();
+    m_dialogOpen = false;
+    m_main.StatusProgressBar()->hide();
+  }
+
+  void ActivationDuty() {
+    std::error_code ec;
+    if (std::filesystem::exists(CalendarFile(m_main.Context().DataDir), ec)) return;
+    if (m_armed) OpenDialog();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_main && event->type() == QEvent::ActivationChange &&
+        !m_main.isActiveWindow() && !m_dialogOpen) {
+      QTimer::singleShot(kLeaveCheckMs, this, [this] {
+        if (QApplication::activeWindow() == nullptr) m_armed = true;
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmMain& m_main;
+  ImportState m_state;
+  bool m_dialogOpen = false;
+  bool m_armed = true;  // the next activation may open the dialog
+};
+
+}  // namespace
+
+void InstallImport(TfrmMain& main) {
+  auto* feature = new ImportFeature(main);
+  main.EnableCommand(QStringLiteral("JRAVANJ1"), QStringLiteral("ButtonJVLink"),
+                     [feature] { feature->OpenDialog(); });
+  main.AddActivationDuty([feature] { feature->ActivationDuty(); });
+
+  InstallJvLinkSettingsDialog(main.Link(), main.Settings(), &main);
+  main.EnableCommand(QStringLiteral("JVLinkL1"), QString(), [&main] {
+    const int result = main.Link().JVSetUIProperties();
+    main.Log((result == 0 ? QStringLiteral("JVSetUIProperties正常終了:")
+                          : QStringLiteral("JVSetUIPropertiesエラー:")) +
+             QString::number(result) + QStringLiteral("\r\n"));
+  });
+}
+
+}  // namespace kv
