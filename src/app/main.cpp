@@ -4,6 +4,7 @@
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
+#include "reftimes/ui/KijunUnit.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   kv::InstallMeetings(main);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
+  kv::InstallRecordTable(main);
   main.show();
   return app.exec();
 }
