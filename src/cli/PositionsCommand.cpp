@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/PositionsDownloadCommand.h"
 #include "position/PositionRegistration.h"
 #include "reftimes/ReferenceLists.h"
 #include "shell/qt/QtSettingsStore.h"
@@ -15,10 +16,12 @@
 namespace kv::cli {
 namespace {
 
-constexpr const char* kUsage = "positions add FILE | positions replace FILE";
+constexpr const char* kUsage =
+    "positions add FILE | positions replace FILE | positions download URL";
 
 int RunPositions(CommandContext& context) {
   const auto& args = context.args;
+  if (args.size() == 2 && args[0] == "download") return RunPositionsDownload(context, args[1]);
   if (args.size() != 2 || (args[0] != "add" && args[0] != "replace")) {
     return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   }

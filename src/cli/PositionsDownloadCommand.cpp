@@ -1,0 +1,70 @@
+// kelvane-cli positions download URL: fetches the complete position data set over HTTP as the
+// desktop's automatic mode ("展開データ取得") does: asks the server about the file, downloads it
+// into a temporary file beside Data/position.dat, puts it in place only when the whole file came
+// and reads as position data, extends the track variant table and stores the server's date of the
+// file as LastPos.
+
+#include "cli/PositionsDownloadCommand.h"
+
+#include <QCoreApplication>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "position/qt/PositionDownloader.h"
+#include "reftimes/ReferenceLists.h"
+#include "shell/qt/QtSettingsStore.h"
+
+namespace kv::cli {
+
+int RunPositionsDownload(CommandContext& context, const std::string& url) {
+  ProgramContext program;
+  program.DataDir = context.home;
+  if (!std::filesystem::is_directory(program.StorePath())) {
+    context.err << "no store at " << program.StorePath().string() << "\n";
+    return 1;
+  }
+  // The network requests wait in an event loop, which needs an application object.
+  std::unique_ptr<QCoreApplication> app;
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "kelvane-cli";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  // The track variant build reads the record times and extends the stored table.
+  LoadReferenceTimes(program);
+  LoadTrackVariantList(program);
+
+  const QUrl target(QString::fromStdString(url));
+  PositionDownloader downloader;
+  downloader.onStatus = [&](const QString& line) { context.out << line.toStdString() << "\n"; };
+  const PositionHead head = downloader.Head(target);
+  if (!head.found) {
+    context.err << "指定したページまたはファイルが見つかりませんでした． ("
+                << head.error.toStdString() << ")\n";
+    return 1;
+  }
+  for (const QString& line : HeadInfoLines(head)) context.out << line.toStdString() << "\n";
+
+  QtSettingsStore settings;
+  NoProgress quiet;
+  const PositionDownloadOutcome outcome =
+      DownloadPositionData(downloader, target, program, settings, ServerDate(head.lastModified),
+                           quiet, [&](const std::string& text) { context.out << text << "\n"; });
+  downloader.Disconnect();
+  if (!outcome.registered) {
+    context.err << "ダウンロードできませんでした． (" << outcome.error.toStdString() << ")\n";
+    return 1;
+  }
+  context.out << outcome.races << " races in " << PositionDataFile(program).string() << ", "
+              << program.TrackVariantList.Count() << " track variant days\n";
+  if (outcome.lastPosStored) {
+    context.out << "LastPos " << program.HeaderLastPos << "\n";
+  } else {
+    context.out << "LastPos not stored\n";
+  }
+  return 0;
+}
+
+}  // namespace kv::cli

@@ -1,0 +1,143 @@
+// kelvane-cli positions download URL against the loopback HTTP server: a download registers the
+// data set and stores the server's date; a missing file or a cut transfer fails with the old data
+// left as it was.
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/FileIo.h"
+#include "position/PositionUnit.h"
+#include "position/ui/LoopbackHttpServer.h"
+
+using namespace kv;
+using kv::testing::HttpRoute;
+using kv::testing::LoopbackHttpServer;
+
+namespace {
+
+const std::string kRace =
+    "2019072005030101"
+    "160011"
+    "00";
+const std::string kOldRace =
+    "2018120105050101"
+    "120017"
+    "00";
+
+struct Run {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+}  // namespace
+
+class PositionsDownloadCliTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void downloadRegistersTheDataSet();
+  void failuresLeaveTheOldDataAlone_data();
+  void failuresLeaveTheOldDataAlone();
+
+ private:
+  // Runs the CLI with its own settings folder; the server answers while it waits.
+  Run RunCli(const QString& path) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("cfg")));
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(m_cli, {QStringLiteral("--home"), m_dir->filePath(QStringLiteral("home")),
+                          QStringLiteral("positions"), QStringLiteral("download"),
+                          m_server.Url(path).toString()});
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
+      process.kill();
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+  std::filesystem::path Store() const {
+    return std::filesystem::path(m_dir->path().toStdString()) / "home/Data";
+  }
+  static std::string PositionFile(const std::vector<std::string>& lines,
+                                  const std::filesystem::path& scratch) {
+    NameValueList list;
+    for (const auto& line : lines) list.Add(line);
+    NoProgress quiet;
+    TByn().SavePositions(list, scratch, quiet);
+    std::string bytes = ReadFileBytes(scratch).value();
+    std::filesystem::remove(scratch);
+    return bytes;
+  }
+
+  QString m_cli;
+  LoopbackHttpServer m_server;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::string m_served;
+  std::string m_old;
+};
+
+void PositionsDownloadCliTest::initTestCase() {
+  m_cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvane-cli");
+  QVERIFY2(QFileInfo(m_cli).isExecutable(), "kelvane-cli is built beside the tests folder");
+  QVERIFY(m_server.Start());
+}
+
+void PositionsDownloadCliTest::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  MakeFolders(Store());
+  m_served = PositionFile({kOldRace, kRace}, Store() / "scratch.dat");
+  m_old = PositionFile({kOldRace}, Store() / "scratch.dat");
+  WriteFileAtomically(Store() / "position.dat", m_old);
+  HttpRoute route;
+  route.body = QByteArray(m_served.data(), static_cast<qsizetype>(m_served.size()));
+  route.lastModified = QDateTime(QDate(2019, 7, 20), QTime(12, 0), Qt::UTC);
+  m_server.SetRoute("/Download/Position.dat", route);
+  route.cutAfter = static_cast<qint64>(m_old.size());
+  m_server.SetRoute("/cut/Download/Position.dat", route);
+}
+
+void PositionsDownloadCliTest::downloadRegistersTheDataSet() {
+  const Run run = RunCli(QStringLiteral("/Download/Position.dat"));
+  QVERIFY2(run.status == 0, qPrintable(run.err));
+  QVERIFY2(run.out.contains(QStringLiteral("ファイルサイズ : ") + QString::number(m_served.size())),
+           qPrintable(run.out));
+  QVERIFY2(run.out.contains(QStringLiteral("登録完了")), qPrintable(run.out));
+  const QString lastPos = QDateTime(QDate(2019, 7, 20), QTime(12, 0), Qt::UTC)
+                              .toLocalTime()
+                              .toString(QStringLiteral("yyyyMMdd"));
+  QVERIFY2(run.out.contains(QStringLiteral("LastPos ") + lastPos), qPrintable(run.out));
+  QCOMPARE(ReadFileBytes(Store() / "position.dat").value(), m_served);
+  QVERIFY(std::filesystem::exists(Store() / "Dornet.dat"));
+}
+
+void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("missing file") << QStringLiteral("/Download/Gone.dat")
+                                << QStringLiteral(
+                                       "指定したページまたはファイルが見つかりませんでした．");
+  QTest::newRow("cut transfer") << QStringLiteral("/cut/Download/Position.dat")
+                                << QStringLiteral("ダウンロードできませんでした．");
+}
+
+void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
+  QFETCH(QString, path);
+  QFETCH(QString, message);
+  const Run run = RunCli(path);
+  QCOMPARE(run.status, 1);
+  QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+  QCOMPARE(ReadFileBytes(Store() / "position.dat").value(), m_old);
+  QVERIFY(!std::filesystem::exists(Store() / "position.dat.download"));
+}
+
+QTEST_MAIN(PositionsDownloadCliTest)
+#include "PositionsDownloadCliTest.moc"
