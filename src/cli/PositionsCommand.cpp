@@ -17,11 +17,12 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "positions add FILE | positions replace FILE | positions download URL";
+    "positions add FILE | positions replace FILE | positions download URL | positions url [URL]";
 
 int RunPositions(CommandContext& context) {
   const auto& args = context.args;
   if (args.size() == 2 && args[0] == "download") return RunPositionsDownload(context, args[1]);
+  if (!args.empty() && args[0] == "url") return RunPositionsUrl(context);
   if (args.size() != 2 || (args[0] != "add" && args[0] != "replace")) {
     return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   }

@@ -67,4 +67,38 @@ int RunPositionsDownload(CommandContext& context, const std::string& url) {
   return 0;
 }
 
+int RunPositionsUrl(CommandContext& context) {
+  if (context.args.size() > 2) {
+    return UsageError(context, "usage: kelvane-cli positions url [URL]");
+  }
+  QtSettingsStore settings;
+  if (!settings.Open()) {
+    context.err << "cannot open the settings " << kSettingsKeyPath << "\n";
+    return 1;
+  }
+  int status = 0;
+  if (context.args.size() == 1) {
+    const std::string url = settings.Read(kPositionUrlSetting).value_or("");
+    if (url.empty()) {
+      context.err << "no position data URL is set (kelvane-cli positions url URL sets one)\n";
+      status = 1;
+    } else {
+      context.out << url << "\n";
+    }
+  } else {
+    const QUrl url(QString::fromStdString(context.args[1]), QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+      context.err << context.args[1] << " is not an http or https URL\n";
+      status = 1;
+    } else {
+      settings.Write(kPositionUrlSetting, url.toString().toStdString());
+      context.out << url.toString().toStdString() << "\n";
+    }
+  }
+  settings.Close();
+  return status;
+}
+
 }  // namespace kv::cli

@@ -12,4 +12,8 @@ namespace kv::cli {
 // stays as it was).
 int RunPositionsDownload(CommandContext& context, const std::string& url);
 
+// `positions url [URL]`: shows the download URL the desktop's download dialog uses (the
+// "PositionUrl" setting), or sets it to an http or https URL.
+int RunPositionsUrl(CommandContext& context);
+
 }  // namespace kv::cli

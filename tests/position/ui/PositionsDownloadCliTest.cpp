@@ -44,10 +44,14 @@ class PositionsDownloadCliTest : public QObject {
   void downloadRegistersTheDataSet();
   void failuresLeaveTheOldDataAlone_data();
   void failuresLeaveTheOldDataAlone();
+  void urlIsStoredForTheDesktop();
 
  private:
   // Runs the CLI with its own settings folder; the server answers while it waits.
   Run RunCli(const QString& path) {
+    return RunArgs({QStringLiteral("download"), m_server.Url(path).toString()});
+  }
+  Run RunArgs(const QStringList& args) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("cfg")));
@@ -55,9 +59,10 @@ class PositionsDownloadCliTest : public QObject {
       environment.remove(QString::fromLatin1(name));
     }
     process.setProcessEnvironment(environment);
-    process.start(m_cli, {QStringLiteral("--home"), m_dir->filePath(QStringLiteral("home")),
-                          QStringLiteral("positions"), QStringLiteral("download"),
-                          m_server.Url(path).toString()});
+    process.start(m_cli,
+                  QStringList{QStringLiteral("--home"), m_dir->filePath(QStringLiteral("home")),
+                              QStringLiteral("positions")} +
+                      args);
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
       process.kill();
     }
@@ -137,6 +142,16 @@ void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
   QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
   QCOMPARE(ReadFileBytes(Store() / "position.dat").value(), m_old);
   QVERIFY(!std::filesystem::exists(Store() / "position.dat.download"));
+}
+
+void PositionsDownloadCliTest::urlIsStoredForTheDesktop() {
+  const QString url = m_server.Url(QStringLiteral("/Download/Position.dat")).toString();
+  QCOMPARE(RunArgs({QStringLiteral("url")}).status, 1);  // none set yet
+  QCOMPARE(RunArgs({QStringLiteral("url"), QStringLiteral("ftp://host/Position.dat")}).status, 1);
+  QCOMPARE(RunArgs({QStringLiteral("url"), url}).status, 0);
+  const Run shown = RunArgs({QStringLiteral("url")});
+  QCOMPARE(shown.status, 0);
+  QCOMPARE(shown.out, url + QLatin1Char('\n'));
 }
 
 QTEST_MAIN(PositionsDownloadCliTest)
