@@ -161,8 +161,8 @@ TEST(SampleDeliveries, RealTimeFoldersHoldTheComingDaysOddsAndFlashResults) {
 }
 
 TEST(SampleDeliveries, LocalAndOverseasRunsComeWithTheirOwnCodes) {
-  std::set<std::string> jraHorses;
-  for (const std::string& se : SharedSample().Records("SE", '7')) jraHorses.insert(Cut(se, 31, 10));
+  std::set<std::string> jraJockeys;
+  for (const std::string& ks : SharedSample().Records("KS")) jraJockeys.insert(Cut(ks, 12, 5));
   const auto local = SharedSample().Records("RA", 'A');
   const auto overseas = SharedSample().Records("RA", 'B');
   ASSERT_FALSE(local.empty());
@@ -179,7 +179,12 @@ TEST(SampleDeliveries, LocalAndOverseasRunsComeWithTheirOwnCodes) {
     for (const std::string& se : SharedSample().Records("SE", kind)) {
       const std::string id = Cut(se, 31, 10);
       unregistered += id == "0000000000" ? 1 : 0;
-      fromJra += jraHorses.count(id) ? 1 : 0;
+      // JRA horses travel with JRA riders; their numbers are those of JRA-registered horses.
+      const bool jraRider = jraJockeys.count(Cut(se, 297, 5)) > 0;
+      if (jraRider) {
+        EXPECT_TRUE(id.substr(4, 2) == "10" || id.substr(4, 2) == "11") << id;
+      }
+      fromJra += jraRider ? 1 : 0;
       EXPECT_GT(Number(se, 335, 2) + Number(se, 332, 1), 0) << "a position or a reason for none";
     }
     EXPECT_GT(unregistered, 0) << kind;

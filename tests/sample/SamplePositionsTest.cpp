@@ -18,9 +18,10 @@ TEST(SamplePositions, LinesFollowTheRacesTheyDescribe) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(static_cast<int>(lines.size()), SharedSample().Summary().positionRaces);
   std::set<std::string> seen;
-  int flatLines = 0, jumpLines = 0;
+  int flatLines = 0, jumpLines = 0, straightLines = 0;
   for (const std::string& line : lines) {
     const std::string key = line.substr(0, 16);
+    straightLines += line.substr(8, 2) + line.substr(16, 6) == "04100010" ? 1 : 0;
     ASSERT_TRUE(SharedResults().count(key)) << "a position line without results: " << key;
     EXPECT_TRUE(seen.insert(key).second) << "race twice: " << key;
     const ResultRace& race = SharedResults().at(key);
@@ -72,6 +73,7 @@ TEST(SamplePositions, LinesFollowTheRacesTheyDescribe) {
   EXPECT_GT(flatLines * 100, flatRaces * 90) << "position data for almost every flat race";
   EXPECT_LT(flatLines, flatRaces) << "and without it for a few";
   EXPECT_GT(jumpLines, 0);
+  EXPECT_GT(straightLines, 0) << "the straight course of Niigata";
 }
 
 TEST(SamplePositions, LastPosHoldsTheLastWeekOfPositionDat) {

@@ -13,10 +13,12 @@ namespace fs = std::filesystem;
 SampleOptions SharedSampleOptions(const fs::path& out) {
   SampleOptions options;
   options.out = out;
-  options.firstYear = 2019;
+  // From the program's first calendar day: summer meetings with the straight course, a local and
+  // an overseas race.
+  options.firstYear = 2008;
   options.years = 1;
-  options.seed = 20190105;
-  options.weeks = 14;
+  options.seed = 20080720;
+  options.weeks = 6;
   options.warmupWeeks = 6;
   return options;
 }

@@ -10,7 +10,7 @@
 
 namespace kv::test {
 
-// A sample written once per test program (fourteen weekends from January 2019, a short warm-up),
+// A sample written once per test program (six weekends from 20 July 2008, a short warm-up),
 // read back file by file. Fields are cut at the positions the program reads, written out here
 // as numbers so that a wrong position in the generator's own tables shows up.
 struct SampleFile {

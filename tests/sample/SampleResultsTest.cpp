@@ -143,9 +143,9 @@ TEST(SampleResults, LapsAddUpToTheWinnersTimeAndTheFirstThreeFurlongs) {
     EXPECT_EQ(Number(ra, 976, 3),
               laps[size_t(count - 1)] + laps[size_t(count - 2)] + laps[size_t(count - 3)])
         << key;
-    // A 200 m lap takes 10 to 15 seconds; a shorter first lap proportionally less.
+    // A 200 m lap takes 9.5 to 15 seconds (the straight course is the fastest).
     for (int i = 1; i < count; ++i) {
-      EXPECT_GE(laps[size_t(i)], 100) << key;
+      EXPECT_GE(laps[size_t(i)], 95) << key;
       EXPECT_LE(laps[size_t(i)], 150) << key;
     }
   }
@@ -265,7 +265,7 @@ TEST(SampleResults, TimesStaySlowerThanTheRecordsExceptNewRecords) {
       }
     }
   }
-  EXPECT_GT(raced, 500);
+  EXPECT_GT(raced, 200);
   EXPECT_EQ(newRecords, SharedSample().Summary().newRecords);
 }
 
