@@ -56,11 +56,11 @@ void SampleOutput::Deliver(const std::string& type, char kind, const std::string
   WriteFile(m_folder / "source" / (type + kind + "_" + scope + "_" + timestamp + ".jvd"), records);
 }
 
-void SampleOutput::DeliverRealtime(const std::string& spec, const std::string& key,
+void SampleOutput::DeliverRealtime(const std::string& dataSpec, const std::string& key,
                                    const std::string& type, char kind, const std::string& timestamp,
                                    const std::string& records) {
   if (records.empty()) return;
-  const fs::path folder = m_folder / "source" / "realtime" / spec / key;
+  const fs::path folder = m_folder / "source" / "realtime" / dataSpec / key;
   if (!MakeFolders(folder)) throw CannotCreate(folder);
   WriteFile(folder / (type + kind + "_" + timestamp + ".jvd"), records);
 }

@@ -22,8 +22,8 @@ class SampleOutput {
   // first day of the week (yyyymmdd), `timestamp` yyyymmddhhnnss.
   void Deliver(const std::string& type, char kind, const std::string& scope,
                const std::string& timestamp, const std::string& records);
-  // A real-time file: source/realtime/<spec>/<key>/<type><kind>_<timestamp>.jvd.
-  void DeliverRealtime(const std::string& spec, const std::string& key, const std::string& type,
+  // A real-time file: source/realtime/<dataSpec>/<key>/<type><kind>_<timestamp>.jvd.
+  void DeliverRealtime(const std::string& dataSpec, const std::string& key, const std::string& type,
                        char kind, const std::string& timestamp, const std::string& records);
   // Appends one race to Position.dat; the races of the week being written also go to LastPos.dat
   // when that week turns out to be the last.

@@ -20,11 +20,11 @@ People::People(SampleRandom random, NameMaker& names, int firstYear)
     m_trainers.push_back({Digits(1000 + i * 3, 5), person.fullName, person.shortName, 1 + i % 2});
   }
   for (int i = 0; i < kFirstJockeys; ++i) {
-    m_jockeys.push_back(NewJockey(firstYear - m_random.Between(1, 25), true));
+    m_jockeys.push_back(NewJockey(firstYear - m_random.Between(1, 25), firstYear));
   }
 }
 
-Jockey People::NewJockey(int licensedYear, bool veteran) {
+Jockey People::NewJockey(int licensedYear, int firstYear) {
   Jockey jockey;
   m_nextJockeyCode += m_random.Between(1, 9);
   jockey.code = Digits(m_nextJockeyCode, 5);
@@ -44,9 +44,9 @@ Jockey People::NewJockey(int licensedYear, bool veteran) {
                 Digits(m_random.Between(1, 12), 2) + Digits(m_random.Between(1, 28), 2);
   jockey.licensed = Digits(licensedYear, 4) + "0301";
   jockey.trainer = m_random.Below(kTrainers);
-  if (veteran) {
+  if (firstYear > licensedYear) {
     // Rides before the sample's first year, in proportion to years and skill.
-    const int seasons = m_random.Between(1, 25);
+    const int seasons = firstYear - licensedYear;
     const int rides = seasons * (150 + jockey.skill * 12);
     const int winShare = 40 + jockey.skill * 4;  // per mille of rides won
     const int wins = rides * winShare / 1000;
@@ -79,9 +79,9 @@ void People::StartYear(int year, const std::string& firstDay) {
   }
 }
 
-void People::StartSpringLicences(int year, const std::string& /*firstDay*/) {
+void People::StartSpringLicences(int year) {
   for (int i = 0; i < kNewJockeysPerYear; ++i) {
-    Jockey jockey = NewJockey(year, false);
+    Jockey jockey = NewJockey(year, year);
     jockey.countsYear = year;
     m_jockeys.push_back(jockey);
   }

@@ -53,12 +53,13 @@ class People {
 
   // Called once on the first race day of each year and of each March.
   void StartYear(int year, const std::string& firstDay);
-  void StartSpringLicences(int year, const std::string& firstDay);
+  void StartSpringLicences(int year);
   // Adds one ride to a jockey's counts (`finish` 0 for a runner without a position).
   void CountRide(int jockey, int finish, bool jump, int year);
 
  private:
-  Jockey NewJockey(int licensedYear, bool veteran);
+  // A rider licensed in `licensedYear`, with the career counts of the seasons before `firstYear`.
+  Jockey NewJockey(int licensedYear, int firstYear);
 
   SampleRandom m_random;
   NameMaker& m_names;

@@ -73,7 +73,7 @@ void SampleWorld::StartDay(const RaceDay& day) {
     m_springDone = m_maidenSeasonDone = false;
   }
   if (month >= 3 && !m_springDone) {
-    m_people.StartSpringLicences(year, DateDigits(day.date));
+    m_people.StartSpringLicences(year);
     m_springDone = true;
   }
   if (month >= 10 && !m_maidenSeasonDone) {
