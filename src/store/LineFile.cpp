@@ -7,7 +7,12 @@
 namespace kv {
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
+  auto views = SplitLineViews(bytes);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
+  std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < bytes.size()) {
     // The first CR or LF after `start`: memchr for each, the LF search bounded by the CR found.
@@ -50,11 +55,14 @@ std::string ReadStoreLine(const std::filesystem::path& file, size_t index) {
 }
 
 std::vector<std::string> LoadForRewrite(const std::filesystem::path& file, bool& existed) {
+  return SplitLines(LoadBytesForRewrite(file, existed));
+}
+
+std::string LoadBytesForRewrite(const std::filesystem::path& file, bool& existed) {
   WaitUntilUnlocked(file);
   auto bytes = ReadFileBytes(file);
   existed = bytes.has_value();
-  if (!bytes) return {};
-  return SplitLines(*bytes);
+  return bytes ? std::move(*bytes) : std::string();
 }
 
 void SaveRewrite(const std::filesystem::path& file, std::string_view bytes) {

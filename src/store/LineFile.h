@@ -13,6 +13,8 @@ namespace kv {
 // Splits bytes into lines. CR LF, a lone LF and a lone CR each end a line; a last line without an
 // ending still counts; an empty file has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
+// The same lines as views into `bytes` (valid while `bytes` is).
+std::vector<std::string_view> SplitLineViews(std::string_view bytes);
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
@@ -27,6 +29,8 @@ std::string ReadStoreLine(const std::filesystem::path& file, size_t index);
 // holds it, then reads it. `existed` tells whether it was there. Throws KvError naming the file
 // when the wait runs out.
 std::vector<std::string> LoadForRewrite(const std::filesystem::path& file, bool& existed);
+// The same, giving the file's bytes unsplit ("" for a missing file).
+std::string LoadBytesForRewrite(const std::filesystem::path& file, bool& existed);
 // Writes `bytes` over `file` atomically (temporary file + rename), after the same bounded wait and
 // holding the file's lock while it writes. Throws KvError("Cannot create" + path) on failure.
 void SaveRewrite(const std::filesystem::path& file, std::string_view bytes);

@@ -58,9 +58,9 @@ bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
   if (!slot) {
     std::filesystem::path file = WithDat(fileName);
     bool existed = false;
-    auto lines = LoadForRewrite(file, existed);
+    std::string bytes = LoadBytesForRewrite(file, existed);
     slot = std::make_unique<LineEntry>(
-        LineEntry{file, LineFileImage(rule, std::move(lines)), !existed});
+        LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed});
   } else if (slot->image.Rule() != rule) {
     throw std::logic_error("one store file filed under two rules: " + fileName.string());
   }

@@ -4,6 +4,7 @@
 
 #include "store/DaySlots.h"
 #include "store/JvRecord.h"
+#include "store/LineFile.h"
 #include "store/StoreEncoding.h"
 
 namespace kv {
@@ -40,19 +41,19 @@ bool MayReplace(std::string_view storedLine, std::string_view record, bool sameD
   return sameDateToo ? order <= 0 : order < 0;
 }
 
-size_t CompositeLength(const std::string& sortKey, const std::string& line) {
+size_t CompositeLength(const std::string& sortKey, std::string_view line) {
   return line.empty() ? 0 : sortKey.size() + 1 + line.size();
 }
 
-char CompositeAt(const std::string& sortKey, const std::string& line, size_t i) {
+char CompositeAt(const std::string& sortKey, std::string_view line, size_t i) {
   if (i < sortKey.size()) return sortKey[i];
   if (i == sortKey.size()) return '=';
   return line[i - sortKey.size() - 1];
 }
 
 // Orders lines as the text "sortKey=line" (an empty line as ""), byte by byte.
-int CompareComposite(const std::string& keyA, const std::string& lineA, const std::string& keyB,
-                     const std::string& lineB) {
+int CompareComposite(const std::string& keyA, std::string_view lineA, const std::string& keyB,
+                     std::string_view lineB) {
   if (!lineA.empty() && !lineB.empty() && keyA.size() == keyB.size()) {
     int order = keyA.compare(keyB);
     return order != 0 ? order : lineA.compare(lineB);
@@ -65,6 +66,26 @@ int CompareComposite(const std::string& keyA, const std::string& lineA, const st
     if (a != b) return a < b ? -1 : 1;
   }
   return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+}
+
+// The line an SR or SU line belongs at by its own day, race (and for SU horse) numbers; npos when
+// they are not numbers of the file's layout. Records that passed CheckLineRecord always have one.
+size_t SlotOf(LineRule rule, std::string_view line) {
+  auto day = FieldDigits(line, 24, 2);
+  auto race = FieldDigits(line, 26, 2);
+  if (!day || !race || *day < 1 || *race < 1 || *race > 12) return std::string::npos;
+  size_t raceSlot = static_cast<size_t>(*day - 1) * kRacesPerDay + static_cast<size_t>(*race - 1);
+  if (rule == LineRule::ResultRace) return raceSlot;
+  auto horse = FieldDigits(line, 29, 2);
+  if (!horse || *horse < 1 || *horse > 18) return std::string::npos;
+  return raceSlot * kHorsesPerRace + static_cast<size_t>(*horse - 1);
+}
+
+// Whether a stored SR/SU line has the key (RaceKey, or RunnerKey = RaceKey + 29-40) of a whole
+// record, compared piece by piece instead of building both keys.
+bool SameKey(LineRule rule, std::string_view line, std::string_view record) {
+  if (Field(line, 12, 16) != Field(record, 12, 16)) return false;
+  return rule == LineRule::ResultRace || Field(line, 29, 12) == Field(record, 29, 12);
 }
 
 }  // namespace
@@ -134,19 +155,78 @@ std::string StoredForm(LineRule rule, std::string_view record) {
   }
 }
 
+std::string_view LineBytes::Adopt(std::string bytes) {
+  m_adopted.push_back(std::make_unique<std::string>(std::move(bytes)));
+  return *m_adopted.back();
+}
+
+std::string_view LineBytes::Keep(std::string_view line) {
+  constexpr size_t kChunkBytes = 64 * 1024;
+  if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < line.size()) {
+    size_t size = std::max(kChunkBytes, line.size());
+    m_chunks.push_back(Chunk{std::make_unique<char[]>(size), size, 0});
+  }
+  Chunk& chunk = m_chunks.back();
+  char* at = chunk.data.get() + chunk.used;
+  std::copy(line.begin(), line.end(), at);
+  chunk.used += line.size();
+  return std::string_view(at, line.size());
+}
+
 LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_rule(rule) {
+  std::string joined;
+  for (const auto& line : lines) joined += line;
+  std::string_view all = m_bytes.Adopt(std::move(joined));
+  std::vector<std::string_view> views;
+  views.reserve(lines.size());
+  size_t at = 0;
+  for (const auto& line : lines) {
+    views.push_back(all.substr(at, line.size()));
+    at += line.size();
+  }
+  Load(std::move(views));
+}
+
+LineFileImage::LineFileImage(LineRule rule, std::string bytes) : m_rule(rule) {
+  Load(SplitLineViews(m_bytes.Adopt(std::move(bytes))));
+}
+
+LineFileImage::LineFileImage(const LineFileImage& other)
+    : m_rule(other.m_rule),
+      m_entries(other.m_entries),
+      m_index(other.m_index),
+      m_slotted(other.m_slotted),
+      m_sorted(other.m_sorted),
+      m_slotCourse(other.m_slotCourse) {
+  for (auto& entry : m_entries) {
+    if (!entry.line.empty()) entry.line = m_bytes.Keep(entry.line);
+  }
+}
+
+LineFileImage& LineFileImage::operator=(const LineFileImage& other) {
+  if (this != &other) *this = LineFileImage(other);
+  return *this;
+}
+
+LineFileImage::~LineFileImage() = default;
+
+void LineFileImage::Load(std::vector<std::string_view> lines) {
   m_entries.reserve(lines.size());
-  for (auto& line : lines) m_entries.push_back(Entry{std::move(line), {}});
-  if (rule == LineRule::OtherRunner || rule == LineRule::EntryRunner) {
+  for (auto line : lines) m_entries.push_back(Entry{line, {}});
+  if (m_rule == LineRule::OtherRunner || m_rule == LineRule::EntryRunner) {
     for (auto& entry : m_entries) {
       if (!entry.line.empty()) entry.sortKey = SortKeyOf(entry.line);
     }
     m_sorted = IsSorted();
     return;
   }
-  if (rule == LineRule::EntryRace) {
+  if (m_rule == LineRule::EntryRace) {
     PadTo(kEntrySlotLines);
     NoteSlotCourses();
+  }
+  if (m_rule == LineRule::ResultRace || m_rule == LineRule::ResultRunner) {
+    m_slotted = AllLinesInTheirSlots();
+    if (m_slotted) return;
   }
   BuildIndex();
 }
@@ -172,61 +252,77 @@ bool LineFileImage::Apply(std::string_view record) {
 std::vector<std::string> LineFileImage::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(m_entries.size());
-  for (const auto& entry : m_entries) lines.push_back(entry.line);
+  for (const auto& entry : m_entries) lines.emplace_back(entry.line);
   return lines;
 }
 
 std::string LineFileImage::Bytes() const {
   size_t size = 0;
   for (const auto& entry : m_entries) size += entry.line.size() + 2;
-  std::string bytes;
-  bytes.reserve(size);
+  std::string bytes(size, '\0');
+  char* at = bytes.data();
   for (const auto& entry : m_entries) {
-    bytes += entry.line;
-    bytes += "\r\n";
+    at = std::copy(entry.line.begin(), entry.line.end(), at);
+    *at++ = '\r';
+    *at++ = '\n';
   }
   return bytes;
 }
 
 // SR: slot (day-1)*12 + race-1 in a file padded to whole days; same or newer replaces.
 bool LineFileImage::ApplyResultRace(std::string_view record) {
+  size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
+  size_t race = static_cast<size_t>(FieldInt(record, 26, 2));
+  size_t slot = (day - 1) * kRacesPerDay + race - 1;
+  if (m_slotted) return ApplySlotted(record, slot, day * kRacesPerDay);
   std::string key = RaceKey(record);
   auto found = m_index.find(key);
   if (found != m_index.end()) {
-    return ReplaceIf(found->second, StoredForm(m_rule, record), record, true);
+    return ReplaceIf(found->second, StoredLine(record, RecordKind::RA), record, true);
   }
-  size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
-  size_t race = static_cast<size_t>(FieldInt(record, 26, 2));
   PadTo(day * kRacesPerDay);
-  PutAt((day - 1) * kRacesPerDay + race - 1, key, StoredForm(m_rule, record));
+  PutAt(slot, key, StoredLine(record, RecordKind::RA));
   return true;
 }
 
 // SU: slot (day-1)*216 + (race-1)*18 + horse-1; a different horse in that slot is overwritten.
 bool LineFileImage::ApplyResultRunner(std::string_view record) {
-  std::string key = RunnerKey(record);
-  auto found = m_index.find(key);
-  if (found != m_index.end()) {
-    return ReplaceIf(found->second, StoredForm(m_rule, record), record, true);
-  }
   size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
   size_t race = static_cast<size_t>(FieldInt(record, 26, 2));
   size_t horse = static_cast<size_t>(FieldInt(record, 29, 2));
+  size_t slot = (day - 1) * kRunnersPerDay + (race - 1) * kHorsesPerRace + horse - 1;
+  if (m_slotted) return ApplySlotted(record, slot, day * kRunnersPerDay);
+  std::string key = RunnerKey(record);
+  auto found = m_index.find(key);
+  if (found != m_index.end()) {
+    return ReplaceIf(found->second, StoredLine(record, RecordKind::SE), record, true);
+  }
   PadTo(day * kRunnersPerDay);
-  PutAt((day - 1) * kRunnersPerDay + (race - 1) * kHorsesPerRace + horse - 1, key,
-        StoredForm(m_rule, record));
+  PutAt(slot, key, StoredLine(record, RecordKind::SE));
+  return true;
+}
+
+// SR/SU while every line stands in its own slot: a line with the record's key can only be the
+// one in the record's slot, so that slot decides between replacing and placing.
+bool LineFileImage::ApplySlotted(std::string_view record, size_t slot, size_t padTo) {
+  std::string_view line = StoredLine(record, KindOf(m_rule));
+  if (slot < m_entries.size() && !m_entries[slot].line.empty() &&
+      SameKey(m_rule, m_entries[slot].line, record)) {
+    return ReplaceIf(slot, line, record, true);
+  }
+  PadTo(padTo);
+  m_entries[slot].line = m_bytes.Keep(line);
   return true;
 }
 
 // SL, SF: appended in arrival order; only a strictly newer record replaces.
 bool LineFileImage::ApplyOtherRace(std::string_view record) {
   std::string key = RaceKey(record);
+  std::string_view line = StoredLine(record, RecordKind::RA);
   auto found = m_index.find(key);
-  if (found != m_index.end()) {
-    return ReplaceIf(found->second, StoredForm(m_rule, record), record, false);
-  }
-  m_index.emplace(key, m_entries.size());
-  m_entries.push_back(Entry{StoredForm(m_rule, record), {}});
+  if (found != m_index.end()) return ReplaceIf(found->second, line, record, false);
+  m_index.emplace(std::move(key), m_entries.size());
+  m_entries.push_back(Entry{m_bytes.Keep(line), {}});
   return true;
 }
 
@@ -234,11 +330,10 @@ bool LineFileImage::ApplyOtherRace(std::string_view record) {
 // replaces in place.
 bool LineFileImage::ApplyOtherRunner(std::string_view record) {
   std::string key = RunnerKey(record);
+  std::string_view line = StoredLine(record, RecordKind::SE);
   size_t found = FindSorted(key);
-  if (found != std::string::npos) {
-    return ReplaceIf(found, StoredForm(m_rule, record), record, true);
-  }
-  Entry entry{StoredForm(m_rule, record), key};
+  if (found != std::string::npos) return ReplaceIf(found, line, record, true);
+  Entry entry{m_bytes.Keep(line), std::move(key)};
   if (m_sorted) {
     InsertSorted(std::move(entry));
   } else {
@@ -252,10 +347,9 @@ bool LineFileImage::ApplyOtherRunner(std::string_view record) {
 // day-slot rules, moving a displaced course's races to slot 2. Strictly newer replaces.
 bool LineFileImage::ApplyEntryRace(std::string_view record) {
   std::string key = RaceKey(record);
+  std::string_view line = record.substr(0, kEntryRaceBytes);
   auto found = m_index.find(key);
-  if (found != m_index.end()) {
-    return ReplaceIf(found->second, StoredForm(m_rule, record), record, false);
-  }
+  if (found != m_index.end()) return ReplaceIf(found->second, line, record, false);
   bool changed = false;
   int course = FieldInt(record, 20, 2);
   auto slotOf = [this](int c) {
@@ -269,7 +363,7 @@ bool LineFileImage::ApplyEntryRace(std::string_view record) {
   size_t target = static_cast<size_t>(slotOf(course)) * kRacesPerDay +
                   static_cast<size_t>(FieldInt(record, 26, 2)) - 1;
   if (!m_entries[target].line.empty()) return changed;  // taken by another race: dropped
-  PutAt(target, key, StoredForm(m_rule, record));
+  PutAt(target, key, line);
   return true;
 }
 
@@ -277,19 +371,19 @@ bool LineFileImage::ApplyEntryRace(std::string_view record) {
 // newer replaces; after every write the file is sorted by "RaceKey+horse number+name=line".
 bool LineFileImage::ApplyEntryRunner(std::string_view record) {
   std::string key = EntryRunnerKey(record);
-  std::string line = StoredForm(m_rule, record);
+  std::string built = StoredForm(m_rule, record);
   size_t found = FindSorted(key);
   bool changed = false;
   if (found == std::string::npos) {
-    Entry entry{line, SortKeyOf(line)};
+    Entry entry{m_bytes.Keep(built), SortKeyOf(built)};
     if (m_sorted) {
       InsertSorted(std::move(entry));
     } else {
       m_entries.push_back(std::move(entry));
     }
     changed = true;
-  } else if (MayReplace(m_entries[found].line, record, false) && m_entries[found].line != line) {
-    Entry entry{line, SortKeyOf(line)};
+  } else if (MayReplace(m_entries[found].line, record, false) && m_entries[found].line != built) {
+    Entry entry{m_bytes.Keep(built), SortKeyOf(built)};
     if (m_sorted) {
       m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(found));
       InsertSorted(std::move(entry));
@@ -329,8 +423,15 @@ void LineFileImage::BuildIndex() {
   }
 }
 
-void LineFileImage::PutAt(size_t index, const std::string& key, std::string line) {
-  std::string& slot = m_entries[index].line;
+bool LineFileImage::AllLinesInTheirSlots() const {
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (!m_entries[i].line.empty() && SlotOf(m_rule, m_entries[i].line) != i) return false;
+  }
+  return true;
+}
+
+void LineFileImage::PutAt(size_t index, const std::string& key, std::string_view line) {
+  std::string_view slot = m_entries[index].line;
   if (!slot.empty()) {
     std::string old = KeyOf(slot);
     auto it = m_index.find(old);
@@ -345,16 +446,16 @@ void LineFileImage::PutAt(size_t index, const std::string& key, std::string line
       }
     }
   }
-  slot = std::move(line);
+  m_entries[index].line = m_bytes.Keep(line);
   auto [it, inserted] = m_index.emplace(key, index);
   if (!inserted && it->second > index) it->second = index;
 }
 
-bool LineFileImage::ReplaceIf(size_t index, std::string line, std::string_view record,
+bool LineFileImage::ReplaceIf(size_t index, std::string_view line, std::string_view record,
                               bool sameDateToo) {
-  std::string& stored = m_entries[index].line;
+  std::string_view stored = m_entries[index].line;
   if (!MayReplace(stored, record, sameDateToo) || stored == line) return false;
-  stored = std::move(line);
+  m_entries[index].line = m_bytes.Keep(line);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,10 +37,38 @@ std::string CheckLineRecord(LineRule rule, std::string_view record);
 // its first 890 bytes (DE), or the 160 bytes 1-104, 289-332, 360-365, 382-387 (DU).
 std::string StoredForm(LineRule rule, std::string_view record);
 
+// The bytes the lines of a LineFileImage point into: the file as loaded, kept whole, and every
+// line filed since, copied into large chunks. Nothing is freed or moved before the owner goes, so
+// views handed out stay valid for the owner's life (moving the owner keeps them valid too).
+class LineBytes {
+ public:
+  // Takes over a whole buffer (a loaded file) and returns a view of all of it.
+  std::string_view Adopt(std::string bytes);
+  // Copies `line` and returns a view of the copy.
+  std::string_view Keep(std::string_view line);
+
+ private:
+  struct Chunk {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t used = 0;
+  };
+  std::vector<std::unique_ptr<std::string>> m_adopted;
+  std::vector<Chunk> m_chunks;
+};
+
 class LineFileImage {
  public:
   // `lines` as loaded (empty for a new file).
   LineFileImage(LineRule rule, std::vector<std::string> lines);
+  // The file content as loaded ("" for a new file), split as SplitLines does; the lines stay in
+  // the loaded bytes instead of being copied one by one.
+  LineFileImage(LineRule rule, std::string bytes);
+  LineFileImage(const LineFileImage& other);
+  LineFileImage& operator=(const LineFileImage& other);
+  LineFileImage(LineFileImage&&) = default;
+  LineFileImage& operator=(LineFileImage&&) = default;
+  ~LineFileImage();
 
   // Files one record that passed CheckLineRecord. Returns true when the lines changed.
   bool Apply(std::string_view record);
@@ -51,12 +80,14 @@ class LineFileImage {
 
  private:
   struct Entry {
-    std::string line;
-    std::string sortKey;  // UL/UF/DU only: the key the file is sorted by ("" for an empty line)
+    std::string_view line;  // into m_bytes
+    std::string sortKey;    // UL/UF/DU only: the key the file is sorted by ("" for an empty line)
   };
 
+  void Load(std::vector<std::string_view> lines);
   bool ApplyResultRace(std::string_view record);
   bool ApplyResultRunner(std::string_view record);
+  bool ApplySlotted(std::string_view record, size_t slot, size_t padTo);
   bool ApplyOtherRace(std::string_view record);
   bool ApplyOtherRunner(std::string_view record);
   bool ApplyEntryRace(std::string_view record);
@@ -65,8 +96,9 @@ class LineFileImage {
   std::string KeyOf(std::string_view line) const;
   std::string SortKeyOf(std::string_view line) const;
   void BuildIndex();
-  void PutAt(size_t index, const std::string& key, std::string line);
-  bool ReplaceIf(size_t index, std::string line, std::string_view record, bool sameDateToo);
+  bool AllLinesInTheirSlots() const;
+  void PutAt(size_t index, const std::string& key, std::string_view line);
+  bool ReplaceIf(size_t index, std::string_view line, std::string_view record, bool sameDateToo);
   void PadTo(size_t count);
   // Sorted kinds.
   bool IsSorted() const;
@@ -78,8 +110,13 @@ class LineFileImage {
   bool RebuildEntrySlots();
 
   LineRule m_rule;
+  LineBytes m_bytes;
   std::vector<Entry> m_entries;
   std::unordered_map<std::string, size_t> m_index;  // key -> first line with it (unsorted kinds)
+  // SR/SU: every line stands in the slot its own day, race (and horse) numbers give, so the one
+  // line that can hold a key is the key's slot and no index is needed. A file that breaks this
+  // (edited or damaged) is served by m_index instead.
+  bool m_slotted = false;
   bool m_sorted = true;
   std::array<int, 3> m_slotCourse{0, 0, 0};  // DE only
 };

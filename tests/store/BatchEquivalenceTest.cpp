@@ -43,7 +43,8 @@ std::vector<std::string> RandomStream(unsigned seed, int count) {
     bool jra = course != "44" && course != "A6";
     char kinds[] = {'7', '1', '2'};
     char kind = jra ? kinds[pick(0, 2)] : (course == "44" ? 'A' : 'B');
-    std::string tag = "T" + std::to_string(pick(0, 3));
+    std::string tag(1, 'T');
+    tag += std::to_string(pick(0, 3));
     const char* made = created[pick(0, 2)];
     int race = pick(1, 12);
     if (pick(0, 2) == 0) {
@@ -59,7 +60,7 @@ std::vector<std::string> RandomStream(unsigned seed, int count) {
       int horse = kind == '1' && pick(0, 1) == 0 ? 0 : pick(1, 8);
       std::string registration = (pick(0, 1) == 0 ? "2016" : "2017") + std::string("1000") +
                                  std::to_string(10 + pick(0, 20));
-      std::string name = "\x83" + std::string(1, static_cast<char>(0x41 + pick(0, 9)));
+      std::string name{'\x83', static_cast<char>(0x41 + pick(0, 9))};
       stream.push_back(test::Runner({.date = date,
                                      .course = course,
                                      .meeting = meeting,
