@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "platform/Terminal.h"
 #include "sample/SampleGenerator.h"
 #include "shell/Progress.h"
 
@@ -29,16 +30,18 @@ std::optional<Number> ParseNumber(const std::string& text) {
   return value;
 }
 
-// A one-line bar on the error stream, redrawn per race weekend.
+// A one-line bar on the error stream, redrawn per race weekend; nothing when the output goes to
+// a file or a pipe.
 class TerminalProgress final : public Progress {
  public:
-  explicit TerminalProgress(std::ostream& out) : m_out(out) {}
+  explicit TerminalProgress(std::ostream& out) : m_out(out), m_draw(StdoutIsTerminal()) {}
   ~TerminalProgress() override {
-    if (m_max > 0) m_out << "\n";
+    if (m_draw && m_position > 0) m_out << "\n";
   }
   void SetMax(int max) override { m_max = max; }
   void Step() override {
     ++m_position;
+    if (!m_draw) return;
     const int width = 40;
     const int filled = m_max > 0 ? m_position * width / m_max : width;
     m_out << "\r[" << std::string(static_cast<size_t>(filled), '#')
@@ -50,6 +53,7 @@ class TerminalProgress final : public Progress {
 
  private:
   std::ostream& m_out;
+  bool m_draw;
   std::string m_status;
   int m_max = 0;
   int m_position = 0;

@@ -235,9 +235,13 @@ void SetRunning(RaceOutcome& race, int winnerTime, SampleRandom& random) {
       race.plan.jump ? winnerTime * 600 / distance + random.Between(-10, 20) : race.last3F;
   const int fourthLast =
       race.plan.jump ? winnerTime * 200 / distance : race.laps[size_t((distance + 199) / 200 - 4)];
+  // Gaps 600 m out count from the leader there; a runner that made up more than 2.5 s in the
+  // straight would be implausible, so it was that much closer.
   for (Runner& runner : race.runners) {
+    if (!runner.Started()) continue;
+    runner.turn = std::max(0, runner.turn - leaderAtTurn);
     if (!runner.Arrived()) continue;
-    runner.turn = std::min(runner.turn - leaderAtTurn, runner.behind + 25);
+    runner.turn = std::min(runner.turn, runner.behind + 25);
     runner.last3F = raceLast3F + runner.behind - runner.turn;
     runner.last4F = runner.last3F + fourthLast + random.Between(0, 4);
   }
