@@ -149,7 +149,6 @@ std::vector<std::vector<int>> SampleWorld::JockeysFor(const RaceDay& day) {
 
 SampleWorld::DayState SampleWorld::PrepareDay(const RaceDay& day) {
   DayState state;
-  state.day = &day;
   const bool firstDay = day.weekdayCode == 1;
   for (const CourseDay& course : day.courses) {
     state.going.push_back(GoingFor(course.course, firstDay, MonthOf(day.date)));

@@ -50,7 +50,6 @@ class SampleWorld {
     int moisture = 0;
   };
   struct DayState {
-    const RaceDay* day = nullptr;
     std::vector<DayGoing> going;            // per course of the day
     std::vector<std::vector<int>> jockeys;  // riders at each course
   };
