@@ -1,6 +1,5 @@
 #include "position/ui/PositionCommands.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <filesystem>
@@ -59,29 +58,12 @@ void Caution(TfrmMain& main, const QString& caption, const QString& text) {
   box->setWindowTitle(kCautionCaption);
 }
 
-// The activation duty that opens the download dialog while Data/position.dat is missing. Closing
-// the dialog hands the activation back to the main window a moment later; that return is not the
-// user coming back, and reopening on it would keep a user without a network in the dialog for
-// good. So activations within kReturnWindow of the dialog's closing are not acted on; any later
-// activation opens the dialog again while the file is still missing.
-class DownloadDuty {
- public:
-  static constexpr qint64 kReturnWindow = 500;  // ms
-
-  explicit DownloadDuty(TfrmMain& main) : m_main(main) {}
-
-  void Run() {
-    if (m_closed.isValid() && m_closed.elapsed() < kReturnWindow) return;
-    std::error_code ec;
-    if (std::filesystem::exists(m_main.Context().StorePath() / "position.dat", ec)) return;
-    RunDownloadDialog(m_main);
-    m_closed.start();
-  }
-
- private:
-  TfrmMain& m_main;
-  QElapsedTimer m_closed;
-};
+// The activation duty that opens the download dialog while Data/position.dat is missing.
+void RunDownloadDuty(TfrmMain& main) {
+  std::error_code ec;
+  if (std::filesystem::exists(main.Context().StorePath() / "position.dat", ec)) return;
+  RunDownloadDialog(main);
+}
 
 }  // namespace
 
@@ -126,8 +108,7 @@ void InstallPositionData(TfrmMain& main) {
   main.EnableCommand(QStringLiteral("A1"), QStringLiteral("ButtonPositionData"),
                      [window] { A1Click(*window); });
   main.EnableCommand(QStringLiteral("M1"), QString(), [window] { M1Click(*window); });
-  auto duty = std::make_shared<DownloadDuty>(main);
-  main.AddActivationDuty([duty] { duty->Run(); });
+  main.AddActivationDuty([window] { RunDownloadDuty(*window); });
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "shell/ui/KvMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +39,7 @@ namespace {
 constexpr const char* kSoftwareId = KELVANE_SOFTWARE_ID;
 
 constexpr int kClientWidth = 832;
+constexpr int kLeaveCheckMs = 100;
 constexpr int kClientHeight = 614;
 
 QLineEdit* AddHeaderField(QWidget* parent, QHBoxLayout* layout, const QString& caption,
@@ -90,6 +93,8 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesyste
   }
 
   m_link = std::make_unique<FolderJvLink>(*m_settings, JvCacheFolder(dataDir));
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          &TfrmMain::ApplicationStateChanged);
   m_cautionBox = new TCautionBox(this);
   m_aboutBox = new TAboutBox(this);
 }
@@ -264,12 +269,28 @@ void TfrmMain::EnableCommand(const QString& actionName, const QString& buttonNam
   }
 }
 
+void TfrmMain::ApplicationStateChanged(Qt::ApplicationState state) {
+  if (state != Qt::ApplicationActive) m_activationDutiesArmed = true;
+}
+
 void TfrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (event->type() != QEvent::ActivationChange) return;
+  if (!isActiveWindow()) {
+    // Where the platform reports no application state (offscreen, some window managers), the
+    // user has left the program when, a moment after the frame lost activation, no window of
+    // the program is active.
+    if (!m_runningActivationDuties) {
+      QTimer::singleShot(kLeaveCheckMs, this, [this] {
+        if (QApplication::activeWindow() == nullptr) m_activationDutiesArmed = true;
+      });
+    }
+    return;
+  }
   // A modal dialog that a duty opens hands activation back when it closes; running the duties
   // from inside that dialog's own event loop would stack dialog upon dialog.
-  if (m_runningActivationDuties) return;
+  if (m_runningActivationDuties || !m_activationDutiesArmed) return;
+  m_activationDutiesArmed = false;
   m_runningActivationDuties = true;
   for (const auto& duty : m_activationDuties) duty();
   m_runningActivationDuties = false;

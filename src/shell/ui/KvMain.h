@@ -57,14 +57,20 @@ class TfrmMain : public QMainWindow {
   QPushButton* ToolButton(const QString& name) const;
   // Shows FromTime's and LastPos's dates from the context in the header fields.
   void RefreshHeader();
-  // Adds a duty run, in the order added, each time the main window becomes the active window
-  // (no once-only guard). A duty that opens a modal dialog does not run the duties again while
-  // that dialog is up.
+  // Adds a duty run, in the order added, each time the main window becomes the active window:
+  // at the first activation and whenever the user comes back to the program from elsewhere (no
+  // once-only guard). Closing a dialog that a duty opened hands the activation back to the main
+  // window; that return is not the user coming back, so it runs no duty — otherwise a duty whose
+  // condition still holds (no calendar yet) would reopen its dialog at once and keep the user in
+  // it for good.
   void AddActivationDuty(std::function<void()> duty);
   // Enables a feature's menu item and tool button (either may be empty) and runs `command` when
   // either is used.
   void EnableCommand(const QString& actionName, const QString& buttonName,
                      std::function<void()> command);
+
+  // The application went to the background or came back; leaving arms the activation duties.
+  void ApplicationStateChanged(Qt::ApplicationState state);
 
   // The tool-button panel below the header (hidden while the meeting window is open).
   void SetToolPanelVisible(bool visible);
@@ -104,6 +110,7 @@ class TfrmMain : public QMainWindow {
   TAboutBox* m_aboutBox = nullptr;
   std::vector<std::function<void()>> m_activationDuties;
   bool m_runningActivationDuties = false;
+  bool m_activationDutiesArmed = true;  // set again when the application loses activation
   std::map<QString, QAction*> m_actions;
   std::map<QString, QPushButton*> m_buttons;
 };

@@ -219,23 +219,29 @@ void PositionCommandsTest::activationOpensTheDownloadDialogWhilePositionDataIsMi
       return s.window == QStringLiteral("Position.dat のダウンロード") && s.text.isEmpty();
     });
   };
+  // The user goes to another program: no window of ours stays active.
+  auto leave = [&] {
+    activate(other);
+    other.hide();
+    QTRY_VERIFY(QApplication::activeWindow() == nullptr);
+    QTest::qWait(200);
+  };
   activate(*m_main);
   QTRY_COMPARE(dialogs(), 1);
   QCOMPARE(ModeText(), QString());  // the duty sets no mode text
-  // The activation that the dialog's closing hands back does not reopen it.
+  // The activation that the dialog's closing hands back does not reopen it, nor does moving
+  // between windows of the program.
   activate(other);
   activate(*m_main);
   QCOMPARE(dialogs(), 1);
 
-  // Coming back to the main window later, with the file still missing, opens it again.
-  QTest::qWait(600);
-  activate(other);
+  // Coming back to the program later, with the file still missing, opens it again.
+  leave();
   activate(*m_main);
   QTRY_COMPARE(dialogs(), 2);
 
   WriteFileAtomically(m_main->Context().StorePath() / "position.dat", "");
-  QTest::qWait(600);
-  activate(other);
+  leave();
   activate(*m_main);
   QCOMPARE(dialogs(), 2);
 }

@@ -93,23 +93,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(runs, 2);
   }
 
-  void activationRunsDutiesInOrderWithoutReentry() {
+  void activationDutiesRunAgainOnlyWhenTheUserComesBack() {
     QTemporaryDir dir;
     MemorySettingsStore* settings = nullptr;
     auto window = MakeWindow(dir, &settings);
     QStringList ran;
-    window->AddActivationDuty([&] {
-      ran << QStringLiteral("import");
-      // What a modal dialog does to the frame: activation leaves and comes back.
+    auto activate = [&] {
       QEvent change(QEvent::ActivationChange);
       QApplication::sendEvent(window.get(), &change);
+    };
+    window->AddActivationDuty([&] {
+      ran << QStringLiteral("import");
+      activate();  // what a modal dialog's closing does to the frame
     });
     window->AddActivationDuty([&] { ran << QStringLiteral("download"); });
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QCOMPARE(ran.mid(0, 2), (QStringList{QStringLiteral("import"), QStringLiteral("download")}));
-    QCOMPARE(ran.size() % 2, 0);
+    QCOMPARE(ran, (QStringList{QStringLiteral("import"), QStringLiteral("download")}));
+
+    activate();  // the return from a dialog the duties opened
+    QCOMPARE(ran.size(), 2);
+
+    window->ApplicationStateChanged(Qt::ApplicationInactive);
+    window->ApplicationStateChanged(Qt::ApplicationActive);
+    activate();
+    QCOMPARE(ran.size(), 4);
   }
 
   void folderThatCannotBeMadeStillOpensTheWindow() {
