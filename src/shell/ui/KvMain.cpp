@@ -48,7 +48,7 @@ QLineEdit* AddHeaderField(QWidget* parent, QHBoxLayout* layout, const QString& c
   auto* field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setReadOnly(true);
-  field->setFixedWidth(80);
+  field->setFixedSize(80, 20);
   layout->addWidget(label);
   layout->addWidget(field);
   return field;
@@ -116,7 +116,7 @@ void TfrmMain::BuildHeader(QWidget* parent) {
   updated->setObjectName(QStringLiteral("PanelLastUpdate"));
   updated->setGeometry(50, 0, 330, 38);
   auto* row = new QHBoxLayout(updated);
-  row->setContentsMargins(6, 0, 6, 2);
+  row->setContentsMargins(6, 0, 6, 0);
   m_jvDataField = AddHeaderField(updated, row, QStringLiteral(" JV-Data"), "JVDataField");
   m_posDataField = AddHeaderField(updated, row, QStringLiteral(" Pos-Data"), "PosDataField");
 
