@@ -9,6 +9,7 @@
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/RecTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -179,6 +180,34 @@ void ImportController::PollDownload() {
 }
 
 bool ImportController::ReadLoop() {
+  // Race and runner records go to one batch that is written every m_filesPerFlush delivered files
+  // and whenever the loop ends, however it ends.
+  StoreBatch batch(m_context.DataDir, &m_report);
+  m_batch = &batch;
+  m_filesSinceFlush = 0;
+  try {
+    ReadFiles();
+  } catch (...) {
+    m_batch = nullptr;
+    try {
+      batch.Flush();
+    } catch (...) {
+      // The error that stopped the loop is the one to report; a failed flush shares its cause.
+    }
+    throw;
+  }
+  m_batch = nullptr;
+  batch.Flush();
+  // Record times changed by the files that were filed are what the race cards must use, also when
+  // the import stopped early.
+  if (!m_state.changedCourses.empty()) {
+    TkvRecTime(m_context).LoadRecordTimes(m_context.RecordTimeList, RecordTimeFile(m_context));
+  }
+  if (m_readCompleted) FinishRead();
+  return m_readCompleted;
+}
+
+void ImportController::ReadFiles() {
   m_phase = ImportPhase::Reading;
   const std::string total = Number(m_state.readCount);
   m_view.SetCaption("データ読込み中．．．(0/" + total + ")");
@@ -234,18 +263,15 @@ bool ImportController::ReadLoop() {
     Fail(ImportOutcome::Kind::ReadFailed, result, line + " FileName: " + fileName);
     break;
   }
-  // Record times changed by the files that were filed are what the race cards must use, also when
-  // the import stopped early.
-  if (!m_state.changedCourses.empty()) {
-    TkvRecTime(m_context).LoadRecordTimes(m_context.RecordTimeList, RecordTimeFile(m_context));
-  }
-  if (m_readCompleted) FinishRead();
-  return m_readCompleted;
 }
 
 void ImportController::RouteFile(const std::string& content) {
-  const RoutingTarget target{m_context, m_progress, &m_report};
+  const RoutingTarget target{m_context, m_progress, &m_report, m_batch};
   RouteDeliveredFile(content, target, m_state.changedCourses);
+  if (++m_filesSinceFlush >= m_filesPerFlush) {
+    m_batch->Flush();
+    m_filesSinceFlush = 0;
+  }
 }
 
 void ImportController::FinishRead() {

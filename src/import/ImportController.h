@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,8 @@
 #include "store/StoreReport.h"
 
 namespace kv {
+
+class StoreBatch;
 
 // The import's state that outlives one opening of the dialog (the main window keeps it for the
 // whole run).
@@ -50,6 +51,11 @@ class ImportView {
 };
 
 enum class ImportPhase { Idle, Opened, Downloading, Reading, Closed };
+
+// Delivered files whose race and runner records are written together (see SetFilesPerFlush):
+// about two weeks of race days, so that a meeting's results files are rewritten a few times
+// rather than once per race day, while memory stays that of a few meetings.
+inline constexpr int kFilesPerFlush = 64;
 
 // How the last import ended.
 struct ImportOutcome {
@@ -103,6 +109,12 @@ class ImportController {
   void PollDownload();
   void Cancel();
 
+  // How many delivered files the race and runner records of the read loop are held for before
+  // the store files they touch are written (at the latest when the loop ends). Each touched store
+  // file is then read and written once per so many files instead of once per file; the bytes are
+  // the same. 1 writes after every file.
+  void SetFilesPerFlush(int files) { m_filesPerFlush = files < 1 ? 1 : files; }
+
   ImportPhase Phase() const { return m_phase; }
   bool Running() const;
   bool TimerRunning() const { return m_timerRunning; }
@@ -112,6 +124,7 @@ class ImportController {
  private:
   void OpenAnswered(int result);
   bool ReadLoop();
+  void ReadFiles();
   void RouteFile(const std::string& content);
   void FinishRead();
   void Close();
@@ -138,7 +151,9 @@ class ImportController {
   bool m_readCompleted = false;
   ImportOutcome m_outcome;
   StoreReport m_report;
-  std::chrono::steady_clock::time_point m_lastYield;
+  StoreBatch* m_batch = nullptr;  // while the read loop runs
+  int m_filesPerFlush = kFilesPerFlush;
+  int m_filesSinceFlush = 0;
 };
 
 }  // namespace kv

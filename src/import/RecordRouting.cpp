@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
+#include <unordered_set>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -25,18 +25,24 @@ constexpr size_t kRunnerLength = 555;
 constexpr size_t kRecordTimeLength = 501;
 constexpr size_t kPayoutLength = 719;
 constexpr std::string_view kNoRegistration = "0000000000";
+constexpr const char* kSeparators = fs::path::preferred_separator == '/' ? "/" : "/\\";
 
-// Makes each folder once per delivered file; a folder that cannot be made stops the routing.
+// Makes the folder of each store file once per delivered file; a folder that cannot be made stops
+// the routing. Folders are told apart by their text: every record names one, and comparing paths
+// part by part would cost more than the filing.
 class FolderMaker {
  public:
-  void Make(const fs::path& folder) {
+  void MakeFolderOf(const fs::path& file) {
+    const std::string name = file.string();
+    const size_t slash = name.find_last_of(kSeparators);
+    std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
     if (m_made.count(folder) != 0) return;
-    if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
-    m_made.insert(folder);
+    if (!MakeFolders(folder)) throw KvError("Cannot create" + folder);
+    m_made.insert(std::move(folder));
   }
 
  private:
-  std::set<fs::path> m_made;
+  std::unordered_set<std::string> m_made;
 };
 
 // The frame every routing shares: the record count as the progress maximum, each whole record of
@@ -63,10 +69,14 @@ void ForEachRecord(std::string_view content, size_t length, std::string_view typ
   }
 }
 
-// Runs the routing of one file on a batch; what was routed before an error is written before the
-// error goes on to the caller.
+// Runs the routing of one file on the caller's batch, or on one of its own whose records are
+// written when the file is done, and also before an error goes on to the caller.
 template <class Body>
 void WithBatch(const RoutingTarget& target, Body body) {
+  if (target.batch != nullptr) {
+    body(*target.batch);
+    return;
+  }
   StoreBatch batch(target.context.DataDir, target.report);
   try {
     body(batch);
@@ -95,19 +105,19 @@ void RouteRace(std::string_view record, const RoutingTarget& target, StoreBatch&
   if (kind == "7") {
     auto name = NameOrReport(target, StoreFile::ResultRaces, record, "WriteResultRace");
     if (!name) return;
-    folders.Make(name->parent_path());
+    folders.MakeFolderOf(*name);
     batch.AddCalendarRace(record, CalendarFile(target.context.DataDir));
     batch.WriteResultRace(record, *name);
   } else if (kind == "1" || kind == "2") {
     auto name = NameOrReport(target, StoreFile::EntryRaces, record, "WriteEntryRace");
     if (!name) return;
-    folders.Make(name->parent_path());
+    folders.MakeFolderOf(*name);
     batch.WriteEntryRace(record, *name);
   } else if (kind == "A" || kind == "B") {
     const StoreFile file = kind == "A" ? StoreFile::LocalRaces : StoreFile::OverseasRaces;
     auto name = NameOrReport(target, file, record, "WriteOtherRace");
     if (!name) return;
-    folders.Make(name->parent_path());
+    folders.MakeFolderOf(*name);
     batch.WriteOtherRace(record, *name);
   }
 }
@@ -120,7 +130,7 @@ void AddRunToHorseIndex(std::string_view record, const RoutingTarget& target, St
     ReportSkipped(target.report, "AddHorseRun", record, whyNot);
     return;
   }
-  folders.Make(pair->parent_path());
+  folders.MakeFolderOf(*pair);
   batch.AddHorseRun(record, *pair);
 }
 
@@ -131,12 +141,12 @@ void RouteRunner(std::string_view record, const RoutingTarget& target, StoreBatc
     AddRunToHorseIndex(record, target, batch, folders);
     auto name = NameOrReport(target, StoreFile::ResultRunners, record, "WriteResultRunner");
     if (!name) return;
-    folders.Make(name->parent_path());
+    folders.MakeFolderOf(*name);
     batch.WriteResultRunner(record, *name);
   } else if (kind == "1" || kind == "2") {
     auto name = NameOrReport(target, StoreFile::EntryRunners, record, "WriteEntryRunner");
     if (!name) return;
-    folders.Make(name->parent_path());
+    folders.MakeFolderOf(*name);
     batch.WriteEntryRunner(record, *name);
   } else if (kind == "A" || kind == "B") {
     // Local and overseas runners without a registration number are not horses of ours.
@@ -145,7 +155,7 @@ void RouteRunner(std::string_view record, const RoutingTarget& target, StoreBatc
     const StoreFile file = kind == "A" ? StoreFile::LocalRunners : StoreFile::OverseasRunners;
     auto name = NameOrReport(target, file, record, "WriteOtherRunner");
     if (!name) return;
-    folders.Make(name->parent_path());
+    folders.MakeFolderOf(*name);
     batch.WriteOtherRunner(record, *name);
   }
 }

@@ -8,6 +8,7 @@
 
 namespace kv {
 
+class StoreBatch;
 class StoreReport;
 
 // The routing of one delivered file into the store. JV-Link delivers records file by file, all
@@ -36,10 +37,16 @@ class StoreReport;
 
 // What a routing works on: the store and JockeyList of `context`, the status-bar progress (record
 // count as maximum, one step per record) and the report of refused records (may be null).
+//
+// `batch`, when set, receives the race and runner records instead of a batch of the routing's own
+// that is written when the file is done: an import may then write each store file once for
+// several delivered files (the bytes are the same, see StoreBatch). Whoever sets it flushes it,
+// also when a routing throws, so that what was routed stays stored.
 struct RoutingTarget {
   ProgramContext& context;
   Progress& progress;
   StoreReport* report = nullptr;
+  StoreBatch* batch = nullptr;
 };
 
 // One operation per routing, each taking a whole delivered file; true when it was worked through.

@@ -1,0 +1,166 @@
+// Imports samples of N years (default 1, 4 and 18) through `kelvane-cli import --setup` into a
+// fresh store and prints wall time and peak memory against copying the same source bytes with
+// `cp -r` (and `cp -r` followed by `sync`, since the store writes every file durably). A second
+// import of the same delivery into the filled store (nothing new to file) is timed as well.
+//
+//   bench_ImportBench [--cli PATH] [--work DIR] [--years 1,4,18]
+//
+// The samples are made once with `kelvane-cli sample` under the work folder (default
+// /tmp/kelvane-import-bench) and kept for later runs; each is read once before it is timed, so
+// that copy and import both start from the page cache.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+  double seconds = 0;
+  double peakMiB = 0;
+  int status = -1;
+};
+
+// Runs `args` (argv[0] a path) with `env` added to the environment and waits for it.
+Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+          const std::string& output = "/dev/null") {
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envText(env);
+  for (char** e = environ; *e != nullptr; ++e) envText.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Run run;
+  pid_t pid = 0;
+  const auto start = Clock::now();
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+double FolderMiB(const fs::path& folder) {
+  double bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) bytes += static_cast<double>(entry.file_size());
+  }
+  return bytes / (1024.0 * 1024.0);
+}
+
+// Reads every file once so that the timed runs find the bytes in the page cache.
+void Warm(const fs::path& folder) {
+  std::vector<char> buffer(1 << 20);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
+    }
+  }
+}
+
+std::vector<int> ParseYears(const std::string& text) {
+  std::vector<int> years;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) years.push_back(std::atoi(item.c_str()));
+  return years;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path cli = fs::canonical("/proc/self/exe").parent_path().parent_path() / "kelvane-cli";
+  fs::path work = "/tmp/kelvane-import-bench";
+  std::vector<int> yearCounts{1, 4, 18};
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--cli") cli = argv[i + 1];
+    if (flag == "--work") work = argv[i + 1];
+    if (flag == "--years") yearCounts = ParseYears(argv[i + 1]);
+  }
+  if (!fs::exists(cli)) {
+    std::fprintf(stderr, "kelvane-cli not found at %s (--cli PATH)\n", cli.c_str());
+    return 1;
+  }
+  fs::create_directories(work);
+
+  std::printf(
+      "| years | source MiB | cp -r s | cp -r + sync s | import s | import / cp | "
+      "import / cp+sync | import peak MiB | re-import s | re-import peak MiB |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  for (int years : yearCounts) {
+    const fs::path sample = work / ("sample-" + std::to_string(years));
+    if (!fs::exists(sample / "source")) {
+      fs::remove_all(sample);
+      const Run made = Spawn(
+          {cli.string(), "sample", "--out", sample.string(), "--years", std::to_string(years)});
+      if (made.status != 0) {
+        std::fprintf(stderr, "kelvane-cli sample failed for %d years\n", years);
+        return 1;
+      }
+    }
+    const fs::path source = sample / "source";
+    const fs::path copy = work / "copy";
+    const fs::path home = work / "home";
+    const fs::path config = work / "config";
+    Warm(source);
+
+    fs::remove_all(copy);
+    const Run cp = Spawn({"/bin/cp", "-r", source.string(), copy.string()});
+    fs::remove_all(copy);
+    Spawn({"/bin/sync"});
+    const Run cpSync =
+        Spawn({"/bin/sh", "-c", "cp -r '" + source.string() + "' '" + copy.string() + "' && sync"});
+    fs::remove_all(copy);
+
+    fs::remove_all(home);
+    fs::remove_all(config);
+    Spawn({"/bin/sync"});
+    const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.string()};
+    const std::vector<std::string> import{cli.string(), "--home",   home.string(),  "import",
+                                          "--setup",    "--source", source.string()};
+    const Run first = Spawn(import, env, (work / "import.log").string());
+    const Run again = Spawn(import, env, (work / "reimport.log").string());
+    if (first.status != 0 || again.status != 0) {
+      std::fprintf(stderr, "import of %d years ended with status %d / %d (see %s)\n", years,
+                   first.status, again.status, (work / "import.log").c_str());
+    }
+    std::printf("| %d | %.0f | %.2f | %.2f | %.2f | %.1f | %.1f | %.0f | %.2f | %.0f |\n", years,
+                FolderMiB(source), cp.seconds, cpSync.seconds, first.seconds,
+                first.seconds / cp.seconds, first.seconds / cpSync.seconds, first.peakMiB,
+                again.seconds, again.peakMiB);
+    std::fflush(stdout);
+  }
+  return 0;
+}
