@@ -18,7 +18,7 @@ constexpr size_t kRunsPerBlock = 41;
 constexpr size_t kRunBytes = 6;
 constexpr size_t kFirstRun = 7;
 constexpr uint32_t kLastBlockNumber = 0xFFFF;
-constexpr size_t kWholeReadBytes = 1 << 20;
+constexpr size_t kWholeReadBytes = 64 * 1024;
 constexpr uint32_t kLargestGap = 8;  // unchanged blocks written along to join two patches
 
 uint8_t ByteAt(const char* bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
@@ -102,10 +102,11 @@ HorseIndexPair::HorseIndexPair(std::filesystem::path pairName) {
   m_idxExisted = idx.has_value();
   if (idx) m_idx = std::move(*idx);
   m_idxLoaded = m_idx.size();
+  m_firstBlock.Reserve(m_idx.size() / kIndexEntryBytes + 64);
   for (size_t at = 0; at + kIndexEntryBytes <= m_idx.size(); at += kIndexEntryBytes) {
     const char* entry = m_idx.data() + at;
     uint32_t block = (static_cast<uint32_t>(ByteAt(entry, 3)) << 8) | ByteAt(entry, 4);
-    m_firstBlock.emplace(Packed(entry), block);
+    m_firstBlock.Insert(Packed(entry), block);
   }
   std::error_code error;
   auto size = std::filesystem::file_size(m_datFile, error);
@@ -131,7 +132,9 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
     return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
   }
   if (!m_datIn.is_open()) {
+    // Unbuffered: each block is one read of its 256 bytes, not a buffer's worth around it.
     m_datIn.clear();
+    m_datIn.rdbuf()->pubsetbuf(nullptr, 0);
     m_datIn.open(m_datFile, std::ios::binary);
   }
   std::string block(kBlockBytes, '\0');
@@ -142,7 +145,7 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
 }
 
 void HorseIndexPair::MarkChanged(uint32_t number) {
-  if (number < m_datBlocks) m_changed.insert(number);
+  if (number < m_datBlocks) m_changed.push_back(number);
 }
 
 void HorseIndexPair::AppendBlock(const std::string& block) {
@@ -150,8 +153,8 @@ void HorseIndexPair::AppendBlock(const std::string& block) {
   ++m_newBlockCount;
 }
 
-std::vector<uint32_t> HorseIndexPair::Chain(uint32_t first, uint32_t owner) {
-  std::vector<uint32_t> chain;
+void HorseIndexPair::Chain(uint32_t first, uint32_t owner, std::vector<uint32_t>& chain) {
+  chain.clear();
   uint32_t number = first;
   auto broken = [&](const std::string& what) {
     return KvError(m_datFile.string() + ": the run list of horse " + SixDigits(owner) + " " + what);
@@ -165,7 +168,7 @@ std::vector<uint32_t> HorseIndexPair::Chain(uint32_t first, uint32_t owner) {
     if (Packed(block) != owner) throw broken("leads into another horse's block");
     chain.push_back(number);
     number = NextBlock(block);
-    if (number == 0) return chain;
+    if (number == 0) return;
   }
 }
 
@@ -182,14 +185,28 @@ std::vector<std::string> HorseIndexPair::ChainCodes(const std::vector<uint32_t>&
   return codes;
 }
 
+bool HorseIndexPair::ChainHolds(const std::vector<uint32_t>& chain, const char* runBytes) {
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const char* block = BlockAt(chain[i]);
+    size_t count = EntriesIn(block, i + 1 == chain.size());
+    for (size_t e = 0; e < count; ++e) {
+      const char* run = block + kFirstRun + e * kRunBytes;
+      if (!IsFreeRun(run) && std::equal(run, run + kRunBytes, runBytes)) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> HorseIndexPair::Runs(std::string_view sixDigits) {
   auto packed = PackDecimal(sixDigits);
   if (!packed || packed->size() != 3) return {};
   uint32_t owner = Packed(packed->data());
-  auto found = m_firstBlock.find(owner);
-  if (found == m_firstBlock.end()) return {};
-  if (found->second < BlockCount() && Packed(BlockAt(found->second)) != owner) return {};
-  return ChainCodes(Chain(found->second, owner));
+  const uint32_t* first = m_firstBlock.Find(owner);
+  if (first == nullptr) return {};
+  if (*first < BlockCount() && Packed(BlockAt(*first)) != owner) return {};
+  std::vector<uint32_t> chain;
+  Chain(*first, owner, chain);
+  return ChainCodes(chain);
 }
 
 bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
@@ -217,26 +234,26 @@ bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
     return false;
   };
 
-  auto found = m_firstBlock.find(owner);
-  if (found == m_firstBlock.end()) {
+  const uint32_t* found = m_firstBlock.Find(owner);
+  if (found == nullptr) {
     uint32_t number = BlockCount();
     if (number > kLastBlockNumber) return noBlockLeft();
     AppendBlock(NewBlock(packed, 1, 1, runBytes));
     m_idx += packed;
     m_idx += static_cast<char>(number >> 8);
     m_idx += static_cast<char>(number & 0xFF);
-    m_firstBlock.emplace(owner, number);
+    m_firstBlock.Insert(owner, number);
     return true;
   }
 
-  uint32_t first = found->second;
+  uint32_t first = *found;
   if (first < BlockCount() && Packed(BlockAt(first)) != owner) {
     whyNot = "the index entry points at another horse's block";
     return false;
   }
-  std::vector<uint32_t> chain = Chain(first, owner);
-  std::vector<std::string> codes = ChainCodes(chain);
-  if (std::find(codes.begin(), codes.end(), code) != codes.end()) return false;  // indexed
+  std::vector<uint32_t>& chain = m_chain;
+  Chain(first, owner, chain);
+  if (ChainHolds(chain, runBytes.data())) return false;  // indexed
 
   for (uint32_t number : chain) {
     if (ByteAt(BlockAt(number), 3) == 0xFF) {
@@ -274,6 +291,8 @@ bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
 
 void HorseIndexPair::Save() {
   bool datChanged = !m_changed.empty() || m_newBlockCount != 0;
+  std::sort(m_changed.begin(), m_changed.end());
+  m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
   if (datChanged && !m_datExisted) {
     WriteFileAtomically(m_datFile, m_newBlocks);
   } else if (datChanged) {
@@ -329,6 +348,45 @@ void HorseIndexPair::Save() {
   m_idxExisted = m_idxExisted || m_idx.size() != m_idxLoaded;
   m_idxLoaded = m_idx.size();
   m_datIn.close();
+}
+
+void HorseIndexPair::FirstBlocks::Reserve(size_t count) {
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  if (size <= m_keys.size()) return;
+  std::vector<uint32_t> oldKeys = std::move(m_keys);
+  std::vector<uint32_t> oldBlocks = std::move(m_blocks);
+  m_keys.assign(size, 0);
+  m_blocks.assign(size, 0);
+  m_used = 0;
+  for (size_t i = 0; i < oldKeys.size(); ++i) {
+    if (oldKeys[i] != 0) Insert(oldKeys[i] - 1, oldBlocks[i]);
+  }
+}
+
+size_t HorseIndexPair::FirstBlocks::Start(uint32_t packed) const {
+  return static_cast<size_t>((packed * 0x9E3779B1u) >> 8) & (m_keys.size() - 1);
+}
+
+void HorseIndexPair::FirstBlocks::Insert(uint32_t packed, uint32_t block) {
+  if (2 * (m_used + 1) > m_keys.size()) Reserve(m_used + 1);
+  for (size_t at = Start(packed);; at = (at + 1) & (m_keys.size() - 1)) {
+    if (m_keys[at] == 0) {
+      m_keys[at] = packed + 1;
+      m_blocks[at] = block;
+      ++m_used;
+      return;
+    }
+    if (m_keys[at] == packed + 1) return;
+  }
+}
+
+const uint32_t* HorseIndexPair::FirstBlocks::Find(uint32_t packed) const {
+  if (m_keys.empty()) return nullptr;
+  for (size_t at = Start(packed);; at = (at + 1) & (m_keys.size() - 1)) {
+    if (m_keys[at] == 0) return nullptr;
+    if (m_keys[at] == packed + 1) return &m_blocks[at];
+  }
 }
 
 }  // namespace kv

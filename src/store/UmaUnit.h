@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,9 +61,27 @@ class HorseIndexPair {
   char* BlockAt(uint32_t number);
   uint32_t BlockCount() const { return m_datBlocks + m_newBlockCount; }
   void MarkChanged(uint32_t number);
-  std::vector<uint32_t> Chain(uint32_t first, uint32_t owner);
+  // The blocks of a horse's chain from `first`, into `chain`. Throws KvError for a broken chain.
+  void Chain(uint32_t first, uint32_t owner, std::vector<uint32_t>& chain);
   std::vector<std::string> ChainCodes(const std::vector<uint32_t>& chain);
+  // Whether one of the used run entries of the chain holds these 6 bytes.
+  bool ChainHolds(const std::vector<uint32_t>& chain, const char* runBytes);
   void AppendBlock(const std::string& block);
+
+  // Packed registration digits -> first block; the first index entry of a number wins. Open
+  // addressing, as a batch builds one for every pair it touches.
+  class FirstBlocks {
+   public:
+    void Reserve(size_t count);
+    void Insert(uint32_t packed, uint32_t block);  // an entry already there stays
+    const uint32_t* Find(uint32_t packed) const;   // nullptr when the number has none
+
+   private:
+    size_t Start(uint32_t packed) const;
+    std::vector<uint32_t> m_keys;  // packed digits + 1; 0 is a free slot
+    std::vector<uint32_t> m_blocks;
+    size_t m_used = 0;
+  };
 
   std::filesystem::path m_idxFile;
   std::filesystem::path m_datFile;
@@ -73,13 +90,14 @@ class HorseIndexPair {
   size_t m_idxLoaded = 0;
   bool m_idxExisted = false;
   bool m_datExisted = false;
-  uint32_t m_datBlocks = 0;                             // whole blocks in the file as loaded
-  std::unordered_map<uint32_t, uint32_t> m_firstBlock;  // packed digits -> first block (first wins)
+  uint32_t m_datBlocks = 0;  // whole blocks in the file as loaded
+  FirstBlocks m_firstBlock;
   bool m_wholeRead = false;  // a small .dat is read whole on the first block it needs ...
   std::string m_whole;       // ... into here
   std::unordered_map<uint32_t, std::string> m_loaded;  // blocks of a large .dat read one by one
-  std::set<uint32_t> m_changed;                        // blocks of the file that changed
-  std::string m_newBlocks;                             // appended blocks, from m_datBlocks on
+  std::vector<uint32_t> m_changed;  // blocks of the file that changed (repeats allowed)
+  std::vector<uint32_t> m_chain;    // scratch for AddRun
+  std::string m_newBlocks;          // appended blocks, from m_datBlocks on
   uint32_t m_newBlockCount = 0;
   std::ifstream m_datIn;
 };

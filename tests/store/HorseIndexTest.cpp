@@ -196,7 +196,7 @@ TEST_F(HorseIndex, RefusedRunsChangeNothing) {
 }
 
 TEST_F(HorseIndex, LargeIndexFilesAreReadAndPatchedBlockByBlock) {
-  // More than a megabyte of blocks: the pair is no longer read whole.
+  // More than a megabyte of blocks: the pair is read and patched block by block.
   StoreBatch batch(home.path());
   for (int h = 0; h < 4200; ++h) {
     char registration[16];
