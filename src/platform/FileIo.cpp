@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -30,6 +33,38 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes the pieces in order with as few calls as the system allows.
+bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
+  std::vector<iovec> vectors;
+  vectors.reserve(pieces.size());
+  for (std::string_view piece : pieces) {
+    if (!piece.empty()) vectors.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+  }
+  size_t next = 0;
+  while (next < vectors.size()) {
+    int count = static_cast<int>(std::min<size_t>(vectors.size() - next, IOV_MAX));
+    ssize_t n = ::writev(fd, &vectors[next], count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    // Skip what was written; a partial write leaves the rest of one piece for the next call.
+    auto left = static_cast<size_t>(n);
+    while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
+    if (left > 0) {
+      vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + left;
+      vectors[next].iov_len -= left;
+    }
+  }
+  return true;
+}
+
+std::filesystem::path TempFileFor(const std::filesystem::path& file) {
+  std::filesystem::path temp = file;
+  temp += ".tmp" + std::to_string(::getpid());
+  return temp;
+}
+
 KvError CannotCreate(const std::filesystem::path& file) {
   return KvError("Cannot create " + file.string());
 }
@@ -52,8 +87,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::path temp = file;
-  temp += ".tmp" + std::to_string(::getpid());
+  std::filesystem::path temp = TempFileFor(file);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw CannotCreate(file);
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -62,6 +96,53 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     std::remove(temp.c_str());
     throw CannotCreate(file);
   }
+}
+
+AtomicReplaceSet::~AtomicReplaceSet() { RemoveTemps(0); }
+
+void AtomicReplaceSet::Stage(const std::filesystem::path& file,
+                             const std::vector<std::string_view>& pieces) {
+  std::filesystem::path temp = TempFileFor(file);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw CannotCreate(file);
+  bool ok = WriteAll(fd, pieces);
+  // Start the write-out now so that the disk works while the next files are prepared; Commit
+  // waits for it. The descriptor is closed meanwhile: a large set must not run out of them.
+#ifdef __linux__
+  if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    std::remove(temp.c_str());
+    throw CannotCreate(file);
+  }
+  m_staged.push_back(StagedFile{file, std::move(temp)});
+}
+
+void AtomicReplaceSet::Commit() {
+  for (size_t i = 0; i < m_staged.size(); ++i) {
+    int fd = ::open(m_staged[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+      std::filesystem::path failed = m_staged[i].file;
+      RemoveTemps(0);
+      throw CannotCreate(failed);
+    }
+  }
+  for (size_t i = 0; i < m_staged.size(); ++i) {
+    if (std::rename(m_staged[i].temp.c_str(), m_staged[i].file.c_str()) != 0) {
+      std::filesystem::path failed = m_staged[i].file;
+      RemoveTemps(i);
+      throw CannotCreate(failed);
+    }
+  }
+  m_staged.clear();
+}
+
+void AtomicReplaceSet::RemoveTemps(size_t from) {
+  for (size_t i = from; i < m_staged.size(); ++i) std::remove(m_staged[i].temp.c_str());
+  m_staged.clear();
 }
 
 void AppendToFile(const std::filesystem::path& file, std::string_view bytes) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -15,6 +16,35 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 // and renames it over the old one. A crash or a full disk leaves either the old file or the new
 // one, never a half-written one. Throws KvError("Cannot create" + path) when the write fails.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Replaces several files, each atomically, waiting for the disk once for all of them instead of
+// once per file. Stage writes a file's new content (the pieces one after the other) to a temporary
+// file in the same folder and starts putting it on disk; Commit waits until every staged file is
+// on disk, then renames each over its file in staging order. Every file is replaced only after its
+// new bytes are on disk, so a crash or a full disk leaves each file either old or new, never
+// half-written. Until Commit the old files are untouched; a set destroyed without Commit removes
+// its temporary files. Stage and Commit throw KvError("Cannot create" + path) for the file that
+// failed; on a failed Commit the files renamed before it stay replaced, the others are left as
+// they were.
+class AtomicReplaceSet {
+ public:
+  AtomicReplaceSet() = default;
+  ~AtomicReplaceSet();
+  AtomicReplaceSet(const AtomicReplaceSet&) = delete;
+  AtomicReplaceSet& operator=(const AtomicReplaceSet&) = delete;
+
+  void Stage(const std::filesystem::path& file, const std::vector<std::string_view>& pieces);
+  void Commit();
+  size_t Staged() const { return m_staged.size(); }
+
+ private:
+  struct StagedFile {
+    std::filesystem::path file;
+    std::filesystem::path temp;
+  };
+  void RemoveTemps(size_t from);
+  std::vector<StagedFile> m_staged;
+};
 
 // Appends `bytes` to `file` (created when missing). Throws KvError("Cannot create" + path).
 void AppendToFile(const std::filesystem::path& file, std::string_view bytes);

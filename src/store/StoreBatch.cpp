@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/FileIo.h"
 #include "store/CalendarUnit.h"
 #include "store/LineFile.h"
 #include "store/StoreLines.h"
@@ -104,11 +105,7 @@ bool StoreBatch::AddCalendarRace(std::string_view record, const std::filesystem:
 void StoreBatch::Flush() {
   // Runner and race lines first, then the index that points at them, then the calendar, whose
   // existence tells the program that results have been imported.
-  while (!m_lineFiles.empty()) {
-    auto first = m_lineFiles.begin();
-    if (first->second->dirty) SaveRewrite(first->second->file, first->second->image.Bytes());
-    m_lineFiles.erase(first);
-  }
+  FlushLineFiles();
   while (!m_horsePairs.empty()) {
     m_horsePairs.begin()->second->Save();
     m_horsePairs.erase(m_horsePairs.begin());
@@ -117,6 +114,30 @@ void StoreBatch::Flush() {
     m_calendars.begin()->second->Save();
     m_calendars.erase(m_calendars.begin());
   }
+}
+
+// Every changed line file is replaced atomically, all of them with one wait for the disk. Each
+// file is locked (after the bounded wait for other processes) from its write until the renames.
+// When one cannot be written, the files before it are still replaced, as one by one they were.
+void StoreBatch::FlushLineFiles() {
+  AtomicReplaceSet replace;
+  std::vector<std::unique_ptr<FileLock>> locks;
+  auto next = m_lineFiles.begin();
+  try {
+    for (; next != m_lineFiles.end(); ++next) {
+      const LineEntry& entry = *next->second;
+      if (!entry.dirty) continue;
+      WaitUntilUnlocked(entry.file);
+      locks.push_back(std::make_unique<FileLock>(entry.file));
+      replace.Stage(entry.file, entry.image.Pieces());
+    }
+  } catch (...) {
+    replace.Commit();
+    m_lineFiles.erase(m_lineFiles.begin(), next);
+    throw;
+  }
+  replace.Commit();
+  m_lineFiles.clear();
 }
 
 size_t StoreBatch::HeldFiles() const {

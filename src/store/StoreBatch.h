@@ -65,6 +65,7 @@ class StoreBatch {
  private:
   struct LineEntry;
   bool WriteLine(int rule, std::string_view record, const std::filesystem::path& fileName);
+  void FlushLineFiles();
 
   std::filesystem::path m_dataDir;
   StoreReport* m_report;

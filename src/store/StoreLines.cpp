@@ -1,6 +1,7 @@
 #include "store/StoreLines.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "store/DaySlots.h"
 #include "store/JvRecord.h"
@@ -162,27 +163,46 @@ std::string_view LineBytes::Adopt(std::string bytes) {
 
 std::string_view LineBytes::Keep(std::string_view line) {
   constexpr size_t kChunkBytes = 64 * 1024;
-  if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < line.size()) {
-    size_t size = std::max(kChunkBytes, line.size());
-    m_chunks.push_back(Chunk{std::make_unique<char[]>(size), size, 0});
+  size_t needed = line.size() + 2;
+  if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < needed) {
+    size_t size = std::max(kChunkBytes, needed);
+    m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size, 0});
   }
   Chunk& chunk = m_chunks.back();
   char* at = chunk.data.get() + chunk.used;
-  std::copy(line.begin(), line.end(), at);
-  chunk.used += line.size();
+  char* end = std::copy(line.begin(), line.end(), at);
+  end[0] = '\r';
+  end[1] = '\n';
+  chunk.used += needed;
   return std::string_view(at, line.size());
+}
+
+bool LineBytes::FollowedByCrLf(std::string_view line) const {
+  if (line.data() == nullptr) return false;
+  std::less<const char*> before;
+  for (const auto& buffer : m_adopted) {
+    const char* begin = buffer->data();
+    const char* end = begin + buffer->size();
+    if (before(line.data(), begin) || before(end, line.data())) continue;
+    size_t after = static_cast<size_t>(end - line.data()) - line.size();
+    return after >= 2 && line.data()[line.size()] == '\r' && line.data()[line.size() + 1] == '\n';
+  }
+  return true;  // a kept line
 }
 
 LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_rule(rule) {
   std::string joined;
-  for (const auto& line : lines) joined += line;
+  for (const auto& line : lines) {
+    joined += line;
+    joined += "\r\n";
+  }
   std::string_view all = m_bytes.Adopt(std::move(joined));
   std::vector<std::string_view> views;
   views.reserve(lines.size());
   size_t at = 0;
   for (const auto& line : lines) {
     views.push_back(all.substr(at, line.size()));
-    at += line.size();
+    at += line.size() + 2;
   }
   Load(std::move(views));
 }
@@ -257,16 +277,40 @@ std::vector<std::string> LineFileImage::Lines() const {
 }
 
 std::string LineFileImage::Bytes() const {
-  size_t size = 0;
-  for (const auto& entry : m_entries) size += entry.line.size() + 2;
-  std::string bytes(size, '\0');
-  char* at = bytes.data();
-  for (const auto& entry : m_entries) {
-    at = std::copy(entry.line.begin(), entry.line.end(), at);
-    *at++ = '\r';
-    *at++ = '\n';
-  }
+  std::string bytes;
+  for (std::string_view piece : Pieces()) bytes += piece;
   return bytes;
+}
+
+std::vector<std::string_view> LineFileImage::Pieces() const {
+  // Line endings of lines that have none in memory (empty slots, mostly) come from here.
+  static constexpr std::string_view kEndings =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n";
+  std::vector<std::string_view> pieces;
+  const char* start = nullptr;  // the piece being grown
+  size_t size = 0;
+  auto add = [&](const char* data, size_t length) {
+    if (start != nullptr && start + size == data) {
+      size += length;
+      return;
+    }
+    if (start != nullptr) pieces.emplace_back(start, size);
+    start = data;
+    size = length;
+  };
+  for (const auto& entry : m_entries) {
+    std::string_view line = entry.line;
+    if (m_bytes.FollowedByCrLf(line)) {
+      add(line.data(), line.size() + 2);
+      continue;
+    }
+    if (!line.empty()) add(line.data(), line.size());
+    bool inEndings = start == kEndings.data() && size + 2 <= kEndings.size();
+    add(inEndings ? start + size : kEndings.data(), 2);
+  }
+  if (start != nullptr) pieces.emplace_back(start, size);
+  return pieces;
 }
 
 // SR: slot (day-1)*12 + race-1 in a file padded to whole days; same or newer replaces.

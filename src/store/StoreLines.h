@@ -44,8 +44,10 @@ class LineBytes {
  public:
   // Takes over a whole buffer (a loaded file) and returns a view of all of it.
   std::string_view Adopt(std::string bytes);
-  // Copies `line` and returns a view of the copy.
+  // Copies `line`, followed by CR LF, and returns a view of the copy without the CR LF.
   std::string_view Keep(std::string_view line);
+  // Whether the bytes right after `line` (a view handed out here) are CR LF.
+  bool FollowedByCrLf(std::string_view line) const;
 
  private:
   struct Chunk {
@@ -77,6 +79,9 @@ class LineFileImage {
   std::vector<std::string> Lines() const;
   size_t LineCount() const { return m_entries.size(); }
   std::string Bytes() const;  // the file content: every line + CR LF
+  // The same content as pieces to be written one after the other, without copying the lines:
+  // lines that stand together in memory with their CR LF go out as one piece.
+  std::vector<std::string_view> Pieces() const;
 
  private:
   struct Entry {
