@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -142,11 +142,16 @@ Season MakeSeason() {
   return season;
 }
 
+// Folders made so far, told apart by their text as the import's routing does.
+using MadeFolders = std::unordered_set<std::string>;
+
 // The final-results routing of the import: calendar + SR for races, horse index + SU for runners.
 template <class Writers>
-void Route(const fs::path& home, std::string_view record, Writers& w, std::set<fs::path>& made) {
+void Route(const fs::path& home, std::string_view record, Writers& w, MadeFolders& made) {
   auto folder = [&](const fs::path& name) {
-    if (made.insert(name.parent_path()).second) MakeFolders(name.parent_path());
+    const std::string& text = name.native();
+    std::string parent = text.substr(0, text.find_last_of('/'));
+    if (made.insert(parent).second) MakeFolders(parent);
     return name;
   };
   if (record.compare(0, 2, "RA") == 0) {
@@ -185,11 +190,26 @@ double Seconds(Body body) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double CpuSeconds() {
+// Processor time used so far: in the program and in the kernel (file system work).
+struct Cpu {
+  double user = 0;
+  double system = 0;
+};
+
+Cpu CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return Cpu{seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// "cpu 0.123 s = 0.100 user + 0.023 system" between two readings.
+std::string CpuText(const Cpu& from, const Cpu& to) {
+  char text[96];
+  std::snprintf(text, sizeof text, "cpu %.3f s = %.3f user + %.3f system",
+                to.user + to.system - from.user - from.system, to.user - from.user,
+                to.system - from.system);
+  return text;
 }
 
 long PeakKilobytes() {
@@ -219,7 +239,7 @@ int Main(int argc, char** argv) {
   auto batched = [&](const std::vector<Delivered>& delivered, const char* name) {
     ScratchDir home(name);
     double seconds = Seconds([&] {
-      std::set<fs::path> made;
+      MadeFolders made;
       for (const auto& file : delivered) {
         StoreBatch batch(home.path());
         for (size_t at = 0; at + file.recordLength <= file.content.size();
@@ -236,7 +256,7 @@ int Main(int argc, char** argv) {
     }
     return seconds;
   };
-  double cpu[5];
+  Cpu cpu[5];
   cpu[0] = CpuSeconds();
   double dayCopy = copy(season.files, "copy-days");
   cpu[1] = CpuSeconds();
@@ -258,7 +278,7 @@ int Main(int argc, char** argv) {
   ScratchDir singleHome("single");
   double single = Seconds([&] {
     SingleWriters writers(singleHome.path());
-    std::set<fs::path> made;
+    MadeFolders made;
     for (const auto& file : subset) {
       for (size_t at = 0; at + file.recordLength <= file.content.size(); at += file.recordLength) {
         Route(singleHome.path(), std::string_view(file.content).substr(at, file.recordLength),
@@ -270,16 +290,16 @@ int Main(int argc, char** argv) {
 
   std::printf("delivered as one file per race day and record type (%zu files):\n",
               season.files.size());
-  std::printf("  plain copy        %7.3f s %9.0f records/s  (cpu %.3f s)\n", dayCopy,
-              records / dayCopy, cpu[1] - cpu[0]);
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (cpu %.3f s)\n",
-              dayBatched, records / dayBatched, dayBatched / dayCopy, cpu[2] - cpu[1]);
+  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s)\n", dayCopy, records / dayCopy,
+              CpuText(cpu[0], cpu[1]).c_str());
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s)\n", dayBatched,
+              records / dayBatched, dayBatched / dayCopy, CpuText(cpu[1], cpu[2]).c_str());
   std::printf("delivered as one file per four-week block and record type (%zu files):\n",
               season.blocks.size());
-  std::printf("  plain copy        %7.3f s %9.0f records/s  (cpu %.3f s)\n", blockCopy,
-              records / blockCopy, cpu[3] - cpu[2]);
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (cpu %.3f s)\n",
-              blockBatched, records / blockBatched, blockBatched / blockCopy, cpu[4] - cpu[3]);
+  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s)\n", blockCopy, records / blockCopy,
+              CpuText(cpu[2], cpu[3]).c_str());
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s)\n", blockBatched,
+              records / blockBatched, blockBatched / blockCopy, CpuText(cpu[3], cpu[4]).c_str());
   std::printf("  store after the season: %.1f MB\n", storeBytes / 1e6);
   std::printf("record by record    %7.3f s for the first %d days (%zu records) %9.0f records/s\n",
               single, singleDays, subsetRecords, subsetRecords / single);
