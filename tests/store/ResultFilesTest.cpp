@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/FileIo.h"
@@ -7,6 +8,7 @@
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/SeisekiUnit.h"
+#include "store/StoreBatch.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
@@ -140,6 +142,36 @@ TEST_F(ResultFiles, MissingYearFolderFailsWithCannotCreate) {
   } catch (const KvError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(sr).string());
   }
+}
+
+TEST_F(ResultFiles, ABatchThatCannotWriteOneFileKeepsTheFilesBeforeItAndNoTemporaryFile) {
+  // Three meeting files of 2019 (folder there) and one of 2020 (folder missing), written in name
+  // order: the 2019 files are replaced, the 2020 one fails with its name, nothing else is left.
+  StoreBatch batch(home.path(), &report);
+  std::vector<std::string> races = {
+      Race({.course = "05", .race = 3}), Race({.course = "08", .race = 4}),
+      Race({.course = "06", .meeting = 2, .race = 5}), Race({.date = "20200105", .race = 6})};
+  for (const auto& race : races) {
+    batch.WriteResultRace(race, *StoreFileName(home.path(), StoreFile::ResultRaces, race));
+  }
+  fs::path missing = *StoreFileName(home.path(), StoreFile::ResultRaces, races[3]);
+  try {
+    batch.Flush();
+    FAIL() << "expected an error";
+  } catch (const KvError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(missing).string());
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    fs::path sr = *StoreFileName(home.path(), StoreFile::ResultRaces, races[i]);
+    EXPECT_EQ(sei.ReadResultRace(sr, 1, FieldInt(races[i], 26, 2)),
+              StoredLine(races[i], RecordKind::RA));
+  }
+  std::vector<std::string> files;
+  for (const auto& item : fs::recursive_directory_iterator(home.path())) {
+    if (item.is_regular_file()) files.push_back(item.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"SR201953.dat", "SR201962.dat", "SR201983.dat"}));
 }
 
 TEST_F(ResultFiles, AWriteWaitsForAnotherHolderOfTheFile) {
