@@ -17,14 +17,14 @@ namespace kv::integration {
 namespace fs = std::filesystem;
 
 // The store a whole test program works on, made once per program the way a new user gets one:
-// a generated sample (eight race weekends from January 2024), imported as a full setup through
+// a generated sample (twenty race weekends from January 2024), imported as a full setup through
 // the import controller and the folder-backed JV-Link, its Position.dat registered as the
 // replacement position data, and then — as the position download does after taking new
 // positions — the position index reloaded and the track variants built with it.
 class SampleStore {
  public:
   static constexpr int kFirstYear = 2024;
-  static constexpr int kWeeks = 8;
+  static constexpr int kWeeks = 20;
 
   SampleStore();
 
