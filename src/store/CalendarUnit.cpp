@@ -1,5 +1,6 @@
 #include "store/CalendarUnit.h"
 
+#include <cstdint>
 #include <fstream>
 
 #include "platform/FileIo.h"
@@ -33,6 +34,11 @@ std::string CheckRace(std::string_view record) {
   if (!inRange(24, 1, 15)) return "day of the meeting is not 01-15";
   if (!AllDigits(WeekdayCode(record))) return "weekday code is not a digit";
   return "";
+}
+
+uint32_t EntrySerial(const char* entry) {
+  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(entry[i])); };
+  return (byte(0) << 12) | (byte(1) << 4) | (byte(2) >> 4);
 }
 
 char NextHexDigit(char digit) {
@@ -102,14 +108,16 @@ bool CalendarImage::Apply(std::string_view record, std::string& whyNot) {
   bool grew = m_bytes.size() < block + kBlockBytes;
   if (grew) m_bytes.resize(block + kBlockBytes, '\0');
 
-  std::string serial = SerialHex(*DaySerialOf(date));
+  int daySerial = *DaySerialOf(date);
+  std::string serial = SerialHex(daySerial);
   size_t target = kEntriesPerBlock;
   size_t afterLastUsed = 0;
   for (size_t i = 0; i < kEntriesPerBlock; ++i) {
-    std::string head = BytesToHex(std::string_view(m_bytes).substr(block + i * kEntryBytes, 3));
-    if (head.compare(0, 5, "00000") == 0) continue;
+    // The day serial: the first five hexadecimal digits of the entry, its first 20 bits.
+    int head = static_cast<int>(EntrySerial(m_bytes.data() + block + i * kEntryBytes));
+    if (head == 0) continue;
     afterLastUsed = i + 1;
-    if (target == kEntriesPerBlock && head.compare(0, 5, serial) == 0) target = i;
+    if (target == kEntriesPerBlock && head == daySerial) target = i;
   }
   if (target == kEntriesPerBlock) target = afterLastUsed;
   if (target == kEntriesPerBlock) {
