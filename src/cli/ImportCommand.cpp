@@ -20,6 +20,7 @@
 #include "platform/FileIo.h"
 #include "platform/Terminal.h"
 #include "shell/ProgramLog.h"
+#include "shell/SoftwareId.h"
 #include "shell/Startup.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "store/StorePaths.h"
@@ -28,10 +29,6 @@ namespace kv::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifndef KELVANE_SOFTWARE_ID
-#define KELVANE_SOFTWARE_ID "UNREGISTERED/UNREGISTERED/KELV/Ver1.20"
-#endif
 
 constexpr const char* kUsage =
     "import [--source DIR] [--spec SPEC] [--from yyyymmddhhnnss] [--setup | --quick-setup]";
@@ -202,7 +199,7 @@ int RunImport(CommandContext& context) {
   for (const std::string& failure : LoadStartupLists(program)) context.err << failure << "\n";
 
   FolderJvLink link(settings, JvCacheFolder(context.home));
-  if (const int result = link.JVInit(KELVANE_SOFTWARE_ID); result != jv::kOk) {
+  if (const int result = link.JVInit(kSoftwareId); result != jv::kOk) {
     context.err << "JVInitエラー:" << result << "\n";
     return 1;
   }

@@ -23,6 +23,7 @@
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvLink.h"
 #include "platform/KvError.h"
+#include "shell/SoftwareId.h"
 #include "shell/Startup.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/Dialogs.h"
@@ -30,13 +31,6 @@
 
 namespace kv {
 namespace {
-
-// Handed to JVInit: the data provider's two registration numbers, the product's short form and
-// its version. A build for a registered product sets KELVANE_SOFTWARE_ID.
-#ifndef KELVANE_SOFTWARE_ID
-#define KELVANE_SOFTWARE_ID "UNREGISTERED/UNREGISTERED/KELV/Ver1.20"
-#endif
-constexpr const char* kSoftwareId = KELVANE_SOFTWARE_ID;
 
 constexpr int kClientWidth = 832;
 constexpr int kLeaveCheckMs = 100;
