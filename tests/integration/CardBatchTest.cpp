@@ -128,7 +128,7 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
   }
   EXPECT_EQ(races, 12 * static_cast<int>(context.CurrentMeetingDay.Courses.size()));
 
-  int withRuns = 0, severalRuns = 0, levelRuns = 0, levelSane = 0, indexRuns = 0, indexSane = 0;
+  int withRuns = 0, severalRuns = 0, positionRuns = 0, levelSane = 0, indexSane = 0;
   int hoseiRunners = 0, hoseiSane = 0;
   const std::vector<DayRunner> runners = Runners(context.CurrentMeetingDay);
   for (const DayRunner& runner : runners) {
@@ -149,9 +149,8 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
         EXPECT_LE(run.RunKey, horse.Runs[i - 1].RunKey) << where << ": newest first";
       }
       if (!HasPositions(run) || run.RunTime <= 0) continue;
-      ++levelRuns;
+      ++positionRuns;
       levelSane += run.Level >= 900 && run.Level <= 1100;
-      ++indexRuns;
       indexSane += run.TenIndex >= 700 && run.TenIndex <= 1300 && run.LastIndex >= 700 &&
                    run.LastIndex <= 1300;
     }
@@ -188,17 +187,18 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
     }
   }
 
+  std::printf("[ figures  ] %s: %zu runners, %d with runs (%d with two or more)\n", date.c_str(),
+              runners.size(), withRuns, severalRuns);
   std::printf(
-      "[ figures  ] %s: %zu runners, %d with runs (%d with two or more); level 900-1100 in %s runs "
-      "with "
-      "positions; pace indexes 700-1300 in %s; Hosei 1000-1100 in %s runners\n",
-      date.c_str(), runners.size(), withRuns, severalRuns, Share(levelSane, levelRuns).c_str(),
-      Share(indexSane, indexRuns).c_str(), Share(hoseiSane, hoseiRunners).c_str());
+      "[ figures  ] runs with positions: level 900-1100 in %s, pace indexes 700-1300 in "
+      "%s; runners rated: Hosei 1000-1100 in %s\n",
+      Share(levelSane, positionRuns).c_str(), Share(indexSane, positionRuns).c_str(),
+      Share(hoseiSane, hoseiRunners).c_str());
   EXPECT_GT(withRuns * 4, static_cast<int>(runners.size())) << "the sample gives runners runs";
   EXPECT_GT(severalRuns, 20);
-  ASSERT_GT(levelRuns, 100);
-  EXPECT_GE(levelSane * 10, levelRuns * 9) << Share(levelSane, levelRuns);
-  EXPECT_GE(indexSane * 10, indexRuns * 9) << Share(indexSane, indexRuns);
+  ASSERT_GT(positionRuns, 100);
+  EXPECT_GE(levelSane * 10, positionRuns * 9) << Share(levelSane, positionRuns);
+  EXPECT_GE(indexSane * 10, positionRuns * 9) << Share(indexSane, positionRuns);
   EXPECT_GE(hoseiSane * 10, hoseiRunners * 9) << Share(hoseiSane, hoseiRunners);
 }
 

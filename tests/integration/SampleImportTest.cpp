@@ -7,7 +7,6 @@
 #include <set>
 
 #include "SampleStore.h"
-#include "reftimes/KijunTimeUnit.h"
 #include "store/CalendarUnit.h"
 #include "store/StorePaths.h"
 

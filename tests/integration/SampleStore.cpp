@@ -1,7 +1,5 @@
 #include "SampleStore.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <exception>
 #include <thread>
