@@ -145,6 +145,42 @@ void AtomicReplaceSet::RemoveTemps(size_t from) {
   m_staged.clear();
 }
 
+FileBlocks::FileBlocks(const std::filesystem::path& file, Mode mode) {
+  m_fd = ::open(file.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+}
+
+FileBlocks::~FileBlocks() { Close(); }
+
+bool FileBlocks::ReadAt(uint64_t offset, char* bytes, size_t size) {
+  while (size > 0 && m_fd >= 0) {
+    ssize_t n = ::pread(m_fd, bytes, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return m_fd >= 0;
+}
+
+bool FileBlocks::WriteAt(uint64_t offset, std::string_view bytes) {
+  while (!bytes.empty() && m_fd >= 0) {
+    ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += static_cast<uint64_t>(n);
+  }
+  return m_fd >= 0;
+}
+
+bool FileBlocks::Close() {
+  if (m_fd < 0) return false;
+  bool ok = ::close(m_fd) == 0;
+  m_fd = -1;
+  return ok;
+}
+
 void AppendToFile(const std::filesystem::path& file, std::string_view bytes) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) throw CannotCreate(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,29 @@ class AtomicReplaceSet {
   };
   void RemoveTemps(size_t from);
   std::vector<StagedFile> m_staged;
+};
+
+// A file opened to read or patch bytes at given offsets, each call one system call with no
+// stream buffer and no file position: the fixed-size blocks and entries of the binary store files.
+// A file that cannot be opened gives Opened() false and every call fails.
+class FileBlocks {
+ public:
+  enum class Mode { Read, Patch };  // Patch: read and write, the file must exist
+  FileBlocks(const std::filesystem::path& file, Mode mode);
+  ~FileBlocks();
+  FileBlocks(const FileBlocks&) = delete;
+  FileBlocks& operator=(const FileBlocks&) = delete;
+
+  bool Opened() const { return m_fd >= 0; }
+  // True when all `size` bytes at `offset` were read into `bytes`.
+  bool ReadAt(uint64_t offset, char* bytes, size_t size);
+  // True when all of `bytes` were written at `offset`.
+  bool WriteAt(uint64_t offset, std::string_view bytes);
+  // Closes the file; false when it was not open or closing reported a failed write.
+  bool Close();
+
+ private:
+  int m_fd = -1;
 };
 
 // Appends `bytes` to `file` (created when missing). Throws KvError("Cannot create" + path).

@@ -19,7 +19,8 @@ constexpr size_t kRunBytes = 6;
 constexpr size_t kFirstRun = 7;
 constexpr uint32_t kLastBlockNumber = 0xFFFF;
 constexpr size_t kWholeReadBytes = 64 * 1024;
-constexpr uint32_t kLargestGap = 8;  // unchanged blocks written along to join two patches
+constexpr uint32_t kLargestGap = 8;    // unchanged blocks written along to join two patches
+constexpr uint32_t kChunkBlocks = 64;  // blocks read one by one are kept in chunks of this many
 
 uint8_t ByteAt(const char* bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
@@ -114,15 +115,16 @@ HorseIndexPair::HorseIndexPair(std::filesystem::path pairName) {
   m_datBlocks = error ? 0 : static_cast<uint32_t>(size / kBlockBytes);
 }
 
+HorseIndexPair::~HorseIndexPair() = default;
+
 char* HorseIndexPair::BlockAt(uint32_t number) {
   if (number >= m_datBlocks) {
     return m_newBlocks.data() + static_cast<size_t>(number - m_datBlocks) * kBlockBytes;
   }
   if (m_wholeRead) return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
-  auto found = m_loaded.find(number);
-  if (found != m_loaded.end()) return found->second.data();
+  if (const uint32_t* place = m_loadedAt.Find(number)) return LoadedBlock(*place);
   size_t fileBytes = static_cast<size_t>(m_datBlocks) * kBlockBytes;
-  if (m_loaded.empty() && fileBytes <= kWholeReadBytes) {
+  if (m_loadedCount == 0 && fileBytes <= kWholeReadBytes) {
     // A small file is cheaper read at once than block by block.
     auto bytes = ReadFileBytes(m_datFile);
     if (!bytes || bytes->size() < fileBytes) throw KvError("Cannot open " + m_datFile.string());
@@ -131,17 +133,28 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
     m_wholeRead = true;
     return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
   }
-  if (!m_datIn.is_open()) {
-    // Unbuffered: each block is one read of its 256 bytes, not a buffer's worth around it.
-    m_datIn.clear();
-    m_datIn.rdbuf()->pubsetbuf(nullptr, 0);
-    m_datIn.open(m_datFile, std::ios::binary);
+  if (!m_datIn) m_datIn = std::make_unique<FileBlocks>(m_datFile, FileBlocks::Mode::Read);
+  uint32_t place = NewLoadedPlace();
+  char* block = LoadedBlock(place);
+  if (!m_datIn->ReadAt(static_cast<uint64_t>(number) * kBlockBytes, block, kBlockBytes)) {
+    throw KvError("Cannot open " + m_datFile.string());
   }
-  std::string block(kBlockBytes, '\0');
-  m_datIn.seekg(static_cast<std::streamoff>(number) * static_cast<std::streamoff>(kBlockBytes));
-  m_datIn.read(block.data(), static_cast<std::streamsize>(kBlockBytes));
-  if (!m_datIn) throw KvError("Cannot open " + m_datFile.string());
-  return m_loaded.emplace(number, std::move(block)).first->second.data();
+  m_loadedAt.Insert(number, place);
+  ++m_loadedCount;
+  return block;
+}
+
+char* HorseIndexPair::LoadedBlock(uint32_t place) {
+  return m_loadedChunks[place / kChunkBlocks].get() +
+         static_cast<size_t>(place % kChunkBlocks) * kBlockBytes;
+}
+
+// The place after the last one taken; its chunk exists from here on.
+uint32_t HorseIndexPair::NewLoadedPlace() {
+  if (m_loadedCount / kChunkBlocks == m_loadedChunks.size()) {
+    m_loadedChunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkBlocks * kBlockBytes));
+  }
+  return m_loadedCount;
 }
 
 void HorseIndexPair::MarkChanged(uint32_t number) {
@@ -298,10 +311,11 @@ void HorseIndexPair::Save() {
   } else if (datChanged) {
     // New blocks are appended before the blocks that link to them are patched in place; a crash
     // between the two leaves at worst an unlinked block at the end, which no chain reaches.
-    std::fstream out(m_datFile, std::ios::in | std::ios::out | std::ios::binary);
+    FileBlocks out(m_datFile, FileBlocks::Mode::Patch);
+    bool ok = out.Opened();
     auto write = [&](uint32_t number, const char* bytes, size_t size) {
-      out.seekp(static_cast<std::streamoff>(number) * static_cast<std::streamoff>(kBlockBytes));
-      out.write(bytes, static_cast<std::streamsize>(size));
+      ok = ok &&
+           out.WriteAt(static_cast<uint64_t>(number) * kBlockBytes, std::string_view(bytes, size));
     };
     write(m_datBlocks, m_newBlocks.data(), m_newBlocks.size());
     for (auto it = m_changed.begin(); it != m_changed.end();) {
@@ -321,8 +335,8 @@ void HorseIndexPair::Save() {
       }
       it = next;
     }
-    out.flush();
-    if (!out) throw KvError("Cannot create " + m_datFile.string());
+    ok = out.Close() && ok;
+    if (!ok) throw KvError("Cannot create " + m_datFile.string());
   }
   if (m_idx.size() != m_idxLoaded) {
     if (m_idxExisted) {
@@ -336,8 +350,11 @@ void HorseIndexPair::Save() {
     m_wholeRead = true;
   } else {
     for (uint32_t i = 0; i < m_newBlockCount; ++i) {
-      m_loaded.emplace(m_datBlocks + i,
-                       m_newBlocks.substr(static_cast<size_t>(i) * kBlockBytes, kBlockBytes));
+      uint32_t place = NewLoadedPlace();
+      std::copy_n(m_newBlocks.data() + static_cast<size_t>(i) * kBlockBytes, kBlockBytes,
+                  LoadedBlock(place));
+      m_loadedAt.Insert(m_datBlocks + i, place);
+      ++m_loadedCount;
     }
   }
   m_datBlocks += m_newBlockCount;
@@ -347,45 +364,45 @@ void HorseIndexPair::Save() {
   m_datExisted = m_datExisted || datChanged;
   m_idxExisted = m_idxExisted || m_idx.size() != m_idxLoaded;
   m_idxLoaded = m_idx.size();
-  m_datIn.close();
+  m_datIn.reset();
 }
 
-void HorseIndexPair::FirstBlocks::Reserve(size_t count) {
+void HorseIndexPair::NumberTable::Reserve(size_t count) {
   size_t size = 16;
   while (size < 2 * count) size *= 2;
   if (size <= m_keys.size()) return;
   std::vector<uint32_t> oldKeys = std::move(m_keys);
-  std::vector<uint32_t> oldBlocks = std::move(m_blocks);
+  std::vector<uint32_t> oldValues = std::move(m_values);
   m_keys.assign(size, 0);
-  m_blocks.assign(size, 0);
+  m_values.assign(size, 0);
   m_used = 0;
   for (size_t i = 0; i < oldKeys.size(); ++i) {
-    if (oldKeys[i] != 0) Insert(oldKeys[i] - 1, oldBlocks[i]);
+    if (oldKeys[i] != 0) Insert(oldKeys[i] - 1, oldValues[i]);
   }
 }
 
-size_t HorseIndexPair::FirstBlocks::Start(uint32_t packed) const {
-  return static_cast<size_t>((packed * 0x9E3779B1u) >> 8) & (m_keys.size() - 1);
+size_t HorseIndexPair::NumberTable::Start(uint32_t key) const {
+  return static_cast<size_t>((key * 0x9E3779B1u) >> 8) & (m_keys.size() - 1);
 }
 
-void HorseIndexPair::FirstBlocks::Insert(uint32_t packed, uint32_t block) {
+void HorseIndexPair::NumberTable::Insert(uint32_t key, uint32_t value) {
   if (2 * (m_used + 1) > m_keys.size()) Reserve(m_used + 1);
-  for (size_t at = Start(packed);; at = (at + 1) & (m_keys.size() - 1)) {
+  for (size_t at = Start(key);; at = (at + 1) & (m_keys.size() - 1)) {
     if (m_keys[at] == 0) {
-      m_keys[at] = packed + 1;
-      m_blocks[at] = block;
+      m_keys[at] = key + 1;
+      m_values[at] = value;
       ++m_used;
       return;
     }
-    if (m_keys[at] == packed + 1) return;
+    if (m_keys[at] == key + 1) return;
   }
 }
 
-const uint32_t* HorseIndexPair::FirstBlocks::Find(uint32_t packed) const {
+const uint32_t* HorseIndexPair::NumberTable::Find(uint32_t key) const {
   if (m_keys.empty()) return nullptr;
-  for (size_t at = Start(packed);; at = (at + 1) & (m_keys.size() - 1)) {
+  for (size_t at = Start(key);; at = (at + 1) & (m_keys.size() - 1)) {
     if (m_keys[at] == 0) return nullptr;
-    if (m_keys[at] == packed + 1) return &m_blocks[at];
+    if (m_keys[at] == key + 1) return &m_values[at];
   }
 }
 

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kv {
 
+class FileBlocks;
 class StoreReport;
 
 // TkvUma: the horse index, one pair of files per year part of the registration number
@@ -42,6 +42,7 @@ class TkvUma {
 class HorseIndexPair {
  public:
   explicit HorseIndexPair(std::filesystem::path pairName);
+  ~HorseIndexPair();
   HorseIndexPair(const HorseIndexPair&) = delete;
   HorseIndexPair& operator=(const HorseIndexPair&) = delete;
 
@@ -68,18 +69,22 @@ class HorseIndexPair {
   bool ChainHolds(const std::vector<uint32_t>& chain, const char* runBytes);
   void AppendBlock(const std::string& block);
 
-  // Packed registration digits -> first block; the first index entry of a number wins. Open
-  // addressing, as a batch builds one for every pair it touches.
-  class FirstBlocks {
+  // A block read on its own: where it is kept, and a new place for the next one.
+  char* LoadedBlock(uint32_t place);
+  uint32_t NewLoadedPlace();
+
+  // Numbers to numbers (packed registration digits or block numbers), the first entry of a key
+  // winning. Open addressing, as a batch fills these for every pair it touches.
+  class NumberTable {
    public:
     void Reserve(size_t count);
-    void Insert(uint32_t packed, uint32_t block);  // an entry already there stays
-    const uint32_t* Find(uint32_t packed) const;   // nullptr when the number has none
+    void Insert(uint32_t key, uint32_t value);  // an entry already there stays
+    const uint32_t* Find(uint32_t key) const;   // nullptr when the key has none
 
    private:
-    size_t Start(uint32_t packed) const;
-    std::vector<uint32_t> m_keys;  // packed digits + 1; 0 is a free slot
-    std::vector<uint32_t> m_blocks;
+    size_t Start(uint32_t key) const;
+    std::vector<uint32_t> m_keys;  // key + 1; 0 is a free slot
+    std::vector<uint32_t> m_values;
     size_t m_used = 0;
   };
 
@@ -91,15 +96,18 @@ class HorseIndexPair {
   bool m_idxExisted = false;
   bool m_datExisted = false;
   uint32_t m_datBlocks = 0;  // whole blocks in the file as loaded
-  FirstBlocks m_firstBlock;
+  NumberTable m_firstBlock;  // packed digits -> first block
   bool m_wholeRead = false;  // a small .dat is read whole on the first block it needs ...
   std::string m_whole;       // ... into here
-  std::unordered_map<uint32_t, std::string> m_loaded;  // blocks of a large .dat read one by one
+  // Blocks of a large .dat read one by one: block number -> place, places kept in chunks.
+  NumberTable m_loadedAt;
+  std::vector<std::unique_ptr<char[]>> m_loadedChunks;
+  uint32_t m_loadedCount = 0;
   std::vector<uint32_t> m_changed;  // blocks of the file that changed (repeats allowed)
   std::vector<uint32_t> m_chain;    // scratch for AddRun
   std::string m_newBlocks;          // appended blocks, from m_datBlocks on
   uint32_t m_newBlockCount = 0;
-  std::ifstream m_datIn;
+  std::unique_ptr<FileBlocks> m_datIn;
 };
 
 }  // namespace kv
