@@ -56,7 +56,8 @@ function(kelvane_ui_module name)
   set(KELVANE_UI_MODULES ${KELVANE_UI_MODULES} kvui_${name} CACHE INTERNAL "")
 endfunction()
 
-# kelvane_gtest(<folder>): one GoogleTest executable test_<folder> from tests/<folder>/*.cpp.
+# kelvane_gtest(<folder> [ONE_PROCESS]): one GoogleTest executable test_<folder> from
+# tests/<folder>/*.cpp, each test its own CTest test unless ONE_PROCESS.
 function(kelvane_gtest name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
@@ -68,6 +69,12 @@ function(kelvane_gtest name)
   target_compile_definitions(test_${name} PRIVATE
     KELVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KELVANE_CLI_PATH="$<TARGET_FILE:kelvane-cli>")
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${KELVANE_TEST_ENVIRONMENT}")
+  if(ARGV1 STREQUAL "ONE_PROCESS")
+    # Tests that share an expensive fixture (a generated and imported sample) run in one process.
+    add_test(NAME test_${name} COMMAND test_${name})
+    set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "${KELVANE_TEST_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "${KELVANE_TEST_ENVIRONMENT}")
+  endif()
 endfunction()

@@ -40,6 +40,8 @@ if [ ! -f "$data/Data/position.dat" ]; then
   mkdir -p "$demo/incoming"
   cp "$demo/sample/Position.dat" "$demo/incoming/Position.dat"
   "$cli" --home "$data" positions replace "$demo/incoming/Position.dat"
+  # The track variant of each day needs the positions; the import ran before they were there.
+  "$cli" --home "$data" variants build
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
