@@ -13,6 +13,7 @@
 #include "reftimes/ReferenceLists.h"
 #include "store/CalendarUnit.h"
 #include "store/StoreEncoding.h"
+#include "support/CliRunner.h"
 
 namespace kv {
 namespace {
@@ -33,26 +34,6 @@ void SaveReferenceFiles(ProgramContext& context) {
   TkvCal(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
 }
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs kelvane-cli with `arguments`, after the environment settings in `environment`
-// ("NAME=value ..."); captures the standard output.
-Output RunCli(const std::string& arguments, const std::string& environment = "") {
-  Output output;
-  const std::string command =
-      environment + " " + KELVANE_CLI_PATH + " " + arguments + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.text.append(buffer, n);
-  output.status = ::pclose(pipe);
-  return output;
-}
-
 class CardCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,40 +46,40 @@ class CardCommandTest : public ::testing::Test {
 };
 
 TEST_F(CardCommandTest, CardAsJsonCarriesTheFigures) {
-  Output out = RunCli(home + "card 20240120 1 11 --mode ave --json");
-  ASSERT_EQ(out.status, 0) << out.text;
-  EXPECT_NE(out.text.find("\"finishers\":3,\"going\":1"), std::string::npos) << out.text;
-  EXPECT_NE(out.text.find("\"LossText\":\"1004100400001005\""), std::string::npos);
-  EXPECT_NE(out.text.find("\"Hosei\":1004"), std::string::npos);
+  CliRun out = RunCli(home + "card 20240120 1 11 --mode ave --json");
+  ASSERT_EQ(out.status, 0) << out.out;
+  EXPECT_NE(out.out.find("\"finishers\":3,\"going\":1"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\"LossText\":\"1004100400001005\""), std::string::npos);
+  EXPECT_NE(out.out.find("\"Hosei\":1004"), std::string::npos);
   // Ave mode: level 976 corrected by 1004 is 972; the pace column draws 941 as 35000 div 941.
-  EXPECT_NE(out.text.find("\"pace\":\"37.1\""), std::string::npos);
-  EXPECT_NE(out.text.find("\"correctedLevel\":\"972\""), std::string::npos);
-  EXPECT_NE(out.text.find("\"name\":\"CHARLIE\",\"jockey\":\"JOCKEY3\""), std::string::npos);
+  EXPECT_NE(out.out.find("\"pace\":\"37.1\""), std::string::npos);
+  EXPECT_NE(out.out.find("\"correctedLevel\":\"972\""), std::string::npos);
+  EXPECT_NE(out.out.find("\"name\":\"CHARLIE\",\"jockey\":\"JOCKEY3\""), std::string::npos);
 }
 
 TEST_F(CardCommandTest, CardAsATable) {
-  Output out = RunCli(home + "card 20240120 1 11 --pace late");
-  ASSERT_EQ(out.status, 0) << out.text;
-  EXPECT_NE(out.text.find("上がり"), std::string::npos) << out.text;
-  EXPECT_NE(out.text.find("PREVJ2"), std::string::npos);
-  EXPECT_EQ(RunCli(home + "card 20240120 2 11").status >> 8, 1);  // one course only
-  EXPECT_EQ(RunCli(home + "card 20240120 1 13").status >> 8, 2);  // usage
+  CliRun out = RunCli(home + "card 20240120 1 11 --pace late");
+  ASSERT_EQ(out.status, 0) << out.out;
+  EXPECT_NE(out.out.find("上がり"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("PREVJ2"), std::string::npos);
+  EXPECT_EQ(RunCli(home + "card 20240120 2 11").status, 1);  // one course only
+  EXPECT_EQ(RunCli(home + "card 20240120 1 13").status, 2);  // usage
 }
 
 TEST_F(CardCommandTest, CsvToTheStandardOutputAndToTheCsvFolder) {
-  Output out = RunCli(home + "csv 20240120 --out -");
-  ASSERT_EQ(out.status, 0) << out.text;
-  EXPECT_EQ(out.text.substr(0, 9), "\x8f\xea,\x89\xf1,\x93\xfa,");   // 場,回,日, in Shift-JIS
-  EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 4);  // header and three runners
-  EXPECT_NE(out.text.find(",1004\r\n"), std::string::npos);
+  CliRun out = RunCli(home + "csv 20240120 --out -");
+  ASSERT_EQ(out.status, 0) << out.out;
+  EXPECT_EQ(out.out.substr(0, 9), "\x8f\xea,\x89\xf1,\x93\xfa,");  // 場,回,日, in Shift-JIS
+  EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 4);  // header and three runners
+  EXPECT_NE(out.out.find(",1004\r\n"), std::string::npos);
 
   // By default into the CSV folder of the user folder, which the command creates.
   const std::filesystem::path documents = fixture.dir.path() / "documents";
-  Output written = RunCli(home + "csv 20240120", "XDG_DOCUMENTS_DIR='" + documents.string() + "'");
-  ASSERT_EQ(written.status, 0) << written.text;
+  CliRun written = RunCli(home + "csv 20240120", "XDG_DOCUMENTS_DIR='" + documents.string() + "'");
+  ASSERT_EQ(written.status, 0) << written.out;
   auto bytes = ReadFileBytes(documents / "Kelvane" / "CSV" / "20240120.csv");
-  ASSERT_TRUE(bytes.has_value()) << written.text;
-  EXPECT_EQ(*bytes, out.text);
+  ASSERT_TRUE(bytes.has_value()) << written.out;
+  EXPECT_EQ(*bytes, out.out);
 }
 
 }  // namespace

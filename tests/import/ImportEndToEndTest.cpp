@@ -17,6 +17,7 @@
 #include "store/JvRecord.h"
 #include "store/SeisekiUnit.h"
 #include "store/StorePaths.h"
+#include "support/CliRunner.h"
 
 namespace kv::importtest {
 namespace {
@@ -201,23 +202,9 @@ TEST_F(EndToEnd, LettersWhereDigitsBelongAreListedAndTheRestIsFiled) {
   EXPECT_FALSE(slots[2].empty());
 }
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
-
+// Runs kelvane-cli with its settings under `config`, error output included.
 CliRun RunCli(const fs::path& config, const std::string& args) {
-  const std::string command =
-      "XDG_CONFIG_HOME='" + config.string() + "' '" KELVANE_CLI_PATH "' " + args + " 2>&1";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return kv::RunCli(args, "XDG_CONFIG_HOME=" + ShellQuote(config.string()), CliStderr::Merge);
 }
 
 TEST_F(EndToEnd, CommandLineImport) {

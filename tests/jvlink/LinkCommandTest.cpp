@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -12,24 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
-
 // Runs kelvane-cli with its settings under `config` (a private XDG_CONFIG_HOME).
 CliRun RunCli(const fs::path& config, const std::string& args) {
-  const std::string command =
-      "XDG_CONFIG_HOME='" + config.string() + "' '" KELVANE_CLI_PATH "' " + args + " 2>/dev/null";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return kv::RunCli(args, "XDG_CONFIG_HOME=" + ShellQuote(config.string()));
 }
 
 TEST(LinkCommand, ShowsAndSetsTheSourceFolder) {

@@ -6,31 +6,18 @@
 #include <cstdio>
 
 #include "meetings/MeetingStoreFixture.h"
+#include "support/CliRunner.h"
 
 namespace kv {
 namespace {
 
+// Runs kelvane-cli on the store at `home`.
+CliRun RunCli(const std::filesystem::path& home, const std::string& args) {
+  return kv::RunCli("--home " + ShellQuote(home.string()) + " " + args);
+}
+
 using meetings_test::FixtureStore;
 using meetings_test::RaceId;
-
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output RunCli(const std::filesystem::path& home, const std::string& args) {
-  const std::string command = std::string("'") + KELVANE_CLI_PATH + "' --home '" + home.string() +
-                              "' " + args + " 2>/dev/null";
-  Output output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
 
 class DaysCommand : public ::testing::Test {
  protected:
@@ -45,7 +32,7 @@ class DaysCommand : public ::testing::Test {
 };
 
 TEST_F(DaysCommand, ListsTheYearNewestFirst) {
-  const Output output = RunCli(store.DataDir(), "days 2019");
+  const CliRun output = RunCli(store.DataDir(), "days 2019");
   ASSERT_EQ(output.status, 0);
   EXPECT_EQ(output.out,
             "2019072715531000000  2019/07/27 (土)  東京 3回 1日  (entries)\n"
@@ -56,7 +43,7 @@ TEST_F(DaysCommand, ListsTheYearNewestFirst) {
 }
 
 TEST_F(DaysCommand, PrintsTheRaceGridOfADay) {
-  const Output output = RunCli(store.DataDir(), "day 20190720");
+  const CliRun output = RunCli(store.DataDir(), "day 20190720");
   ASSERT_EQ(output.status, 0);
   EXPECT_EQ(output.out.substr(0, output.out.find('\n')), "2019年7月20日（土）");
   EXPECT_NE(output.out.find("\n 1  ダ1150  サラ3歳未勝利\n"), std::string::npos) << output.out;

@@ -11,6 +11,7 @@
 #include "position/PositionUnit.h"
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/VariantStore.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -18,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
 
 class ReferenceCommands : public ::testing::Test {
  protected:
@@ -32,18 +28,8 @@ class ReferenceCommands : public ::testing::Test {
     MakeFolders(context.StorePath() / "S_DATA");
   }
   CliRun Run(const std::string& args) const {
-    const std::string command = "XDG_CONFIG_HOME='" + (dir.path() / "config").string() + "' '" +
-                                KELVANE_CLI_PATH + "' --home '" + context.DataDir.string() + "' " +
-                                args + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[512];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCli("--home " + ShellQuote(context.DataDir.string()) + " " + args,
+                  "XDG_CONFIG_HOME=" + ShellQuote((dir.path() / "config").string()));
   }
   TempDir dir;
   ProgramContext context;
