@@ -8,6 +8,7 @@
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
+#include "shell/ui/MaintenanceCommands.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);
+  kv::InstallMaintenanceCommands(main);
   main.show();
   return app.exec();
 }

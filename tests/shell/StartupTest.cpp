@@ -3,6 +3,7 @@
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "shell/ProgramLog.h"
+#include "shell/Recovery.h"
 #include "shell/Startup.h"
 #include "support/TempDir.h"
 
@@ -85,6 +86,28 @@ TEST(ProgramLog, AppendsOneStampedLinePerCall) {
   EXPECT_NE(text.find(" JVInit正常終了:0\n"), std::string::npos);
   EXPECT_NE(text.find(" JVOpenエラー:-1\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(Recovery, PutsBackOnlyTheBackupsThatHoldAValue) {
+  MemorySettingsStore settings;
+  settings.Write("Request", "RACE");
+  settings.Write("FromTime", "20190727000000");
+  settings.Write("LastRequest", "RACEDIFF");
+  settings.Write("LastTimeBackUp", "");
+  EXPECT_TRUE(RestoreImportBookkeeping(settings));
+  EXPECT_EQ(settings.Read("Request"), "RACEDIFF");
+  EXPECT_EQ(settings.Read("FromTime"), "20190727000000");  // empty backup: left alone
+
+  MemorySettingsStore bare;
+  EXPECT_TRUE(RestoreImportBookkeeping(bare));  // no backups: nothing written
+  EXPECT_FALSE(bare.Read("Request"));
+  EXPECT_FALSE(bare.Read("FromTime"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include "shell/ui/KvMain.h"
+#include "shell/ui/MaintenanceCommands.h"
 
 using kv::MemorySettingsStore;
 using kv::TfrmMain;
@@ -119,6 +121,37 @@ class MainWindowTest : public QObject {
     window->ApplicationStateChanged(Qt::ApplicationActive);
     activate();
     QCOMPARE(ran.size(), 4);
+  }
+
+  void recoveryRestoresTheBackupsAndShowsItsNotice() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    kv::InstallMaintenanceCommands(*window);
+    settings->Write("FromTime", "20190727000000");
+    settings->Write("LastTimeBackUp", "20190720000000");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        shown = notice->windowTitle();
+        notice->accept();
+      }
+    });
+    window->Action(QStringLiteral("R1"))->trigger();
+    QCOMPARE(shown, QStringLiteral("リカバリー"));
+    QCOMPARE(settings->Read("FromTime").value(), std::string("20190720000000"));
+  }
+
+  void jvFileDeleteLogsItsResult() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    window->show();  // JVInit
+    QCOMPARE(kv::DeleteJvFile(*window, QStringLiteral("../x")), -118);
+    QFile log(dir.path() + QStringLiteral("/share/Kelvane/Kelvane.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(
+        QString::fromUtf8(log.readAll()).contains(QStringLiteral(" JVFiledeleteエラー:-118\n")));
   }
 
   void folderThatCannotBeMadeStillOpensTheWindow() {
