@@ -19,8 +19,9 @@ constexpr size_t kRunBytes = 6;
 constexpr size_t kFirstRun = 7;
 constexpr uint32_t kLastBlockNumber = 0xFFFF;
 constexpr size_t kWholeReadBytes = 64 * 1024;
-constexpr uint32_t kLargestGap = 8;    // unchanged blocks written along to join two patches
-constexpr uint32_t kChunkBlocks = 64;  // blocks read one by one are kept in chunks of this many
+constexpr uint32_t kWholeReadShare = 4;  // ... or once this share of its blocks was read singly
+constexpr uint32_t kLargestGap = 8;       // unchanged blocks written along to join two patches
+constexpr uint32_t kChunkBlocks = 64;     // blocks read one by one are kept in chunks of this many
 
 uint8_t ByteAt(const char* bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
@@ -123,14 +124,11 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
   }
   if (m_wholeRead) return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
   if (const uint32_t* place = m_loadedAt.Find(number)) return LoadedBlock(*place);
-  size_t fileBytes = static_cast<size_t>(m_datBlocks) * kBlockBytes;
-  if (m_loadedCount == 0 && fileBytes <= kWholeReadBytes) {
-    // A small file is cheaper read at once than block by block.
-    auto bytes = ReadFileBytes(m_datFile);
-    if (!bytes || bytes->size() < fileBytes) throw KvError("Cannot open " + m_datFile.string());
-    m_whole = std::move(*bytes);
-    m_whole.resize(fileBytes);
-    m_wholeRead = true;
+  // A small file, or one of which many blocks are needed, is cheaper read at once than block by
+  // block; a large one that a job touches in a few places is not.
+  if (static_cast<size_t>(m_datBlocks) * kBlockBytes <= kWholeReadBytes ||
+      m_loadedCount >= m_datBlocks / kWholeReadShare) {
+    ReadWhole();
     return m_whole.data() + static_cast<size_t>(number) * kBlockBytes;
   }
   if (!m_datIn) m_datIn = std::make_unique<FileBlocks>(m_datFile, FileBlocks::Mode::Read);
@@ -142,6 +140,24 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
   m_loadedAt.Insert(number, place);
   ++m_loadedCount;
   return block;
+}
+
+void HorseIndexPair::ReadWhole() {
+  size_t fileBytes = static_cast<size_t>(m_datBlocks) * kBlockBytes;
+  auto bytes = ReadFileBytes(m_datFile);
+  if (!bytes || bytes->size() < fileBytes) throw KvError("Cannot open " + m_datFile.string());
+  m_whole = std::move(*bytes);
+  m_whole.resize(fileBytes);
+  // Blocks read one by one before may have changed since: they are what counts.
+  m_loadedAt.ForEach([&](uint32_t number, uint32_t place) {
+    std::copy_n(LoadedBlock(place), kBlockBytes,
+                m_whole.data() + static_cast<size_t>(number) * kBlockBytes);
+  });
+  m_loadedAt = NumberTable();
+  m_loadedChunks.clear();
+  m_loadedCount = 0;
+  m_wholeRead = true;
+  m_datIn.reset();
 }
 
 char* HorseIndexPair::LoadedBlock(uint32_t place) {

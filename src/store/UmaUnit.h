@@ -69,6 +69,8 @@ class HorseIndexPair {
   bool ChainHolds(const std::vector<uint32_t>& chain, const char* runBytes);
   void AppendBlock(const std::string& block);
 
+  // Reads the whole .dat into m_whole, keeping the blocks read one by one so far.
+  void ReadWhole();
   // A block read on its own: where it is kept, and a new place for the next one.
   char* LoadedBlock(uint32_t place);
   uint32_t NewLoadedPlace();
@@ -80,6 +82,12 @@ class HorseIndexPair {
     void Reserve(size_t count);
     void Insert(uint32_t key, uint32_t value);  // an entry already there stays
     const uint32_t* Find(uint32_t key) const;   // nullptr when the key has none
+    template <class Visit>
+    void ForEach(Visit visit) const {
+      for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i] != 0) visit(m_keys[i] - 1, m_values[i]);
+      }
+    }
 
    private:
     size_t Start(uint32_t key) const;
