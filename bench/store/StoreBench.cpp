@@ -30,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr int kRounds = 3;
+
 // A blank record of `length` bytes ending in CR LF, with fields set by 1-based position.
 class Record {
  public:
@@ -148,21 +150,23 @@ using MadeFolders = std::unordered_set<std::string>;
 // The final-results routing of the import: calendar + SR for races, horse index + SU for runners.
 template <class Writers>
 void Route(const fs::path& home, std::string_view record, Writers& w, MadeFolders& made) {
-  auto folder = [&](const fs::path& name) {
+  auto makeFolderOf = [&](const fs::path& name) {
     const std::string& text = name.native();
-    std::string parent = text.substr(0, text.find_last_of('/'));
-    if (made.insert(parent).second) MakeFolders(parent);
-    return name;
+    std::string folder = text.substr(0, text.find_last_of('/'));
+    if (made.count(folder) == 0 && MakeFolders(folder)) made.insert(std::move(folder));
   };
   if (record.compare(0, 2, "RA") == 0) {
-    fs::path sr = folder(*StoreFileName(home, StoreFile::ResultRaces, record));
+    auto sr = StoreFileName(home, StoreFile::ResultRaces, record);
+    makeFolderOf(*sr);
     w.AddCalendarRace(record, CalendarFile(home));
-    w.WriteResultRace(record, sr);
+    w.WriteResultRace(record, *sr);
   } else {
-    fs::path pair = folder(*HorseIndexName(home, RegistrationNumber(record)));
-    fs::path su = folder(*StoreFileName(home, StoreFile::ResultRunners, record));
-    w.AddHorseRun(record, pair);
-    w.WriteResultRunner(record, su);
+    auto pair = HorseIndexName(home, RegistrationNumber(record));
+    makeFolderOf(*pair);
+    w.AddHorseRun(record, *pair);
+    auto su = StoreFileName(home, StoreFile::ResultRunners, record);
+    makeFolderOf(*su);
+    w.WriteResultRunner(record, *su);
   }
 }
 
@@ -183,13 +187,6 @@ size_t Records(const std::vector<Delivered>& files) {
   return count;
 }
 
-template <class Body>
-double Seconds(Body body) {
-  auto start = Clock::now();
-  body();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Processor time used so far: in the program and in the kernel (file system work).
 struct Cpu {
   double user = 0;
@@ -203,13 +200,39 @@ Cpu CpuSeconds() {
   return Cpu{seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
-// "cpu 0.123 s = 0.100 user + 0.023 system" between two readings.
-std::string CpuText(const Cpu& from, const Cpu& to) {
+struct Timing {
+  double wall = 0;  // 0: not measured yet
+  Cpu cpu;
+};
+
+template <class Body>
+Timing Timed(Body body) {
+  Cpu before = CpuSeconds();
+  auto start = Clock::now();
+  body();
+  Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds()};
+  timing.cpu.user -= before.user;
+  timing.cpu.system -= before.system;
+  return timing;
+}
+
+Timing Faster(const Timing& best, const Timing& next) {
+  return best.wall == 0 || next.wall < best.wall ? next : best;
+}
+
+// "cpu 0.123 s = 0.100 user + 0.023 system"
+std::string CpuText(const Cpu& cpu) {
   char text[96];
-  std::snprintf(text, sizeof text, "cpu %.3f s = %.3f user + %.3f system",
-                to.user + to.system - from.user - from.system, to.user - from.user,
-                to.system - from.system);
+  std::snprintf(text, sizeof text, "cpu %.3f s = %.3f user + %.3f system", cpu.user + cpu.system,
+                cpu.user, cpu.system);
   return text;
+}
+
+void PrintWays(const Timing& copy, const Timing& batched, size_t records) {
+  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s)\n", copy.wall, records / copy.wall,
+              CpuText(copy.cpu).c_str());
+  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s)\n", batched.wall,
+              records / batched.wall, batched.wall / copy.wall, CpuText(batched.cpu).c_str());
 }
 
 long PeakKilobytes() {
@@ -226,9 +249,11 @@ int Main(int argc, char** argv) {
   std::printf("season: %zu races, %zu runners, %.1f MB delivered\n", season.races, season.runners,
               season.bytes / 1e6);
 
+  // Each way is run `kRounds` times, alternating, and its fastest run counts: the disk is shared
+  // with whatever else the machine does, and a slow run says more about that than about us.
   auto copy = [&](const std::vector<Delivered>& delivered, const char* name) {
     ScratchDir home(name);
-    return Seconds([&] {
+    return Timed([&] {
       for (size_t i = 0; i < delivered.size(); ++i) {
         WriteFileAtomically(home.path() / ("delivered" + std::to_string(i) + ".jvd"),
                             delivered[i].content);
@@ -238,7 +263,7 @@ int Main(int argc, char** argv) {
   size_t storeBytes = 0;
   auto batched = [&](const std::vector<Delivered>& delivered, const char* name) {
     ScratchDir home(name);
-    double seconds = Seconds([&] {
+    Timing timing = Timed([&] {
       MadeFolders made;
       for (const auto& file : delivered) {
         StoreBatch batch(home.path());
@@ -254,18 +279,15 @@ int Main(int argc, char** argv) {
     for (auto& item : fs::recursive_directory_iterator(home.path())) {
       if (item.is_regular_file()) storeBytes += item.file_size();
     }
-    return seconds;
+    return timing;
   };
-  Cpu cpu[5];
-  cpu[0] = CpuSeconds();
-  double dayCopy = copy(season.files, "copy-days");
-  cpu[1] = CpuSeconds();
-  double dayBatched = batched(season.files, "batched-days");
-  cpu[2] = CpuSeconds();
-  double blockCopy = copy(season.blocks, "copy-blocks");
-  cpu[3] = CpuSeconds();
-  double blockBatched = batched(season.blocks, "batched-blocks");
-  cpu[4] = CpuSeconds();
+  Timing dayCopy, dayBatched, blockCopy, blockBatched;
+  for (int round = 0; round < kRounds; ++round) {
+    dayCopy = Faster(dayCopy, copy(season.files, "copy-days"));
+    dayBatched = Faster(dayBatched, batched(season.files, "batched-days"));
+    blockCopy = Faster(blockCopy, copy(season.blocks, "copy-blocks"));
+    blockBatched = Faster(blockBatched, batched(season.blocks, "batched-blocks"));
+  }
   long batchedPeak = PeakKilobytes();
 
   // Record by record on the first days only: each record reads and rewrites its files whole, so
@@ -276,35 +298,32 @@ int Main(int argc, char** argv) {
           std::min<size_t>(2 * static_cast<size_t>(singleDays), season.files.size()));
   size_t subsetRecords = Records(subset);
   ScratchDir singleHome("single");
-  double single = Seconds([&] {
-    SingleWriters writers(singleHome.path());
-    MadeFolders made;
-    for (const auto& file : subset) {
-      for (size_t at = 0; at + file.recordLength <= file.content.size(); at += file.recordLength) {
-        Route(singleHome.path(), std::string_view(file.content).substr(at, file.recordLength),
-              writers, made);
-      }
-    }
-  });
+  double single =
+      Timed([&] {
+        SingleWriters writers(singleHome.path());
+        MadeFolders made;
+        for (const auto& file : subset) {
+          for (size_t at = 0; at + file.recordLength <= file.content.size();
+               at += file.recordLength) {
+            Route(singleHome.path(), std::string_view(file.content).substr(at, file.recordLength),
+                  writers, made);
+          }
+        }
+      }).wall;
   double singleSeason = single / static_cast<double>(subsetRecords) * static_cast<double>(records);
 
-  std::printf("delivered as one file per race day and record type (%zu files):\n",
-              season.files.size());
-  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s)\n", dayCopy, records / dayCopy,
-              CpuText(cpu[0], cpu[1]).c_str());
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s)\n", dayBatched,
-              records / dayBatched, dayBatched / dayCopy, CpuText(cpu[1], cpu[2]).c_str());
-  std::printf("delivered as one file per four-week block and record type (%zu files):\n",
-              season.blocks.size());
-  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s)\n", blockCopy, records / blockCopy,
-              CpuText(cpu[2], cpu[3]).c_str());
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s)\n", blockBatched,
-              records / blockBatched, blockBatched / blockCopy, CpuText(cpu[3], cpu[4]).c_str());
+  std::printf("delivered as one file per race day and record type (%zu files), best of %d:\n",
+              season.files.size(), kRounds);
+  PrintWays(dayCopy, dayBatched, records);
+  std::printf(
+      "delivered as one file per four-week block and record type (%zu files), best of %d:\n",
+      season.blocks.size(), kRounds);
+  PrintWays(blockCopy, blockBatched, records);
   std::printf("  store after the season: %.1f MB\n", storeBytes / 1e6);
   std::printf("record by record    %7.3f s for the first %d days (%zu records) %9.0f records/s\n",
               single, singleDays, subsetRecords, subsetRecords / single);
   std::printf("  extrapolated to the season >= %.0f s: %.0f x the batched day files\n",
-              singleSeason, singleSeason / dayBatched);
+              singleSeason, singleSeason / dayBatched.wall);
   std::printf("peak memory: %ld MB with the season in memory, %ld MB after batched filing\n",
               baseline / 1024, batchedPeak / 1024);
   return 0;

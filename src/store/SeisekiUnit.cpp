@@ -112,15 +112,17 @@ std::string TkvSei::MakeRunCode(std::string_view record, std::string* whyNot) {
 
   bool letter = IsLetter(course[0]);
   int flags = (letter ? 8 : 0) + (*horse >= 16 ? 4 : 0) + *meeting / 16;
+  // Every part after the serial is one hexadecimal digit (all values checked to be below 16).
+  constexpr char kHex[] = "0123456789ABCDEF";
   std::string code = SerialHex(*serial);
-  code += SmallHex(flags);
+  code += kHex[flags];
   int place = course[0] - 'A' + 1;  // A = 1 ... O = 15; later letters give 0
-  code += letter ? (place <= 15 ? SmallHex(place) : std::string("0")) : std::string(1, course[0]);
+  code += letter ? (place <= 15 ? kHex[place] : '0') : course[0];
   code += course[1];
-  code += SmallHex(*meeting % 16);
-  code += SmallHex(*day);
-  code += SmallHex(*race);
-  code += SmallHex(*horse % 16);
+  code += kHex[*meeting % 16];
+  code += kHex[*day];
+  code += kHex[*race];
+  code += kHex[*horse % 16];
   return code;
 }
 
