@@ -96,7 +96,7 @@ fs::path Join(const fs::path& dataDir, std::string_view folder, std::string_view
     path += separator;
   }
   path += name;
-  return fs::path(path);
+  return fs::path(std::move(path));
 }
 
 fs::path Build(const fs::path& dataDir, StoreFile kind, std::string_view year,
