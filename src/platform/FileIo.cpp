@@ -102,7 +102,9 @@ AtomicReplaceSet::~AtomicReplaceSet() { RemoveTemps(0); }
 
 void AtomicReplaceSet::Stage(const std::filesystem::path& file,
                              const std::vector<std::string_view>& pieces) {
+  // Numbered within the set, so that two names of one file cannot share a temporary file.
   std::filesystem::path temp = TempFileFor(file);
+  temp += "." + std::to_string(m_staged.size());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw CannotCreate(file);
   bool ok = WriteAll(fd, pieces);
