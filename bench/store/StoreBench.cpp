@@ -1,7 +1,13 @@
 // Files a season-sized stream of final results (about 3,500 races and 48,000 runners) three
 // ways and prints the times: batched (one StoreBatch per delivered file, as the import does),
 // record by record (the single-record writers, on the first days of the season only, then
-// extrapolated), and a plain copy of the delivered bytes into files. Peak memory from getrusage.
+// extrapolated), and a plain copy of the delivered bytes into files (each replaced atomically, as
+// the store does). Copy and batched run three times, alternating, and the fastest run of each
+// counts. Each line also gives the processor time (in the program and in the kernel) and the
+// bytes written: delivered one file per race day, every day rewrites its meetings' files whole,
+// about five times the delivered bytes, each file waited for on disk. Peak memory from getrusage.
+//
+// Goals: batched within 4 x the copy, and at least 100 x faster than record by record.
 //
 //   bench_StoreBench [days filed record by record, default 8: the first block of three meetings]
 
@@ -10,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -200,17 +207,31 @@ Cpu CpuSeconds() {
   return Cpu{seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
+// Bytes this process has handed to write calls so far (Linux: /proc/self/io); 0 elsewhere.
+double WrittenBytes() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  double value = 0;
+  while (io >> name >> value) {
+    if (name == "wchar:") return value;
+  }
+  return 0;
+}
+
 struct Timing {
   double wall = 0;  // 0: not measured yet
   Cpu cpu;
+  double written = 0;  // bytes written
 };
 
 template <class Body>
 Timing Timed(Body body) {
   Cpu before = CpuSeconds();
+  double writtenBefore = WrittenBytes();
   auto start = Clock::now();
   body();
-  Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds()};
+  Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds(),
+                WrittenBytes() - writtenBefore};
   timing.cpu.user -= before.user;
   timing.cpu.system -= before.system;
   return timing;
@@ -228,11 +249,15 @@ std::string CpuText(const Cpu& cpu) {
   return text;
 }
 
+// The batched filing rewrites whole store files, so it writes several times the delivered bytes;
+// the last column says how many.
 void PrintWays(const Timing& copy, const Timing& batched, size_t records) {
-  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s)\n", copy.wall, records / copy.wall,
-              CpuText(copy.cpu).c_str());
-  std::printf("  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s)\n", batched.wall,
-              records / batched.wall, batched.wall / copy.wall, CpuText(batched.cpu).c_str());
+  std::printf("  plain copy        %7.3f s %9.0f records/s  (%s; wrote %.0f MB)\n", copy.wall,
+              records / copy.wall, CpuText(copy.cpu).c_str(), copy.written / 1e6);
+  std::printf(
+      "  batched           %7.3f s %9.0f records/s  %.2f x the copy  (%s; wrote %.0f MB, %.1f x)\n",
+      batched.wall, records / batched.wall, batched.wall / copy.wall, CpuText(batched.cpu).c_str(),
+      batched.written / 1e6, copy.written > 0 ? batched.written / copy.written : 0.0);
 }
 
 long PeakKilobytes() {
