@@ -20,8 +20,8 @@ constexpr size_t kFirstRun = 7;
 constexpr uint32_t kLastBlockNumber = 0xFFFF;
 constexpr size_t kWholeReadBytes = 64 * 1024;
 constexpr uint32_t kWholeReadShare = 4;  // ... or once this share of its blocks was read singly
-constexpr uint32_t kLargestGap = 8;       // unchanged blocks written along to join two patches
-constexpr uint32_t kChunkBlocks = 64;     // blocks read one by one are kept in chunks of this many
+constexpr uint32_t kLargestGap = 8;      // unchanged blocks written along to join two patches
+constexpr uint32_t kChunkBlocks = 64;    // blocks read one by one are kept in chunks of this many
 
 uint8_t ByteAt(const char* bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
