@@ -7,8 +7,8 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/DesktopPlayer.h"
 #include "jvlink/JvDataFiles.h"
+#include "platform/DesktopPlayer.h"
 #include "platform/FileIo.h"
 
 namespace kv {

@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "platform/DesktopPlayer.h"
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvLinkFixture.h"
+#include "platform/DesktopPlayer.h"
 
 namespace kv {
 namespace {

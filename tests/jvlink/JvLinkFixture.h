@@ -121,7 +121,7 @@ class JvLinkTest : public ::testing::Test {
     std::vector<std::string> trace;
     for (const Read& read : reads) {
       trace.push_back(read.result == jv::kEndOfFile ? "end " + read.fileName
-                                                 : std::to_string(read.result));
+                                                    : std::to_string(read.result));
     }
     return trace;
   }
