@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ProgramContext.h"
+
 namespace kv::cli {
 
 // What one kelvane-cli command gets: the folder that holds Data/ (--home, default DataDir), its own
@@ -31,6 +33,10 @@ struct RegisteredCommand {
   CommandFunction run;
 };
 std::vector<RegisteredCommand>& RegisteredCommands();
+
+// Points `program` at the store under context.home. False, with "no store at <path>" on err,
+// when that folder holds no Data/ folder.
+bool UseStore(CommandContext& context, ProgramContext& program);
 
 // Prints `message` on err and returns the exit status for a usage error (2).
 int UsageError(CommandContext& context, const std::string& message);

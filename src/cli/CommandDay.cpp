@@ -16,13 +16,9 @@
 namespace kv::cli {
 
 bool LoadCommandDay(CommandContext& context, ProgramContext& program, const std::string& date) {
-  program.DataDir = context.home;
   program.UserDir = UserDirPath();
   program.CsvDir = program.UserDir / "CSV";
-  if (!std::filesystem::is_directory(program.StorePath())) {
-    context.err << "no store at " << program.StorePath().string() << "\n";
-    return false;
-  }
+  if (!UseStore(context, program)) return false;
   if (date.size() != 8 || !ParseYmd(date)) {
     context.err << "not a date: " << date << "\n";
     return false;

@@ -27,11 +27,7 @@ int RunPositions(CommandContext& context) {
     return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   }
   ProgramContext program;
-  program.DataDir = context.home;
-  if (!std::filesystem::is_directory(program.StorePath())) {
-    context.err << "no store at " << program.StorePath().string() << "\n";
-    return 1;
-  }
+  if (!UseStore(context, program)) return 1;
   const PositionFileKind kind =
       args[0] == "add" ? PositionFileKind::Addition : PositionFileKind::Replacement;
   if (kind == PositionFileKind::Addition) LoadPositionList(program);

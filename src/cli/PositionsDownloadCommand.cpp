@@ -19,11 +19,7 @@ namespace kv::cli {
 
 int RunPositionsDownload(CommandContext& context, const std::string& url) {
   ProgramContext program;
-  program.DataDir = context.home;
-  if (!std::filesystem::is_directory(program.StorePath())) {
-    context.err << "no store at " << program.StorePath().string() << "\n";
-    return 1;
-  }
+  if (!UseStore(context, program)) return 1;
   // The network requests wait in an event loop, which needs an application object.
   std::unique_ptr<QCoreApplication> app;
   if (QCoreApplication::instance() == nullptr) {

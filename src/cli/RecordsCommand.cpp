@@ -46,11 +46,7 @@ int RunRecords(CommandContext& context) {
     return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   }
   ProgramContext program;
-  program.DataDir = context.home;
-  if (!std::filesystem::is_directory(program.StorePath())) {
-    context.err << "no store at " << program.StorePath().string() << "\n";
-    return 1;
-  }
+  if (!UseStore(context, program)) return 1;
   LoadReferenceTimes(program);
 
   context.out << "レコードタイム (" << RecordTimeFile(program).string()

@@ -37,11 +37,7 @@ int RunVariants(CommandContext& context) {
   if (!build && !rebuild) return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
 
   ProgramContext program;
-  program.DataDir = context.home;
-  if (!std::filesystem::is_directory(program.StorePath())) {
-    context.err << "no store at " << program.StorePath().string() << "\n";
-    return 1;
-  }
+  if (!UseStore(context, program)) return 1;
   LoadReferenceLists(program);
   const TkvKijunTime kijun(program);
   StatusProgress progress(context.err);

@@ -16,6 +16,13 @@ CommandRegistration::CommandRegistration(const char* name, const char* usage, Co
   RegisteredCommands().push_back({name, usage, run});
 }
 
+bool UseStore(CommandContext& context, ProgramContext& program) {
+  program.DataDir = context.home;
+  if (std::filesystem::is_directory(program.StorePath())) return true;
+  context.err << "no store at " << program.StorePath().string() << "\n";
+  return false;
+}
+
 int UsageError(CommandContext& context, const std::string& message) {
   context.err << message << "\n";
   return 2;
