@@ -26,6 +26,7 @@
 #include "store/SeisekiUnit.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
+#include "store/UmaUnit.h"
 
 namespace kv {
 namespace {
@@ -383,10 +384,19 @@ void ExportReferenceTables(ExportRun& run, Writers& writers) {
     writers["jockeys"].Write({line.substr(0, 5), Number(line, 7, 6), Number(line, 13, 6),
                               Number(line, 19, 6), Number(line, 25, 6)});
   }
-  const TkvSei results(program.DataDir);
+  // Registration numbers in order keep the horses of one index pair (birth year) together, so
+  // each pair is opened once.
+  std::unique_ptr<HorseIndexPair> pair;
+  std::filesystem::path pairName;
   for (const auto& [horseId, name] : run.HorseNames) {
-    std::vector<std::string> runs;
-    writers["horses"].Write({horseId, name, int64_t{results.HorseRuns(horseId, runs)}});
+    const std::optional<std::filesystem::path> wanted = HorseIndexName(program.DataDir, horseId);
+    if (!wanted) continue;
+    if (!pair || *wanted != pairName) {
+      pairName = *wanted;
+      pair = std::make_unique<HorseIndexPair>(pairName);
+    }
+    const size_t runs = pair->HasDataFile() ? pair->Runs(horseId.substr(4)).size() : 0;
+    writers["horses"].Write({horseId, name, static_cast<int64_t>(runs)});
   }
 }
 
