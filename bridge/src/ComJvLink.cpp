@@ -1,7 +1,10 @@
 #include "ComJvLink.h"
 
-#include <oleauto.h>
+// windows.h first: the other Win32 headers build on it.
+// clang-format off
 #include <windows.h>
+#include <oleauto.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,11 @@
 // kelvane-jvbridge: writes what JV-Link delivers into a folder that Kelvane's import reads.
 
+// windows.h first: the other Win32 headers build on it.
+// clang-format off
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstdio>
 #include <iostream>

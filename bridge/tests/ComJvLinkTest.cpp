@@ -2,8 +2,11 @@
 // operations by name, with by-reference out parameters and a SAFEARRAY of bytes from JVGets, as
 // the JV-Link server does. Runs on Windows (or under wine).
 
-#include <oleauto.h>
+// windows.h first: the other Win32 headers build on it.
+// clang-format off
 #include <windows.h>
+#include <oleauto.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstring>
