@@ -107,15 +107,16 @@ bool ImportController::Start(const std::string& dataSpec, const std::string& fro
     EndImport();
     return true;
   }
-  SaveImportSettings(result != jv::kOk && result != jv::kNoData);
+  SaveImportSettings(result == jv::kOk);
   if (!m_timerRunning) EndImport();
   return true;
 }
 
 void ImportController::OpenAnswered(int result) {
   if (result == jv::kNoData) {
+    // Nothing newer than the start time asked for: the next normal import must still start where
+    // the last delivery ended, not at a start time chosen for this one.
     m_view.AddLog(std::string("該当データなし") + kCrLf);
-    m_state.rememberedFromTime = m_state.lastFileTimestamp;
     m_outcome.kind = ImportOutcome::Kind::NoData;
     Close();
     return;
@@ -309,16 +310,17 @@ void ImportController::RoutingFailed(const std::string& message) {
   m_view.ShowError(message);
 }
 
-void ImportController::SaveImportSettings(bool openFailed) {
+void ImportController::SaveImportSettings(bool opened) {
   if (!m_settings.Open()) {
     m_view.AddLog(std::string("設定を保存できません: ") + kSettingsKeyPath + kCrLf);
     return;
   }
   if (!m_dataSpec.empty()) m_settings.Write("Request", m_dataSpec);
-  // A JVOpen that failed hands back no timestamp; the start time of the next import stays.
+  // Only an opened delivery moves the start time of the next import: a JVOpen that found nothing
+  // or failed has delivered nothing that a later start time could skip.
   const std::string fromTime =
       m_state.cancelled ? m_state.rememberedFromTime : m_state.lastFileTimestamp;
-  if (!openFailed && !fromTime.empty()) {
+  if (opened && !fromTime.empty()) {
     m_settings.Write("FromTime", fromTime);
     m_fromTimeAdvanced = fromTime != m_storedFromTime;
   }

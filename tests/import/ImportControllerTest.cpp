@@ -252,15 +252,46 @@ TEST_F(Controller, ChangedCoursesChooseTheTrackVariantRebuild) {
   }
 }
 
-TEST_F(Controller, OpenWithoutDataOrWithAnError) {
-  ImportedBefore();
-  link.openResult = jv::kNoData;
-  controller.Start("RACEDIFF", "20190710000000", ImportOption::Normal);
-  EXPECT_TRUE(view.Logged("該当データなし\r\n"));
-  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
-  EXPECT_EQ(Stored("FromTime"), "20190710000000");
-  EXPECT_EQ(link.calls.back(), "JVClose");
+// Nothing after the start time: FromTime, and the start time the next normal import proposes,
+// stay where they were, whatever start time was asked for.
+TEST_F(Controller, OpenWithoutDataLeavesFromTime) {
+  struct Case {
+    const char* name;
+    const char* from;
+    ImportOption option;
+  };
+  for (const Case& c : {Case{"normal, later start", "20300101000000", ImportOption::Normal},
+                        Case{"quick setup", "20190721000000", ImportOption::QuickSetup},
+                        Case{"full setup", "20080719000000", ImportOption::FullSetup}}) {
+    SCOPED_TRACE(c.name);
+    ImportedBefore();
+    link.openResult = jv::kNoData;
+    view = RecordingView();
+    controller.Start("RACEDIFF", c.from, c.option);
+    EXPECT_TRUE(view.Logged("該当データなし\r\n"));
+    EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
+    EXPECT_EQ(link.calls.back(), "JVClose");
+    EXPECT_EQ(Stored("FromTime"), kOldTime);
+    EXPECT_EQ(state.rememberedFromTime, kOldTime);
+    EXPECT_EQ(controller.FromDateFor(ImportOption::Normal), kOldTime);
+    EXPECT_EQ(context.HeaderFromTime, "20190701");
+    EXPECT_FALSE(view.LoggedPart("FromTime は"));
+  }
+}
 
+TEST_F(Controller, QuickSetupOfAnEmptyStoreThatFindsNothingStoresNoFromTime) {
+  controller.Show();
+  link.openResult = jv::kNoData;
+  controller.Start("RACEDIFF", "20190721000000", ImportOption::QuickSetup);
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
+  EXPECT_EQ(Stored("FromTime"), "<none>");
+  EXPECT_EQ(Stored("Request"), "RACEDIFF");
+  EXPECT_EQ(state.rememberedFromTime, "");
+}
+
+TEST_F(Controller, OpenWithAnError) {
+  ImportedBefore();
+  settings.Write("FromTime", "20190710000000");
   link.openResult = jv::kBadDataSpec;
   view = RecordingView();
   controller.Start("RACX", "20190712000000", ImportOption::Normal);

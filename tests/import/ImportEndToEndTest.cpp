@@ -233,6 +233,11 @@ TEST_F(EndToEnd, CommandLineImport) {
   run = RunCli(config, homeArg + "import");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_THAT(run.out, HasSubstr("該当データなし"));
+  // A start time past every delivery finds nothing and must not become the stored FromTime, or
+  // the next normal import would pass over the second day.
+  run = RunCli(config, homeArg + "import --from 20300101000000");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("該当データなし"));
 
   WriteDay(source, kSecond);
   const fs::path runners = source / ("SEVM" + kSecond.date + kSecond.timestamp + ".jvd");
