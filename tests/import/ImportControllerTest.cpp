@@ -7,6 +7,7 @@
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/RecTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/VariantStore.h"
 #include "shell/SettingsStore.h"
 #include "store/SeisekiUnit.h"
 #include "store/StorePaths.h"
@@ -250,6 +251,35 @@ TEST_F(Controller, ChangedCoursesChooseTheTrackVariantRebuild) {
     TkvKijunTime(context).LoadTrackVariants(saved, TrackVariantFile(context));
     EXPECT_EQ(saved.Contains("2019921"), c.otherCourseKept);
   }
+}
+
+// Three imports in one run of the program: the second brings a faster record time and rebuilds
+// the day's variant; the third must not write the value from before the rebuild back.
+TEST_F(Controller, TrackVariantRebuildHoldsForTheLaterImportsOfTheRun) {
+  testing::VariantStore races(context);
+  testing::VariantRace race;
+  race.date = "20190720";
+  race.runners = {{1, 1000}};  // 1:40.0 over 1600 m of turf at Tokyo
+  races.Add(race);
+  races.Flush();
+  TkvRecTime(context).MergeRecordTime(RcRecord(5, 1600, 11, "1368"), RecordTimeFile(context), "");
+  TkvRecTime(context).LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
+  auto importRecord = [&](const std::string& record) {
+    link = ScriptedLink();
+    link.files = {{"RCVM20190721180000.jvd", {record}}};
+    controller.Start("DIFF", kOldTime, ImportOption::Normal);
+    EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+    NameValueList saved;
+    TkvKijunTime(context).LoadTrackVariants(saved, TrackVariantFile(context));
+    EXPECT_EQ(context.TrackVariantList.Lines(), saved.Lines()) << "the list and Dornet.dat agree";
+    return saved.Lines();
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(importRecord(RcRecord(5, 1600, 11, "1400")), Lines{"2019531=2019531009680000"});
+  EXPECT_EQ(importRecord(RcRecord(5, 1600, 11, "1358")), Lines{"2019531=2019531009580000"});
+  EXPECT_EQ(state.changedCourses, "5");
+  EXPECT_EQ(importRecord(RcRecord(5, 1600, 11, "1400")), Lines{"2019531=2019531009580000"});
+  EXPECT_EQ(state.changedCourses, "");
 }
 
 // Nothing after the start time: FromTime, and the start time the next normal import proposes,
