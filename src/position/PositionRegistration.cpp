@@ -88,11 +88,15 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
   return added;
 }
 
-void ReplaceAll(const ProgramContext& context, const std::filesystem::path& candidate) {
+// The new data set becomes PositionIndex at once: an addition later in the same run writes
+// position.dat from the index, and would otherwise drop the races this one brought.
+void ReplaceAll(ProgramContext& context, const std::filesystem::path& candidate) {
   const auto bytes = ReadFileBytes(candidate);
   if (!bytes) throw KvError("Cannot read " + candidate.string());
-  TByn::CountRecords(*bytes, candidate);  // a damaged data set must not replace a sound one
+  // A damaged data set must not replace a sound one.
+  std::vector<std::string> index = TByn::IndexEntries(*bytes, candidate);
   WriteFileAtomically(context.StorePath() / "position.dat", *bytes);
+  context.PositionIndex.Assign(std::move(index));
 }
 
 }  // namespace

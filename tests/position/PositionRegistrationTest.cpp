@@ -92,8 +92,26 @@ TEST_F(Registration, AdditionWinsOverReplacementWhichWaitsForTheNextRun) {
   const auto second = RegisterPositions(context, settings, progress);
   EXPECT_EQ(second.result, Result::Registered);
   EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(6)});
-  EXPECT_EQ(context.PositionIndex.Count(), 1u);  // a replacement takes effect at the next start
+  EXPECT_EQ(context.PositionIndex.Lines(), std::vector<std::string>{TByn::IndexEntry(Race(6))});
   EXPECT_EQ(settings.Read("LastPos"), "20190803");
+}
+
+// The desktop keeps PositionIndex for the whole run: an addition after a replacement writes
+// position.dat from it, so the replacement must have put its races there.
+TEST_F(Registration, AdditionAfterAReplacementKeepsTheReplacedRaces) {
+  Place(Store(), {1}, 1);
+  byn.LoadPositionIndex(context.PositionIndex, Store());
+  Place(User("Position.dat"), {1, 2, 3}, 2);
+  ASSERT_EQ(RegisterPositions(context, settings, progress).result, Result::Registered);
+  Place(User("LastPos.dat"), {4}, 3);
+  const auto added = RegisterPositions(context, settings, progress);
+  ASSERT_EQ(added.result, Result::Registered);
+  EXPECT_EQ(added.addedRaces, 1u);
+  const std::vector<std::string> all{Race(1), Race(2), Race(3), Race(4)};
+  EXPECT_EQ(StoredLines(), all);
+  NameValueList reloaded;
+  byn.LoadPositionIndex(reloaded, Store());
+  EXPECT_EQ(context.PositionIndex.Lines(), reloaded.Lines());
 }
 
 TEST_F(Registration, SameDayAsLastPosIsSetAsideAsOld) {
