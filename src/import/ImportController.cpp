@@ -98,6 +98,9 @@ bool ImportController::Start(const std::string& dataSpec, const std::string& fro
   m_view.SetBusy(true);
   const int result = m_link.JVOpen(dataSpec, fromDate, JvOpenOption(option), m_state.readCount,
                                    m_state.downloadCount, m_state.lastFileTimestamp);
+  for (const std::string& name : m_link.SkippedFiles()) {
+    m_view.AddLog("ファイル名に正しい日時がないため読み飛ばしました: " + name);
+  }
   try {
     OpenAnswered(result);
   } catch (const std::exception& e) {
