@@ -153,15 +153,21 @@ TEST_F(Registration, ClosedSettingsKeyStillRegisters) {
   EXPECT_EQ(context.HeaderLastPos, "20190731");
 }
 
-TEST_F(Registration, DamagedCandidateChangesNothing) {
+TEST_F(Registration, DamagedOrRacelessCandidateChangesNothing) {
   Place(Store(), {1}, 1);
-  WriteFileAtomically(User("Position.dat"), std::string("\xFF\xFF\xFF\x7F\x12", 5));
-  SetFileDay(User("Position.dat"), 2019, 8, 9);
-  EXPECT_THROW(RegisterPositions(context, settings, progress), KvError);
-  EXPECT_TRUE(std::filesystem::exists(User("Position.dat")));
-  EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(1)});
-  EXPECT_EQ(settings.Read("LastPos"), "20190801");
-  EXPECT_EQ(progress.texts.back(), "");
+  byn.LoadPositionIndex(context.PositionIndex, Store());
+  for (const std::string& bytes :
+       {std::string("\xFF\xFF\xFF\x7F\x12", 5), std::string(), std::string(4096, '\0')}) {
+    SCOPED_TRACE(bytes.size());
+    WriteFileAtomically(User("Position.dat"), bytes);
+    SetFileDay(User("Position.dat"), 2019, 8, 9);
+    EXPECT_THROW(RegisterPositions(context, settings, progress), KvError);
+    EXPECT_TRUE(std::filesystem::exists(User("Position.dat")));
+    EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(1)});
+    EXPECT_EQ(context.PositionIndex.Lines(), std::vector<std::string>{TByn::IndexEntry(Race(1))});
+    EXPECT_EQ(settings.Read("LastPos"), "20190801");
+    EXPECT_EQ(progress.texts.back(), "");
+  }
 }
 
 TEST(PositionNewerTest, OnlyAStrictlyLaterDayIsNewer) {
