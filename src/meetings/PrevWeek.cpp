@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "meetings/JockeyTally.h"
+#include "store/JockeyTally.h"
 #include "meetings/MeetingDay.h"
 #include "store/CalendarUnit.h"
 #include "store/JvRecord.h"
