@@ -10,6 +10,7 @@
 #include "platform/KvError.h"
 #include "position/PositionRegistration.h"
 #include "position/ui/DLDlg.h"
+#include "position/ui/PositionUrlDialog.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 
@@ -116,6 +117,10 @@ void InstallPositionData(TfrmMain& main) {
   main.EnableCommand(QStringLiteral("A1"), QStringLiteral("ButtonPositionData"),
                      [window] { A1Click(*window); });
   main.EnableCommand(QStringLiteral("M1"), QString(), [window] { M1Click(*window); });
+  main.EnableCommand(QStringLiteral("PosUrl1"), QString(), [window] {
+    TPosUrlDlg dialog(window->Settings(), window);
+    dialog.exec();
+  });
   main.AddActivationDuty([window] { RunDownloadDuty(*window); });
 }
 

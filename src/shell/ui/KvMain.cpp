@@ -182,6 +182,7 @@ void TfrmMain::BuildMenu() {
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
   AddAction(options, "JVLinkL1", QStringLiteral("JVLink設定(&L)"));
+  AddAction(options, "PosUrl1", QStringLiteral("展開データ取得先(&D)"));
   options->addSeparator();
   AddAction(options, "U1", QStringLiteral("ユーザーフィルター(&U)"));
   AddAction(options, "G1", QStringLiteral("フィルターのインポート(&G)"));
