@@ -297,11 +297,40 @@ void TfrmMain::changeEvent(QEvent* event) {
   }
   // A modal dialog that a duty opens hands activation back when it closes; running the duties
   // from inside that dialog's own event loop would stack dialog upon dialog.
+  RunActivationDuties();
+}
+
+void TfrmMain::RunActivationDuties() {
   if (m_runningActivationDuties || !m_activationDutiesArmed) return;
   m_activationDutiesArmed = false;
   m_runningActivationDuties = true;
   for (const auto& duty : m_activationDuties) duty();
   m_runningActivationDuties = false;
+}
+
+void TfrmMain::StoreErased() {
+  ProgramContext& c = m_context;
+  for (NameValueList* list :
+       {&c.PositionIndex, &c.TrackVariantList, &c.RecordTimeList, &c.FurlongStdList, &c.FilterList,
+        &c.ParamList, &c.PrevWeekTally, &c.ThisWeekTally, &c.ThisWeekDays, &c.PrevWeekDays,
+        &c.JockeyList, &c.RatioList}) {
+    list->Clear();
+  }
+  c.PrevWeekDayCount = 0;
+  c.CurrentMeetingDay = TYMD{};
+  try {
+    CreateFolderTrees(c, c.UserDir, c.DataDir);
+    QDir::setCurrent(QString::fromStdString(c.DataDir.string()));
+    RunStartupLoads(c);
+  } catch (const KvError& e) {
+    QMessageBox::critical(this, QStringLiteral("Kelvane"), QString::fromUtf8(e.what()));
+  }
+  m_activationDutiesArmed = true;
+  emit activationDutiesArmed();
+  // The user is at the program: the activation that returns from the closed confirmation is the
+  // next one. Where none comes (no window manager), the duties run from here; once run, they are
+  // disarmed, so a late activation does not run them twice.
+  QTimer::singleShot(0, this, &TfrmMain::RunActivationDuties);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
