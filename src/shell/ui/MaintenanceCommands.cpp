@@ -1,6 +1,7 @@
 #include "shell/ui/MaintenanceCommands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -9,6 +10,8 @@
 
 #include "jvlink/JvLink.h"
 #include "shell/Recovery.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/HelpGuide.h"
 #include "shell/ui/KvMain.h"
 #include "shell/ui/Trash.h"
 
@@ -92,6 +95,11 @@ void InstallMaintenanceCommands(TfrmMain& main) {
   auto* erase = new TEraseDlg(&main);
   main.EnableCommand(QStringLiteral("E1"), QString(), [&main, erase] {
     if (erase->exec() == QDialog::Accepted) EraseData(main);
+  });
+  main.EnableCommand(QStringLiteral("C1"), QString(), [&main] {
+    if (!OpenHelpGuide(QCoreApplication::applicationDirPath())) {
+      main.CautionBox()->ShowMessage(QStringLiteral("ヘルプファイルが見つかりません。"));
+    }
   });
   auto* recover = new TRecoverDlg(&main);
   main.EnableCommand(QStringLiteral("R1"), QString(), [&main, recover] {

@@ -28,7 +28,8 @@ class TEraseDlg : public QDialog {
 void EraseData(TfrmMain& main);
 
 // The maintenance commands of the main window that these builds carry: "データ消去(&E)" (E1,
-// TEraseDlg then EraseData), "リカバリー(&R)" (puts
+// TEraseDlg then EraseData), "ヘルプ：目次(&C)" (C1, the user guide in the desktop's browser, or
+// the caution box when it is missing), "リカバリー(&R)" (puts
 // back Request and FromTime from their backups, then shows TRecoverDlg) and "JVファイル消去(&Z)"
 // (asks for a file name and deletes that downloaded file through JVFiledelete, logging the
 // result line).
