@@ -309,6 +309,8 @@ void TfrmMain::RunActivationDuties() {
 }
 
 void TfrmMain::StoreErased() {
+  // The child windows show days of the store that is gone.
+  m_mdi->closeAllSubWindows();
   ProgramContext& c = m_context;
   for (NameValueList* list :
        {&c.PositionIndex, &c.TrackVariantList, &c.RecordTimeList, &c.FurlongStdList, &c.FilterList,

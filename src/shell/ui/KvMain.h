@@ -72,11 +72,11 @@ class TfrmMain : public QMainWindow {
   // The application went to the background or came back; leaving arms the activation duties.
   void ApplicationStateChanged(Qt::ApplicationState state);
 
-  // After the store went away (data erase): DataDir and its data folders are made again, empty,
-  // and are the working folder again; every list filled from the store is emptied and the
-  // start-up loads run on the empty store; CurrentMeetingDay is emptied. The activation duties
-  // are armed (activationDutiesArmed) and run as the next activation, so that the import dialog
-  // opens on the empty store.
+  // After the store went away (data erase): the child windows close, DataDir and its data folders
+  // are made again, empty, and are the working folder again; every list filled from the store is
+  // emptied and the start-up loads run on the empty store; CurrentMeetingDay is emptied. The
+  // activation duties are armed (activationDutiesArmed) and run as the next activation, so that the
+  // import dialog opens on the empty store.
   void StoreErased();
 
  signals:
