@@ -61,11 +61,11 @@ std::vector<ComboItem> FilterSurfaceItems(const NameValueList& recordTimes,
       {"1", "芝"}, {"2", "ダート"}, {"3", "障害"}};
   std::vector<ComboItem> items;
   for (const auto& [code, label] : kSurfaces) {
-    const bool found = std::any_of(
-        recordTimes.Lines().begin(), recordTimes.Lines().end(), [&](const std::string& line) {
-          return line.size() >= 8 && line.compare(0, 2, course) == 0 &&
-                 TrackOnSurface(course, FieldInt(line, 7, 2, -1), code);
-        });
+    const bool found = std::any_of(recordTimes.Lines().begin(), recordTimes.Lines().end(),
+                                   [&](const std::string& line) {
+                                     return line.size() >= 8 && line.compare(0, 2, course) == 0 &&
+                                            TrackOnSurface(course, FieldInt(line, 7, 2, -1), code);
+                                   });
     if (found) items.push_back({code, label});
   }
   return items;
@@ -89,9 +89,9 @@ std::vector<ComboItem> FilterDistanceItems(const NameValueList& recordTimes,
 
 const std::vector<ComboItem>& FilterRaceTypeItems() {
   static const std::vector<ComboItem> items = {
-      {"11", "サラ系2歳"},        {"12", "サラ系3歳"},        {"13", "サラ系3歳以上"},
-      {"14", "サラ系4歳以上"},    {"18", "サラ障害3歳以上"},  {"19", "サラ障害4歳以上"},
-      {"21", "アラブ系2歳"},      {"22", "アラブ系3歳"},      {"23", "アラブ系3歳以上"},
+      {"11", "サラ系2歳"},      {"12", "サラ系3歳"},       {"13", "サラ系3歳以上"},
+      {"14", "サラ系4歳以上"},  {"18", "サラ障害3歳以上"}, {"19", "サラ障害4歳以上"},
+      {"21", "アラブ系2歳"},    {"22", "アラブ系3歳"},     {"23", "アラブ系3歳以上"},
       {"24", "アラブ系4歳以上"}};
   return items;
 }
@@ -155,10 +155,12 @@ ShownFilter ShowFilterValue(std::string_view keyedLine) {
   for (size_t k = 0; k < kFilterItemCount; ++k) {
     const FilterBound& bound = record->bounds[k];
     if (bound.lower > 0) shown.form.lower[k] = std::to_string(bound.lower);
-    if (bound.upper < AllNines(FilterItems()[k].width)) shown.form.upper[k] = std::to_string(bound.upper);
+    if (bound.upper < AllNines(FilterItems()[k].width))
+      shown.form.upper[k] = std::to_string(bound.upper);
   }
   if (record->category >= '0' && record->category <= '2') shown.category = record->category - '0';
-  if (record->classMove >= '0' && record->classMove <= '2') shown.classMove = record->classMove - '0';
+  if (record->classMove >= '0' && record->classMove <= '2')
+    shown.classMove = record->classMove - '0';
   return shown;
 }
 

@@ -25,7 +25,8 @@ struct ComboItem {
 // course names.
 std::vector<ComboItem> FilterCourseItems(const NameValueList& recordTimes);
 // "コース": the surfaces found among the keys of `course`: "1" 芝, "2" ダート, "3" 障害.
-std::vector<ComboItem> FilterSurfaceItems(const NameValueList& recordTimes, std::string_view course);
+std::vector<ComboItem> FilterSurfaceItems(const NameValueList& recordTimes,
+                                          std::string_view course);
 // "距離": the distinct CourseKeys of `course` on `surface`, sorted, shown as the distance followed
 // by "m（外）" for track codes 12 and 18 and "m" otherwise.
 std::vector<ComboItem> FilterDistanceItems(const NameValueList& recordTimes,

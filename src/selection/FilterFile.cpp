@@ -80,7 +80,8 @@ std::optional<FilterRecord> ParseFilterLine(std::string_view line) {
     const FilterItemSpec& item = FilterItems()[k];
     const auto width = static_cast<size_t>(item.width);
     const auto lower = BoundValue(line.substr(item.linePos - 1, width), 0);
-    const auto upper = BoundValue(line.substr(item.linePos - 1 + width, width), AllNines(item.width));
+    const auto upper =
+        BoundValue(line.substr(item.linePos - 1 + width, width), AllNines(item.width));
     if (!lower || !upper) return std::nullopt;
     record.bounds[k] = {*lower, *upper};
   }

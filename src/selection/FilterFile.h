@@ -23,7 +23,7 @@ inline constexpr size_t kLegacyFilterLineLength = 238;  // items 15-20 with thre
 inline constexpr size_t kFilterKeyLength = 14;
 inline constexpr size_t kFilterValueLength = kFilterLineLength - kFilterKeyLength;
 inline constexpr size_t kFilterItemCount = 34;
-inline constexpr size_t kFilterCategoryPos = 15;   // 1-based line position
+inline constexpr size_t kFilterCategoryPos = 15;    // 1-based line position
 inline constexpr size_t kFilterClassMovePos = 194;  // 1-based line position
 
 // One item a filter bounds: its editor label, the digits of each bound, the highest value the

@@ -21,29 +21,47 @@ std::string FilterSurfaceMark(int trackCode) {
 
 std::string FilterRaceTypeText(int raceType) {
   switch (raceType) {
-    case 11: return "サラ系２歳";
-    case 12: return "サラ系３歳";
-    case 13: return "サラ系３歳上";
-    case 14: return "サラ系４歳上";
-    case 18: return "障害３歳上";
-    case 19: return "障害４歳上";
-    case 21: return "アラ系２歳";
-    case 22: return "アラ系３歳";
-    case 23: return "アラ系３歳上";
-    case 24: return "アラ系４歳上";
-    default: return "　";
+    case 11:
+      return "サラ系２歳";
+    case 12:
+      return "サラ系３歳";
+    case 13:
+      return "サラ系３歳上";
+    case 14:
+      return "サラ系４歳上";
+    case 18:
+      return "障害３歳上";
+    case 19:
+      return "障害４歳上";
+    case 21:
+      return "アラ系２歳";
+    case 22:
+      return "アラ系３歳";
+    case 23:
+      return "アラ系３歳上";
+    case 24:
+      return "アラ系４歳上";
+    default:
+      return "　";
   }
 }
 
 std::string FilterConditionText(int condition) {
   switch (condition) {
-    case 0: return "　";
-    case 701: return "新馬";
-    case 702: return "未出走";
-    case 703: return "未勝利";
-    case 999: return "オープン";
-    case 1000: return "重賞";
-    default: return std::to_string(condition) + "00万下";
+    case 0:
+      return "　";
+    case 701:
+      return "新馬";
+    case 702:
+      return "未出走";
+    case 703:
+      return "未勝利";
+    case 999:
+      return "オープン";
+    case 1000:
+      return "重賞";
+    default:
+      return std::to_string(condition) + "00万下";
   }
 }
 

@@ -25,7 +25,8 @@ int32_t Corrected(int32_t value, int32_t hosei) {
 }  // namespace
 
 std::string FilterRaceKey(const TRaceList& race) {
-  const bool stakes = race.Grade.size() == 1 && kStakesGrades.find(race.Grade[0]) != std::string::npos;
+  const bool stakes =
+      race.Grade.size() == 1 && kStakesGrades.find(race.Grade[0]) != std::string::npos;
   return race.CourseCode + race.Distance + race.TrackCode + race.RaceType +
          (stakes ? std::string("1000") : "0" + race.ClassCode);
 }
@@ -72,12 +73,13 @@ bool MeetsFilter(const FilterRecord& filter, const std::array<int32_t, kFilterIt
   return true;
 }
 
-std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi,
-                         const THorse& horse, const std::vector<std::string>& filterLines) {
+std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi, const THorse& horse,
+                         const std::vector<std::string>& filterLines) {
   std::string result = "000";
   const auto values = FilterRunnerValues(kai, nichi, horse);
   for (const std::string& line : filterLines) {
-    if (line.size() < kFilterKeyLength || std::string_view(line).substr(0, kFilterKeyLength) != raceKey) {
+    if (line.size() < kFilterKeyLength ||
+        std::string_view(line).substr(0, kFilterKeyLength) != raceKey) {
       continue;
     }
     const auto filter = ParseFilterLine(line);

@@ -36,8 +36,8 @@ bool MeetsFilter(const FilterRecord& filter, const std::array<int32_t, kFilterIt
 // 250 characters) under `raceKey`, of category A, B or C, is met by the runner. A line that
 // cannot be read (wrong length, a bound that is not digits) or whose category is not 0-2 never
 // matches.
-std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi,
-                         const THorse& horse, const std::vector<std::string>& filterLines);
+std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi, const THorse& horse,
+                         const std::vector<std::string>& filterLines);
 
 // For categories A, B and C the horse numbers ("%2d") of the first Registered runners of the
 // race (never beyond its Horses) that match, each list sorted; runners with horse number 0 are

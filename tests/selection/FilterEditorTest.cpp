@@ -1,8 +1,7 @@
-#include "selection/FilterEditor.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/FileIo.h"
+#include "selection/FilterEditor.h"
 #include "selection/FilterFixtures.h"
 #include "store/LineFile.h"
 #include "support/TempDir.h"
@@ -89,7 +88,8 @@ TEST(FilterEditor, ValueOfBracketOneToFourAndItsShowing) {
   const std::string value = BuildFilterValue(form, 1, 0);
   ASSERT_EQ(value.size(), kFilterValueLength);
   const std::string line = "05240011130005" + value;
-  const FilterRecord expected = filtertest::Bounded(filtertest::OpenFilter("05240011130005", '1'), 2, 1, 4);
+  const FilterRecord expected =
+      filtertest::Bounded(filtertest::OpenFilter("05240011130005", '1'), 2, 1, 4);
   FilterRecord withMove = expected;
   withMove.classMove = '0';
   EXPECT_EQ(line, FormatFilterLine(withMove));

@@ -1,8 +1,7 @@
-#include "selection/FilterExchange.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/FileIo.h"
+#include "selection/FilterExchange.h"
 #include "selection/FilterFixtures.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,7 @@
-#include "selection/FilterFile.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/FileIo.h"
+#include "selection/FilterFile.h"
 #include "selection/FilterFixtures.h"
 #include "store/LineFile.h"
 #include "support/TempDir.h"
@@ -19,10 +18,10 @@ TEST(FilterFile, BracketOneToFourIsStoredAtPositions24And25) {
   EXPECT_EQ(line.substr(0, 15), "052400111300050");
   EXPECT_EQ(line.substr(15, 8), "00990099");  // 回次 and 日次 without limits
   EXPECT_EQ(line.substr(23, 2), "14");
-  EXPECT_EQ(line.substr(25, 6), "000999");                  // 芝テンNew
-  EXPECT_EQ(line.substr(97, 8), "00009999");                // テン指New
-  EXPECT_EQ(line[193], '2');                                // 現級
-  EXPECT_EQ(line.substr(242, 8), "00009999");               // ロス
+  EXPECT_EQ(line.substr(25, 6), "000999");     // 芝テンNew
+  EXPECT_EQ(line.substr(97, 8), "00009999");   // テン指New
+  EXPECT_EQ(line[193], '2');                   // 現級
+  EXPECT_EQ(line.substr(242, 8), "00009999");  // ロス
   const auto back = ParseFilterLine(line);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->bounds[2].lower, 1);

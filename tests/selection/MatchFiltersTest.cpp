@@ -1,9 +1,8 @@
-#include "selection/MatchFilters.h"
-
 #include <gtest/gtest.h>
 
 #include "selection/FilterFixtures.h"
 #include "selection/FilterResultTexts.h"
+#include "selection/MatchFilters.h"
 
 namespace kv {
 namespace {
@@ -31,9 +30,8 @@ TEST(MatchFilters, RaceKeyTakesStakesAsCondition1000) {
 TEST(MatchFilters, RunnerValuesFollowTheStoredTexts) {
   const auto values = FilterRunnerValues(2, 7, FilteredRunner(5, 3, 1010));
   const std::array<int32_t, kFilterItemCount> expected = {
-      2,    7,    3,    350, 345, 348, 360, 355,  358, 340, 335, 338,
-      345,  340,  343,  950, 980, 960, 970, 990,  975, 1000, 1020, 1010,
-      990,  1009, 1000, 990, 1010, 1000, 980, 1000, 990, 1010};
+      2,   7,   3,   350, 345,  348,  360,  355, 358,  340,  335, 338,  345,  340, 343,  950, 980,
+      960, 970, 990, 975, 1000, 1020, 1010, 990, 1009, 1000, 990, 1010, 1000, 980, 1000, 990, 1010};
   EXPECT_EQ(values, expected);
   // Only the characters present count; Hosei 0 gives no corrected values.
   THorse bare;
@@ -66,8 +64,8 @@ TEST(MatchFilters, BoundsAgainstRunners) {
       {"日次 7-7", Bounded(OpenFilter(), 1, 7, 7), FilteredRunner(1, 1), true},
       {"補正New >= 995 with Hosei 1010 (990)", Bounded(OpenFilter(), 24, 995, 9999),
        FilteredRunner(1, 1, 1010), false},
-      {"着補New <= 990 with Hosei 1000", Bounded(OpenFilter(), 30, 0, 990),
-       FilteredRunner(1, 1), true},
+      {"着補New <= 990 with Hosei 1000", Bounded(OpenFilter(), 30, 0, 990), FilteredRunner(1, 1),
+       true},
       {"ダテンMax >= 356 against 355", Bounded(OpenFilter(), 7, 356, 999), FilteredRunner(1, 1),
        false},
   };
@@ -80,9 +78,9 @@ TEST(MatchFilters, CategoriesOfMatchingLinesOfTheRaceKeyOnly) {
   const std::vector<std::string> lines = {
       FormatFilterLine(OpenFilter(kKey, '0')),
       FormatFilterLine(Bounded(OpenFilter(kKey, '1'), 2, 5, 8)),  // B: outer brackets only
-      FormatFilterLine(OpenFilter("05240011131000", '1')),         // another key
-      FormatFilterLine(OpenFilter(kKey, '2')).substr(0, 249),      // wrong length
-      FormatFilterLine(OpenFilter(kKey, '3')),                     // no such category
+      FormatFilterLine(OpenFilter("05240011131000", '1')),        // another key
+      FormatFilterLine(OpenFilter(kKey, '2')).substr(0, 249),     // wrong length
+      FormatFilterLine(OpenFilter(kKey, '3')),                    // no such category
   };
   EXPECT_EQ(MatchFilters(kKey, 2, 7, FilteredRunner(1, 1), lines), "100");
   EXPECT_EQ(MatchFilters(kKey, 2, 7, FilteredRunner(14, 7), lines), "110");
@@ -108,8 +106,8 @@ TEST(FilterResultLists, SortedTwoCharacterNumbersWithoutHorseZero) {
   // A graded race is matched only by filters registered under "重賞".
   race.Grade = "A";
   EXPECT_TRUE(FilterResultLists(race, lines)[1].empty());
-  EXPECT_EQ(FilterResultLists(race, {FormatFilterLine(OpenFilter("05240011131000", '2'))})[2].size(),
-            4u);
+  EXPECT_EQ(
+      FilterResultLists(race, {FormatFilterLine(OpenFilter("05240011131000", '2'))})[2].size(), 4u);
 }
 
 TEST(FilterResultTexts, CaptionAndConditionPanel) {
