@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
+#include "selection/ui/FiltersInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
+  kv::InstallFilters(main);
   main.show();
   return app.exec();
 }
