@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
-  kv::InstallFilters(main);
+  kv::InstallFilters(main, cards);
   main.show();
   return app.exec();
 }

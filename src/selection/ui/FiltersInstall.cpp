@@ -2,11 +2,14 @@
 
 #include <QMessageBox>
 
+#include "card/ui/CardWindows.h"
+#include "card/ui/TfrmSyutuba.h"
 #include "platform/KvError.h"
 #include "selection/FilterExchange.h"
 #include "selection/FilterFile.h"
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/TOkRightDlg.h"
+#include "selection/ui/TYosouDlg.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 
@@ -50,7 +53,7 @@ void ExportFilters(TfrmMain& main) {
   }
 }
 
-void InstallFilters(TfrmMain& main) {
+void InstallFilters(TfrmMain& main, CardWindows& cards) {
   if (main.CreationError().isEmpty()) {
     try {
       RunFilterCleanup(main.Context());
@@ -63,6 +66,14 @@ void InstallFilters(TfrmMain& main) {
                      [editor] { editor->exec(); });
   main.EnableCommand(QStringLiteral("G1"), QString(), [&main] { ImportFilters(main); });
   main.EnableCommand(QStringLiteral("P2"), QString(), [&main] { ExportFilters(main); });
+
+  auto* results = new TYosouDlg(&main);
+  QObject::connect(&cards, &CardWindows::FilterResultsRequested, results,
+                   [&main, results](TfrmSyutuba* card) {
+                     results->ShowFor(card->Race(), FilterFilePath(main.Context()));
+                   });
+  QObject::connect(&cards, &CardWindows::CardMoved, results, &QWidget::close);
+  QObject::connect(&cards, &CardWindows::CardClosing, results, &QWidget::close);
 }
 
 }  // namespace kv

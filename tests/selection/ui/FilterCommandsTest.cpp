@@ -1,20 +1,26 @@
 // The filter commands of the main window: the start-up clean-up when the filters are installed,
-// the editor's button and menu item, and the import and export through the exchange file dialog.
+// the editor's button and menu item, the import and export through the exchange file dialog, and
+// the filter results opened by a race card's "注目" and closed when the card moves on.
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include "card/ui/CardWindows.h"
+#include "card/ui/TfrmSyutuba.h"
 #include "platform/FileIo.h"
 #include "selection/FilterExchange.h"
 #include "selection/FilterFixtures.h"
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/FiltersInstall.h"
 #include "selection/ui/TOkRightDlg.h"
+#include "selection/ui/TYosouDlg.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 
@@ -58,6 +64,7 @@ class FilterCommandsTest : public QObject {
   void startupCleansTheFileAndEnablesTheCommands();
   void importTakesOnlyAWholeValidFile();
   void exportWritesTheDayNamedFile();
+  void cardOpensTheResultsAndMovingClosesThem();
 
  private:
   void Install();
@@ -66,6 +73,7 @@ class FilterCommandsTest : public QObject {
   std::unique_ptr<QTemporaryDir> m_dir;
   std::filesystem::path m_root;
   std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<CardWindows> m_cards;
   const std::string m_good = FormatFilterLine(filtertest::OpenFilter());
 };
 
@@ -75,6 +83,7 @@ void FilterCommandsTest::init() {
 }
 
 void FilterCommandsTest::cleanup() {
+  m_cards.reset();
   m_main.reset();
   m_dir.reset();
 }
@@ -82,7 +91,8 @@ void FilterCommandsTest::cleanup() {
 void FilterCommandsTest::Install() {
   m_main = std::make_unique<TfrmMain>(std::make_unique<MemorySettingsStore>(),
                                       m_root / "Documents/Kelvane", m_root / "share/Kelvane");
-  InstallFilters(*m_main);
+  m_cards = std::make_unique<CardWindows>(*m_main);
+  InstallFilters(*m_main, *m_cards);
 }
 
 void FilterCommandsTest::startupCleansTheFileAndEnablesTheCommands() {
@@ -138,6 +148,45 @@ void FilterCommandsTest::exportWritesTheDayNamedFile() {
       m_main->Context().FilterDir / ExportFileName(TodayYmd(), "Filter");
   QCOMPARE(*ReadFileBytes(exported), m_good + "\r\n");
   QCOMPARE(answerer.messages.size(), 1);
+}
+
+void FilterCommandsTest::cardOpensTheResultsAndMovingClosesThem() {
+  Install();
+  // Races 9 and 10 of one course; the runners carry figures already, as after a build (they
+  // have no runs in this empty store, so the card's build leaves their texts alone).
+  TYMD& day = m_main->Context().CurrentMeetingDay;
+  day.Date = "20190720";
+  day.Courses.resize(1);
+  for (const char* raceNo : {"09", "10"}) {
+    TRaceList race = filtertest::FilterRace();
+    race.RaceNo = raceNo;
+    race.RaceLine = "RA7" + std::string(1267, ' ') + "\r\n";  // a results race, nothing stored
+    race.Horses = std::make_shared<std::vector<THorse>>();
+    for (int umaban : {1, 2}) race.Horses->push_back(filtertest::FilteredRunner(umaban, umaban));
+    race.Registered = 2;
+    day.Courses[0].Races[static_cast<size_t>(std::stoi(raceNo) - 1)] = race;
+  }
+  WriteFileAtomically(StoreFile(),
+                      FormatFilterLine(filtertest::OpenFilter("05240011130005", '2')) + "\r\n");
+
+  TfrmSyutuba* card = m_cards->Open(0, 9);
+  auto* results = m_main->findChild<TYosouDlg*>(QStringLiteral("TYosouDlg"));
+  QVERIFY(results != nullptr);
+  QVERIFY(!results->isVisible());
+  auto* attention = card->findChild<QPushButton*>(QStringLiteral("注目"));
+  QVERIFY(attention->isEnabled());
+  attention->click();
+  QVERIFY(results->isVisible());
+  QCOMPARE(results->windowTitle(), QStringLiteral("東京 9Ｒ の注目馬"));
+  QCOMPARE(results->findChild<QLabel*>(QStringLiteral("ResultC"))->text(),
+           QStringLiteral(" 1 ,  2"));
+
+  card->findChild<QPushButton*>(QStringLiteral("次のレース"))->click();
+  QVERIFY(!results->isVisible());
+  attention->click();
+  QCOMPARE(results->windowTitle(), QStringLiteral("東京 10Ｒ の注目馬"));
+  card->findChild<QToolButton*>(QStringLiteral("CloseBtn"))->click();
+  QVERIFY(!results->isVisible());
 }
 
 QTEST_MAIN(FilterCommandsTest)
