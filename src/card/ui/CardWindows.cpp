@@ -9,7 +9,10 @@
 namespace kv {
 
 CardWindows::CardWindows(TfrmMain& main)
-    : m_main(main), m_cache(std::make_unique<CardReadCache>()) {}
+    : m_main(main), m_cache(std::make_unique<CardReadCache>()) {
+  // Queued connections and signal spies of the windows that listen need the card type.
+  qRegisterMetaType<TfrmSyutuba*>("kv::TfrmSyutuba*");
+}
 
 CardWindows::~CardWindows() = default;
 
