@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "card/CardCellStyle.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/SyutubaGrid.h"
 #include "card/ui/TfrmSyutuba.h"
@@ -60,6 +62,7 @@ class SyutubaWindowTest : public QObject {
   void undrawnRaceIgnoresHeaderAndPaceClicks();
   void newestOpenCardIsTheCurrentOne();
   void oddsReplaceTheTrainersUntilTrainersArePressed();
+  void cellsAreTheGridTheCliPrints();
 
  private:
   TfrmSyutuba* Open(const char* dayLine, int courseIndex, int raceNo);
@@ -342,6 +345,38 @@ void SyutubaWindowTest::oddsReplaceTheTrainersUntilTrainersArePressed() {
   QCOMPARE(card->ColumnText(0, 5), QStringLiteral("調教師"));
   QCOMPARE(card->ColumnText(1, 5), QStringLiteral("調教師"));
   QVERIFY(!m_main->OddsPanel()->isVisible());
+}
+
+void SyutubaWindowTest::cellsAreTheGridTheCliPrints() {
+  TfrmSyutuba* card = Open("2019072012327727000", 0, 2);
+  auto compare = [card] {
+    const CardTexts grid = CardGridTexts(card->Race(), card->State());
+    for (int row = 0; row < kCardRows; ++row) {
+      for (int col = 0; col < kCardColumns; ++col) {
+        const QString expected = QString::fromStdString(
+            DisplayText(grid[static_cast<size_t>(row)][static_cast<size_t>(col)]));
+        if (card->ColumnText(row, col) != expected) {
+          qWarning("cell %d,%d: %s", row, col, qPrintable(card->ColumnText(row, col)));
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  QVERIFY(compare());
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("Ave")), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("A")), Qt::LeftButton);
+  QCOMPARE(card->Mode(), CardMode::Ave);
+  QCOMPARE(card->ColumnText(0, 8), QStringLiteral("上がり"));
+  QVERIFY(compare());
+  auto* kijun = Find<QSpinBox>(card, QStringLiteral("基準"));
+  kijun->setValue(2);
+  QCOMPARE(card->KijunLevel(), 2);
+  // The system colours the CLI writes are the ones the grid paints with.
+  auto* grid = Find<SyutubaGrid>(card, QStringLiteral("SyutubaGrid"));
+  QCOMPARE(grid->ColourOf(CellColour::Grid()).rgb() & 0xFFFFFF, DefaultRgb(CellColour::Grid()));
+  QCOMPARE(grid->ColourOf(CellColour::ButtonText()).rgb() & 0xFFFFFF,
+           DefaultRgb(CellColour::ButtonText()));
 }
 
 QTEST_MAIN(SyutubaWindowTest)
