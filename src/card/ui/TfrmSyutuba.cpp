@@ -377,7 +377,8 @@ void TfrmSyutuba::DrawSisuuGrid() {
       const THorse& horse = (*m_race.Horses)[i];
       FillIndexColumns(m_texts, row, horse, m_state);
       FillFinishColumn(m_texts, row, horse);
-      m_grid->repaint();
+      // Until the build is complete no cell depends on other rows: the runner's row is enough.
+      m_grid->repaint(SyutubaGrid::RowRect(row));
     });
   } catch (const KvError& error) {
     failure = QString::fromUtf8(error.what());
