@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
+#include "selection/ui/RatesInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   kv::InstallMeetings(main);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
+  kv::InstallRatioCommands(main);  // its ratio duty follows the store duties
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   main.show();

@@ -29,9 +29,7 @@ int32_t Slot(std::string_view text, size_t first) {
   return FieldNumber(text.substr(first - 1, 4));
 }
 
-int32_t Corrected(int32_t value, int32_t hosei) {
-  return CorrectedValue(value, hosei).value_or(0);
-}
+int32_t Corrected(int32_t value, int32_t hosei) { return CorrectedValue(value, hosei).value_or(0); }
 
 }  // namespace
 

@@ -21,8 +21,8 @@ namespace kv {
 std::string ParamLineOf(const TRaceList& race, const THorse& horse);
 
 struct ParamBuildResult {
-  size_t Days = 0;   // results days built
-  size_t Lines = 0;  // Param.txt lines (runners with a final position)
+  size_t Days = 0;    // results days built
+  size_t Lines = 0;   // Param.txt lines (runners with a final position)
   std::string Bytes;  // the file: every line + CR LF
 };
 

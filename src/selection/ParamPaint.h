@@ -20,10 +20,10 @@ RateValueKind RateValueKindOf(std::string_view header);
 struct RateValueContext {
   RateValueKind Kind = RateValueKind::Other;
   CardMode Mode = CardMode::New;
-  int32_t Top = 3;              // the column's top value
-  int CardOffset = 0;           // the race card's HighlightOffset (0-10)
-  int ThisWeekDayCount = 0;     // days of the current block (New mode rides)
-  int PrevWeekDayCount = 0;     // days of the previous block (Max mode rides)
+  int32_t Top = 3;           // the column's top value
+  int CardOffset = 0;        // the race card's HighlightOffset (0-10)
+  int ThisWeekDayCount = 0;  // days of the current block (New mode rides)
+  int PrevWeekDayCount = 0;  // days of the previous block (Max mode rides)
 };
 
 // Column 3's colour. An empty cell is grey when the row has a horse number.

@@ -167,9 +167,9 @@ RateLabels RateWindowLabels(const TRaceList& race, int column, CardMode mode, Pa
   if (column == kJockeyColumn) {
     switch (mode) {
       case CardMode::New:
-        labels.TargetRace = "：～" + race.Year + race.MonthDay + " " +
-                            (realtimeRace < 0 ? std::string("最終レース")
-                                              : std::to_string(realtimeRace) + "R");
+        labels.TargetRace =
+            "：～" + race.Year + race.MonthDay + " " +
+            (realtimeRace < 0 ? std::string("最終レース") : std::to_string(realtimeRace) + "R");
         break;
       case CardMode::Max:
         labels.TargetRace = "：" + (prevWeekDays.empty() ? std::string() : prevWeekDays.back()) +
@@ -208,8 +208,16 @@ RateLabels RateWindowLabels(const TRaceList& race, int column, CardMode mode, Pa
 
 std::array<std::string, 10> RateHeaderTexts(int column) {
   const bool jockey = column == kJockeyColumn;
-  return {"",     "番",     jockey ? "騎手" : "馬名", jockey ? "騎乗数" : "指数", "勝率", "",
-          "連対率", "",       "複勝率",                 ""};
+  return {"",
+          "番",
+          jockey ? "騎手" : "馬名",
+          jockey ? "騎乗数" : "指数",
+          "勝率",
+          "",
+          "連対率",
+          "",
+          "複勝率",
+          ""};
 }
 
 std::vector<std::string> CardColumnTexts(const TRaceList& race, int column, CardMode mode,
@@ -250,8 +258,8 @@ std::vector<std::string> CardColumnTexts(const TRaceList& race, int column, Card
       continue;
     }
     if (column == kPaceColumn) {
-      auto index = horse.Runs.empty() ? std::nullopt
-                                      : PaceCellIndex(horse, mode, pace, view.RaceTrackCode);
+      auto index =
+          horse.Runs.empty() ? std::nullopt : PaceCellIndex(horse, mode, pace, view.RaceTrackCode);
       texts.push_back(index ? std::to_string(*index) : std::string());
       continue;
     }

@@ -5,8 +5,8 @@
 namespace kv {
 namespace {
 
-const std::array<const char*, kRatioTabs> kTabs = {
-    "騎手単", "騎手連", "騎手複", "テン", "上がり", "着差", "着補", "レベル", "補正値"};
+const std::array<const char*, kRatioTabs> kTabs = {"騎手単", "騎手連", "騎手複", "テン",  "上がり",
+                                                   "着差",   "着補",   "レベル", "補正値"};
 
 // Shift-JIS: a lead byte starts a two-byte character, so its second byte is never taken for a
 // blank on its own.

@@ -110,8 +110,7 @@ TEST(IndexRates, RatesCountsAndMax) {
   const std::vector<std::string> past = {ParamValue(1, 39, 1000), ParamValue(2, 39, 995),
                                          ParamValue(3, 39, 990), ParamValue(10, 39, 990)};
   const std::vector<std::string> column = {"テン", "990", "1005", ""};
-  const auto rows =
-      IndexRateRows(race, column, ParamIndexKind::Ten, CardMode::New, Views(past));
+  const auto rows = IndexRateRows(race, column, ParamIndexKind::Ten, CardMode::New, Views(past));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][3], "990");
   EXPECT_EQ(rows[0][4], "25");
@@ -140,8 +139,8 @@ TEST(JockeyRates, RidesAndRatesByMode) {
   auto rows = JockeyRateRows(race, column, CardMode::New, thisWeek, prevWeek, allTime);
   EXPECT_EQ(rows[0][2], "Jname1");
   EXPECT_EQ(rows[0][3], "7");
-  EXPECT_EQ(rows[0][4], "28");   // 2 of 7
-  EXPECT_EQ(rows[0][6], "42");   // 3 of 7
+  EXPECT_EQ(rows[0][4], "28");  // 2 of 7
+  EXPECT_EQ(rows[0][6], "42");  // 3 of 7
   EXPECT_EQ(rows[0][8], "42");
   EXPECT_EQ(rows[0][5], "2");
   EXPECT_EQ(rows[0][7], "1");

@@ -94,7 +94,7 @@ TEST(TipSheet, RowTextsAndMissingLogic) {
   horse.LastText = "340000000000350000";  // no best turf value
   const Lists lists;
   const std::array<std::optional<RatioLogic>, 3> logics = {Weights({{13, 1}}), std::nullopt,
-                                                          RatioLogic{}};
+                                                           RatioLogic{}};
   TipRow row = TipSheetRow(horse, 11, logics, lists.View());
   EXPECT_EQ(row.ClassMove, "D");
   EXPECT_EQ(ClassMoveShown(row.ClassMove), "降級");

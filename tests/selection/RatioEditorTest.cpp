@@ -25,8 +25,7 @@ TEST(RatioEditorParts, TrackBarEndsAndAcceptedWeights) {
 }
 
 TEST(RatioEditorParts, MemoItemsLoseEveryBlank) {
-  const std::vector<std::string> lines = {Utf8ToSjis(" 先行　有利 "), "", Utf8ToSjis("　 "),
-                                          "a b"};
+  const std::vector<std::string> lines = {Utf8ToSjis(" 先行　有利 "), "", Utf8ToSjis("　 "), "a b"};
   EXPECT_EQ(MemoItems(lines), (std::vector<std::string>{Utf8ToSjis("先行有利"), "ab"}));
   // A two-byte character whose second byte is 0x40 is not a blank.
   EXPECT_EQ(MemoItems({Utf8ToSjis("ァ")}), (std::vector<std::string>{Utf8ToSjis("ァ")}));

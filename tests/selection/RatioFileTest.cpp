@@ -43,8 +43,7 @@ TEST(RatioFields, SplitByCommasQuotesAndBlanks) {
 }
 
 TEST(RatioFields, JoinQuotesOnlyWhatNeedsIt) {
-  EXPECT_EQ(JoinRatioFields({"x y", "1", "", "a,b", "q\"", "z"}),
-            "\"x y\",1,,\"a,b\",\"q\"\"\",z");
+  EXPECT_EQ(JoinRatioFields({"x y", "1", "", "a,b", "q\"", "z"}), "\"x y\",1,,\"a,b\",\"q\"\"\",z");
   // Round trip of every field kind.
   const std::vector<std::string> fields = {"name 1", "-20", "100", "memo,with \"quotes\""};
   EXPECT_EQ(SplitRatioFields(JoinRatioFields(fields)), fields);
@@ -52,9 +51,9 @@ TEST(RatioFields, JoinQuotesOnlyWhatNeedsIt) {
 
 TEST(RatioFields, DamagedLinesAreRefusedWithAReason) {
   const char* damaged[] = {
-      "\"open quote,1,2",             // the quote never closes
-      "name,1,2,3",                   // four fields
-      "",                             // nothing at all
+      "\"open quote,1,2",  // the quote never closes
+      "name,1,2,3",        // four fields
+      "",                  // nothing at all
   };
   for (const char* line : damaged) {
     std::string why;
@@ -135,7 +134,8 @@ TEST_F(RatioStore, ImportPadsClampsAndZeroesWeights) {
   const std::string file =
       "short,1,2,3,4,5\r\n"
       "big,250,abc,-35,101,-20,100\r\n"
-      "\"two words\",7" + Zeros(26) + ",memo\r\n";
+      "\"two words\",7" +
+      Zeros(26) + ",memo\r\n";
   ASSERT_EQ(ImportRatioFile(context, file), 3u);
   const std::vector<std::string> expected = {
       "short,1,2,3,4,5" + Zeros(22),

@@ -1,0 +1,141 @@
+#include "selection/ui/RatesInstall.h"
+
+#include <QAction>
+#include <QDate>
+#include <QEvent>
+#include <QFileDialog>
+#include <optional>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "selection/ParamFile.h"
+#include "selection/RatioFile.h"
+#include "selection/ui/TItemEdit.h"
+#include "selection/ui/TOKRightDlg2.h"
+#include "selection/ui/TRaceTip.h"
+#include "selection/ui/TTipSheet.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+
+namespace kv {
+namespace {
+
+const QString kBroken = QStringLiteral("ファイルが壊れています。");
+
+std::optional<QString>& NextFile() {
+  static std::optional<QString> next;
+  return next;
+}
+
+// The import dialog's filter list; an import picks its entry by index (2 parameters, 3 ratios).
+QString PickExchangeFile(TfrmMain& main, const QString& title, const std::filesystem::path& dir,
+                         int filterIndex) {
+  if (NextFile()) {
+    QString file = *NextFile();
+    NextFile().reset();
+    return file;
+  }
+  const QStringList filters = {QStringLiteral("フィルター (*Filter.txt)"),
+                               QStringLiteral("パラメーター (*Param.txt)"),
+                               QStringLiteral("係数 (*Ratio.txt)")};
+  QFileDialog dialog(&main, title, QString::fromStdString(dir.string()));
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters[filterIndex - 1]);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void Caution(TfrmMain& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
+
+// Writes RatioSelection to the settings when the main window closes (the settings store lives
+// with the main window, so its children's destructors come too late).
+class SelectionWriter : public QObject {
+ public:
+  explicit SelectionWriter(TfrmMain& main) : QObject(&main), m_main(main) {
+    main.installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_main && event->type() == QEvent::Close) {
+      WriteRatioSelection(m_main.Settings(), m_main.Context());
+    }
+    return false;
+  }
+
+ private:
+  TfrmMain& m_main;
+};
+
+void RunRatioDuty(TfrmMain& main) {
+  try {
+    RatioActivationDuty(main.Context());
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace
+
+void SetNextExchangeFileForTest(const QString& fileName) { NextFile() = fileName; }
+
+void ImportRatios(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  const QString file =
+      PickExchangeFile(main, QStringLiteral("係数ファイルのインポート"), context.RatioDir, 3);
+  if (file.isEmpty()) return;
+  const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
+  if (!bytes) {
+    Caution(main, kBroken);
+    return;
+  }
+  try {
+    ImportRatioFile(context, *bytes);
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+void ExportRatios(TfrmMain& main) {
+  const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+  try {
+    if (ExportRatioFile(main.Context(), today).Status == ExportStatus::Missing) {
+      Caution(main, QStringLiteral("係数ファイルがありません。"));
+    }
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+void ImportParams(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  const QString file =
+      PickExchangeFile(main, QStringLiteral("パラメータファイルのインポート"), context.ParamDir, 2);
+  if (file.isEmpty()) return;
+  const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
+  try {
+    if (!bytes || !ImportParamFile(context, *bytes).Accepted) Caution(main, kBroken);
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+RatesDialogs InstallRatioCommands(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  if (main.CreationError().isEmpty()) LoadParamList(context);
+  RatesDialogs dialogs;
+  dialogs.ItemEdit = new TItemEdit(&main);
+  dialogs.RaceTip = new TRaceTip(context, *dialogs.ItemEdit, &main);
+  dialogs.TipSheet = new TTipSheet(context, &main);
+  dialogs.CloseAllConfirm = new TOKRightDlg2(&main);
+  dialogs.CloseAllConfirm->SetMessage(QStringLiteral("馬券対象率のウィンドウをすべて閉じますか？"));
+  new SelectionWriter(main);
+  main.AddActivationDuty([&main] { RunRatioDuty(main); });
+  TRaceTip* editor = dialogs.RaceTip;
+  main.EnableCommand(QStringLiteral("N8"), QString(), [editor] { editor->exec(); });
+  main.EnableCommand(QStringLiteral("B1"), QString(), [&main] { ImportRatios(main); });
+  main.EnableCommand(QStringLiteral("N9"), QString(), [&main] { ExportRatios(main); });
+  main.EnableCommand(QStringLiteral("Q1"), QString(), [&main] { ImportParams(main); });
+  return dialogs;
+}
+
+}  // namespace kv
