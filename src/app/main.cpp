@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   kv::InstallMeetings(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
-  kv::InstallRatioCommands(main);  // its ratio duty follows the store duties
+  kv::InstallRates(main, cards);  // its ratio duty follows the store duties
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   main.show();

@@ -17,7 +17,7 @@ RideSteps RideStepsFor(int days) {
   return {17, 23, 29};
 }
 
-CellColour Steps(int32_t value, int32_t blue, int32_t khaki, int32_t coral) {
+Shade Steps(int32_t value, int32_t blue, int32_t khaki, int32_t coral) {
   if (value > coral) return kLightCoral;
   if (value > khaki) return kKhaki;
   if (value > blue) return kSkyBlue;
@@ -25,9 +25,9 @@ CellColour Steps(int32_t value, int32_t blue, int32_t khaki, int32_t coral) {
 }
 
 // The row rule shared by rate and count cells.
-std::optional<CellColour> RowRule(std::string_view valueText, bool hasHorseNumber) {
-  if (valueText.empty()) return hasHorseNumber ? CellColour(kGainsboro) : CellColour();
-  if (ReadMarkedValue(valueText, true).Value == 0) return CellColour(kGainsboro);
+std::optional<Shade> RowRule(std::string_view valueText, bool hasHorseNumber) {
+  if (valueText.empty()) return hasHorseNumber ? Shade(kGainsboro) : Shade();
+  if (ReadMarkedValue(valueText, true).Value == 0) return Shade(kGainsboro);
   return std::nullopt;
 }
 
@@ -41,9 +41,9 @@ RateValueKind RateValueKindOf(std::string_view header) {
   return RateValueKind::Other;
 }
 
-CellColour RateValueColour(std::string_view text, bool hasHorseNumber,
+Shade RateValueColour(std::string_view text, bool hasHorseNumber,
                            const RateValueContext& context) {
-  if (text.empty()) return hasHorseNumber ? CellColour(kGainsboro) : CellColour();
+  if (text.empty()) return hasHorseNumber ? Shade(kGainsboro) : Shade();
   const MarkedValue value = ReadMarkedValue(text, context.Kind == RateValueKind::Margin);
   if (value.Value == 0) return kGainsboro;
   const int32_t v = value.Value;
@@ -69,7 +69,7 @@ CellColour RateValueColour(std::string_view text, bool hasHorseNumber,
   return std::nullopt;
 }
 
-CellColour RateCellColour(int column, std::string_view rateText, std::string_view valueText,
+Shade RateCellColour(int column, std::string_view rateText, std::string_view valueText,
                           bool hasHorseNumber, int windowOffset, bool jockeyAve) {
   if (auto rule = RowRule(valueText, hasHorseNumber)) return *rule;
   if (rateText.empty()) return std::nullopt;
@@ -89,7 +89,7 @@ CellColour RateCellColour(int column, std::string_view rateText, std::string_vie
   return std::nullopt;
 }
 
-CellColour CountCellColour(std::string_view valueText, bool hasHorseNumber) {
+Shade CountCellColour(std::string_view valueText, bool hasHorseNumber) {
   if (auto rule = RowRule(valueText, hasHorseNumber)) return *rule;
   return std::nullopt;
 }

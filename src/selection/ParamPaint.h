@@ -27,18 +27,18 @@ struct RateValueContext {
 };
 
 // Column 3's colour. An empty cell is grey when the row has a horse number.
-CellColour RateValueColour(std::string_view text, bool hasHorseNumber,
+Shade RateValueColour(std::string_view text, bool hasHorseNumber,
                            const RateValueContext& context);
 
 // A rate cell (column 4, 6 or 8): thresholds lowered by the window's own offset (0-10), the
 // jockey view in Ave mode on its own lower scale, "1000" (MAX) RGB(199,165,204); then the row's
 // value decides over this: an empty column 3 greys the cell (grid colour without a horse number),
 // a column 3 of 0 greys it.
-CellColour RateCellColour(int column, std::string_view rateText, std::string_view valueText,
+Shade RateCellColour(int column, std::string_view rateText, std::string_view valueText,
                           bool hasHorseNumber, int windowOffset, bool jockeyAve);
 
 // A count cell (column 5, 7 or 9): grid colour with the same row rule.
-CellColour CountCellColour(std::string_view valueText, bool hasHorseNumber);
+Shade CountCellColour(std::string_view valueText, bool hasHorseNumber);
 
 // A rate text as drawn: "1000" is "MAX" (centred), everything else as it stands.
 std::string RateShownText(std::string_view rateText);

@@ -121,7 +121,7 @@ ScoreRanks RanksOf(const std::set<std::string>& scores) {
   return ranks;
 }
 
-CellColour ScoreColour(std::string_view scoreText, const ScoreRanks& ranks, int offset) {
+Shade ScoreColour(std::string_view scoreText, const ScoreRanks& ranks, int offset) {
   if (scoreText.empty() || !ranks.First) return std::nullopt;
   if (ScoreNumber(*ranks.First) == 0) return kGainsboro;
   if (scoreText == *ranks.First) return kLightCoral;

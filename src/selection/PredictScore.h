@@ -71,7 +71,7 @@ ScoreRanks RanksOf(const std::set<std::string>& scores);
 // A score cell's colour: first RGB(240,128,128), second RGB(240,230,140), third RGB(135,206,235),
 // any other non-zero score above the third minus the offset (0-20) RGB(175,238,238); every cell
 // grey RGB(220,220,220) when the column's first is 0.
-CellColour ScoreColour(std::string_view scoreText, const ScoreRanks& ranks, int offset);
+Shade ScoreColour(std::string_view scoreText, const ScoreRanks& ranks, int offset);
 
 // Column 4 as shown: "昇級" for "U", "降級" for "D".
 std::string ClassMoveShown(std::string_view mark);

@@ -13,7 +13,7 @@ struct Rgb {
   uint8_t B = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
-using CellColour = std::optional<Rgb>;
+using Shade = std::optional<Rgb>;
 
 // The highlight palette, weakest to strongest, and the greys of stale or empty values.
 inline constexpr Rgb kPaleTurquoise{175, 238, 238};

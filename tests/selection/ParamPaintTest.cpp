@@ -12,7 +12,7 @@ struct ValueCase {
   const char* name;
   const char* text;
   RateValueContext context;
-  CellColour colour;
+  Shade colour;
 };
 
 RateValueContext Pace(int top) { return {RateValueKind::Pace, CardMode::New, top, 0, 0, 0}; }

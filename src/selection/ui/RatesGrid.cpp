@@ -40,7 +40,7 @@ class RatesGridDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-QColor ToQColor(const Rgb& rgb) { return QColor(rgb.R, rgb.G, rgb.B); }
+QColor QColorOf(const Rgb& rgb) { return QColor(rgb.R, rgb.G, rgb.B); }
 
 RatesGrid::RatesGrid(int rows, const std::vector<int>& columnWidths, QWidget* parent)
     : QTableWidget(rows, static_cast<int>(columnWidths.size()), parent) {
@@ -65,7 +65,7 @@ RatesGrid::RatesGrid(int rows, const std::vector<int>& columnWidths, QWidget* pa
 }
 
 void RatesGrid::SetCell(int row, int column, const QString& text, Qt::Alignment alignment,
-                        const CellColour& background, bool whiteText, const QString& mark) {
+                        const Shade& background, bool whiteText, const QString& mark) {
   auto* cell = item(row, column);
   if (cell == nullptr) {
     cell = new QTableWidgetItem;
@@ -73,7 +73,7 @@ void RatesGrid::SetCell(int row, int column, const QString& text, Qt::Alignment 
   }
   cell->setText(text);
   cell->setData(Qt::TextAlignmentRole, static_cast<int>(alignment));
-  cell->setData(Qt::BackgroundRole, background ? QVariant(ToQColor(*background)) : QVariant());
+  cell->setData(Qt::BackgroundRole, background ? QVariant(QColorOf(*background)) : QVariant());
   cell->setData(Qt::ForegroundRole, whiteText ? QVariant(QColor(Qt::white)) : QVariant());
   cell->setData(kMarkRole, mark);
 }
@@ -83,7 +83,7 @@ QString RatesGrid::Text(int row, int column) const {
   return cell != nullptr ? cell->text() : QString();
 }
 
-CellColour RatesGrid::Background(int row, int column) const {
+Shade RatesGrid::Background(int row, int column) const {
   const auto* cell = item(row, column);
   if (cell == nullptr) return std::nullopt;
   const QVariant value = cell->data(Qt::BackgroundRole);

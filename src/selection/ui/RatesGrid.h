@@ -21,14 +21,14 @@ class RatesGrid : public QTableWidget {
 
   // Sets a cell: text, alignment, background (nullopt: grid colour), white text, mark.
   void SetCell(int row, int column, const QString& text, Qt::Alignment alignment,
-               const CellColour& background = std::nullopt, bool whiteText = false,
+               const Shade& background = std::nullopt, bool whiteText = false,
                const QString& mark = {});
   QString Text(int row, int column) const;
-  CellColour Background(int row, int column) const;
+  Shade Background(int row, int column) const;
   // Empties rows 1 and below.
   void ClearRunnerRows();
 };
 
-QColor ToQColor(const Rgb& rgb);
+QColor QColorOf(const Rgb& rgb);
 
 }  // namespace kv

@@ -4,14 +4,19 @@
 #include <QDate>
 #include <QEvent>
 #include <QFileDialog>
+#include <QPointer>
 #include <optional>
 
+#include "card/ui/CardWindows.h"
+#include "card/ui/TfrmSyutuba.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "selection/ParamFile.h"
+#include "selection/ParamRates.h"
 #include "selection/RatioFile.h"
 #include "selection/ui/TItemEdit.h"
 #include "selection/ui/TOKRightDlg2.h"
+#include "selection/ui/TParamDlg.h"
 #include "selection/ui/TRaceTip.h"
 #include "selection/ui/TTipSheet.h"
 #include "shell/ui/Dialogs.h"
@@ -72,6 +77,30 @@ void RunRatioDuty(TfrmMain& main) {
   } catch (const KvError& e) {
     Caution(main, QString::fromUtf8(e.what()));
   }
+}
+
+// Opens a rate window for a card's column; a right click on its close button offers to close
+// every rate window of that card.
+void OpenRateWindow(TfrmMain& main, TOKRightDlg2& confirm, TfrmSyutuba* card, int column) {
+  RateWindowSource source;
+  source.Race = card->Race();
+  source.Column = column;
+  source.Mode = card->Mode();
+  source.Pace = card->Pace();
+  QPointer<TfrmSyutuba> guarded(card);
+  source.CardOffset = [guarded] { return guarded ? guarded->HighlightOffset() : 0; };
+  auto* window = new TParamDlg(main.Context(), std::move(source), &main);
+  card->AddRateWindow(window);
+  QObject::connect(card, &TfrmSyutuba::HighlightOffsetChanged, window, &TParamDlg::Repaint);
+  QObject::connect(window, &TParamDlg::CloseAllRequested, window, [&main, &confirm, guarded] {
+    if (confirm.exec() != QDialog::Accepted) return;
+    for (TParamDlg* open : main.findChildren<TParamDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (open->property("card").value<QObject*>() == guarded.data()) open->close();
+    }
+  });
+  window->setProperty("card", QVariant::fromValue(static_cast<QObject*>(card)));
+  window->move(card->RateWindowPosition());
+  window->show();
 }
 
 }  // namespace
@@ -135,6 +164,30 @@ RatesDialogs InstallRatioCommands(TfrmMain& main) {
   main.EnableCommand(QStringLiteral("B1"), QString(), [&main] { ImportRatios(main); });
   main.EnableCommand(QStringLiteral("N9"), QString(), [&main] { ExportRatios(main); });
   main.EnableCommand(QStringLiteral("Q1"), QString(), [&main] { ImportParams(main); });
+  return dialogs;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+RatesDialogs InstallRates(TfrmMain& main, CardWindows& cards) {
+  RatesDialogs dialogs = InstallRatioCommands(main);
+  cards.AddHighlightBlocker(dialogs.TipSheet);
+  cards.AddHighlightBlocker(dialogs.RaceTip);
+  TOKRightDlg2* confirm = dialogs.CloseAllConfirm;
+  QObject::connect(&cards, &CardWindows::RateWindowRequested, &main,
+                   [&main, confirm](TfrmSyutuba* card, int column) {
+                     if (card != nullptr && IsRateColumn(column)) {
+                       OpenRateWindow(main, *confirm, card, column);
+                     }
+                   });
+  TTipSheet* sheet = dialogs.TipSheet;
+  QObject::connect(&cards, &CardWindows::PredictionRequested, &main, [sheet](TfrmSyutuba* card) {
+    if (card == nullptr) return;
+    sheet->move(card->PredictionSheetPosition());
+    sheet->ShowFor(card->Race());
+  });
   return dialogs;
 }
 

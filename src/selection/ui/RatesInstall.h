@@ -4,6 +4,7 @@
 
 namespace kv {
 
+class CardWindows;
 class TfrmMain;
 class TItemEdit;
 class TOKRightDlg2;
@@ -27,6 +28,13 @@ struct RatesDialogs {
 // "パラメーターのインポート(&Q)") and RatioSelection written to the settings when the main
 // window closes.
 RatesDialogs InstallRatioCommands(TfrmMain& main);
+
+// InstallRatioCommands, and the race cards' part: a header double-click that the card passed
+// (RateWindowRequested) opens a new `TParamDlg` for that column, registered with the card (closed
+// on navigation and on closing) and placed where the card says; "予想" (PredictionRequested)
+// shows the prediction sheet modally for the card's race. The sheet and the ratio editor suspend
+// the cards' highlight keys while they are visible.
+RatesDialogs InstallRates(TfrmMain& main, CardWindows& cards);
 
 // The commands behind the menu items, for tests and for the menu wiring. Each shows its refusals
 // in the caution box.

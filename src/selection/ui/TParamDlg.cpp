@@ -174,7 +174,7 @@ void TParamDlg::PaintRows() {
     }
     m_grid->SetCell(r, 2, Sjis(row[2]), Qt::AlignLeft);
     const std::string& cell = row[3];
-    const CellColour valueColour = RateValueColour(cell, numbered, value);
+    const Shade valueColour = RateValueColour(cell, numbered, value);
     if (value.Kind == RateValueKind::Margin && !cell.empty()) {
       const MarkedValue marked = ReadMarkedValue(cell, true);
       const QString arrow = marked.Mark == 'U'   ? QStringLiteral("↑")

@@ -83,7 +83,7 @@ class TParamDlgTest : public QObject {
     // U1010: two past "U" runners with at least 1010, one of them a winner.
     QCOMPARE(grid->Text(1, 3), QStringLiteral("1010"));
     QCOMPARE(grid->item(1, 3)->data(RatesGrid::kMarkRole).toString(), QStringLiteral("↑"));
-    QCOMPARE(grid->Background(1, 3), CellColour(kLightCoral));
+    QCOMPARE(grid->Background(1, 3), Shade(kLightCoral));
     QCOMPARE(grid->Text(1, 4), QStringLiteral("50"));
     QCOMPARE(grid->Text(1, 5), QStringLiteral("   1/   2"));
     // 900 with a blank mark: the two blank-mark runners, a second and a third.
@@ -91,8 +91,8 @@ class TParamDlgTest : public QObject {
     QCOMPARE(grid->Text(2, 8), QStringLiteral("100"));
     // Above every past runner.
     QCOMPARE(grid->Text(3, 4), QStringLiteral("MAX"));
-    QCOMPARE(grid->Background(3, 8), CellColour(kMaxRateColour));
-    QCOMPARE(grid->Background(1, 1), CellColour(BracketColour(1)));
+    QCOMPARE(grid->Background(3, 8), Shade(kMaxRateColour));
+    QCOMPARE(grid->Background(1, 1), Shade(BracketColour(1)));
   }
 
   void offsetKeysAndClosing() {
@@ -133,10 +133,10 @@ class TParamDlgTest : public QObject {
     QCOMPARE(grid->Text(0, 3), QStringLiteral("騎乗数"));
     QCOMPARE(grid->Text(1, 2), QStringLiteral("騎手1"));
     QCOMPARE(grid->Text(1, 3), QStringLiteral("12"));
-    QCOMPARE(grid->Background(1, 3), CellColour(kLightCoral));  // 12 rides in a one-day block
+    QCOMPARE(grid->Background(1, 3), Shade(kLightCoral));  // 12 rides in a one-day block
     QCOMPARE(grid->Text(1, 4), QStringLiteral("33"));
     QCOMPARE(grid->Text(2, 3), QStringLiteral("0"));
-    QCOMPARE(grid->Background(2, 4), CellColour(kGainsboro));
+    QCOMPARE(grid->Background(2, 4), Shade(kGainsboro));
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("TargetRaceLabel"))->text(),
              QStringLiteral("：20240512～20240512"));
   }

@@ -69,12 +69,12 @@ class TTipSheetTest : public QObject {
     QCOMPARE(grid->Text(1, 6), QStringLiteral(" 250"));
     QCOMPARE(grid->Text(4, 6), QStringLiteral("   0"));
     // Two best scores alike: both first; the next distinct one second.
-    QCOMPARE(grid->Background(1, 6), CellColour(kLightCoral));
-    QCOMPARE(grid->Background(2, 6), CellColour(kLightCoral));
-    QCOMPARE(grid->Background(3, 6), CellColour(kKhaki));
+    QCOMPARE(grid->Background(1, 6), Shade(kLightCoral));
+    QCOMPARE(grid->Background(2, 6), Shade(kLightCoral));
+    QCOMPARE(grid->Background(3, 6), Shade(kKhaki));
     QCOMPARE(grid->Text(2, 7), QStringLiteral("1000"));
-    QCOMPARE(grid->Background(2, 7), CellColour(kLightCoral));
-    QCOMPARE(grid->Background(1, 7), CellColour(kSkyBlue));
+    QCOMPARE(grid->Background(2, 7), Shade(kLightCoral));
+    QCOMPARE(grid->Background(1, 7), Shade(kSkyBlue));
     QCOMPARE(grid->Text(1, 8), QString());  // no logic: no score
     QCOMPARE(grid->Text(1, 4), QStringLiteral("昇級"));
     QCOMPARE(grid->Text(1, 5), QStringLiteral("初芝"));
