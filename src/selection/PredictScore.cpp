@@ -121,12 +121,27 @@ ScoreRanks RanksOf(const std::set<std::string>& scores) {
   return ranks;
 }
 
+int ScoreRank(std::string_view scoreText, const ScoreRanks& ranks) {
+  if (scoreText.empty() || !ranks.First || ScoreNumber(*ranks.First) == 0) return 0;
+  if (scoreText == *ranks.First) return 1;
+  if (ranks.Second && scoreText == *ranks.Second) return 2;
+  if (ranks.Third && scoreText == *ranks.Third) return 3;
+  return 0;
+}
+
 Shade ScoreColour(std::string_view scoreText, const ScoreRanks& ranks, int offset) {
   if (scoreText.empty() || !ranks.First) return std::nullopt;
   if (ScoreNumber(*ranks.First) == 0) return kGainsboro;
-  if (scoreText == *ranks.First) return kLightCoral;
-  if (ranks.Second && scoreText == *ranks.Second) return kKhaki;
-  if (ranks.Third && scoreText == *ranks.Third) return kSkyBlue;
+  switch (ScoreRank(scoreText, ranks)) {
+    case 1:
+      return kLightCoral;
+    case 2:
+      return kKhaki;
+    case 3:
+      return kSkyBlue;
+    default:
+      break;
+  }
   if (ranks.Third) {
     const int32_t score = ScoreNumber(scoreText);
     if (score != 0 && score > ScoreNumber(*ranks.Third) - offset) return kPaleTurquoise;

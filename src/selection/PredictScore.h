@@ -68,6 +68,10 @@ struct ScoreRanks {
 };
 ScoreRanks RanksOf(const std::set<std::string>& scores);
 
+// A score's rank in its column: 1, 2 or 3 for the first, second and third distinct score, 0 for
+// any other score and for every score of a column whose first is 0.
+int ScoreRank(std::string_view scoreText, const ScoreRanks& ranks);
+
 // A score cell's colour: first RGB(240,128,128), second RGB(240,230,140), third RGB(135,206,235),
 // any other non-zero score above the third minus the offset (0-20) RGB(175,238,238); every cell
 // grey RGB(220,220,220) when the column's first is 0.
