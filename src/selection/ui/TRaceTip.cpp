@@ -38,7 +38,7 @@ TRaceTip::TRaceTip(ProgramContext& context, TItemEdit& itemEdit, QWidget* parent
   m_tabs = new QTabBar(this);
   m_tabs->setObjectName(QStringLiteral("RatioTabs"));
   for (const char* text : RatioTabTexts()) m_tabs->addTab(QString::fromUtf8(text));
-  m_tabs->setGeometry(8, 8, 440, 26);
+  m_tabs->setGeometry(8, 8, 600, 26);
   for (int k = 0; k < 3; ++k) {
     const int top = 44 + k * 36;
     auto* panel = new QPushButton(this);
@@ -65,7 +65,7 @@ TRaceTip::TRaceTip(ProgramContext& context, TItemEdit& itemEdit, QWidget* parent
   auto* logicBox = new LogicBox(this);
   m_logicBox = logicBox;
   m_logicBox->setObjectName(QStringLiteral("LogicBox"));
-  m_logicBox->setGeometry(460, 44, 140, 24);
+  m_logicBox->setGeometry(470, 44, 140, 24);
   m_logicBox->setContextMenuPolicy(Qt::CustomContextMenu);
   logicBox->Opening = [this] {
     if (m_editor) m_editor->StoreWorking();
@@ -74,10 +74,10 @@ TRaceTip::TRaceTip(ProgramContext& context, TItemEdit& itemEdit, QWidget* parent
   connect(m_logicBox, &QWidget::customContextMenuRequested, this, [this] { EditItem(); });
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setGeometry(460, 88, 66, 26);
+  ok->setGeometry(470, 88, 66, 26);
   auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
   cancel->setObjectName(QStringLiteral("CancelBtn"));
-  cancel->setGeometry(534, 88, 66, 26);
+  cancel->setGeometry(544, 88, 66, 26);
   connect(ok, &QPushButton::clicked, this, &TRaceTip::Accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
@@ -85,7 +85,7 @@ TRaceTip::TRaceTip(ProgramContext& context, TItemEdit& itemEdit, QWidget* parent
     m_editor->ChooseTab(tab);
     ShowTab();
   });
-  setFixedSize(610, 160);
+  setFixedSize(620, 160);
 }
 
 TRaceTip::~TRaceTip() = default;
