@@ -6,6 +6,7 @@
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/ShiftJis.h"
+#include "selection/FilterExchange.h"
 #include "shell/Startup.h"
 #include "store/LineFile.h"
 
@@ -207,10 +208,6 @@ std::vector<std::string> ExportedRatioLines(const std::vector<std::string>& line
     if (inRange) kept.push_back(line);
   }
   return kept;
-}
-
-std::string ExportFileName(std::string_view today, std::string_view kind) {
-  return std::string(today) + std::string(kind) + ".txt";
 }
 
 ExportResult ExportRatioFile(const ProgramContext& context, std::string_view today) {

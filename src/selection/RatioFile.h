@@ -85,9 +85,6 @@ struct ExportResult {
 // Data/Ratio.txt does not exist. `today` is "yyyymmdd".
 ExportResult ExportRatioFile(const ProgramContext& context, std::string_view today);
 
-// An exchange file's export name: "yyyymmdd" + kind + ".txt" ("20190720Ratio.txt").
-std::string ExportFileName(std::string_view today, std::string_view kind);
-
 // RatioSelection written to the settings values Ratio1..Ratio3 when the program ends.
 void WriteRatioSelection(SettingsStore& settings, const ProgramContext& context);
 

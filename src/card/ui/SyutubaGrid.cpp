@@ -52,6 +52,10 @@ QRect SyutubaGrid::CellRect(int row, int column) {
   return {ColumnLeft(column), row * (kRowHeight + kLine), ColumnWidth(column), kRowHeight};
 }
 
+QRect SyutubaGrid::RowRect(int row) {
+  return {0, row * (kRowHeight + kLine), GridSize().width(), kRowHeight + kLine};
+}
+
 std::pair<int, int> SyutubaGrid::CellAt(const QPoint& point) {
   if (point.y() < 0 || point.x() < 0) return {-1, -1};
   const int row = point.y() / (kRowHeight + kLine);

@@ -1,9 +1,7 @@
 #include "selection/ui/RatesInstall.h"
 
 #include <QAction>
-#include <QDate>
 #include <QEvent>
-#include <QFileDialog>
 #include <QPointer>
 #include <optional>
 
@@ -11,9 +9,11 @@
 #include "card/ui/TfrmSyutuba.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "selection/FilterExchange.h"
 #include "selection/ParamFile.h"
 #include "selection/ParamRates.h"
 #include "selection/RatioFile.h"
+#include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/TItemEdit.h"
 #include "selection/ui/TOKRightDlg2.h"
 #include "selection/ui/TParamDlg.h"
@@ -26,30 +26,6 @@ namespace kv {
 namespace {
 
 const QString kBroken = QStringLiteral("ファイルが壊れています。");
-
-std::optional<QString>& NextFile() {
-  static std::optional<QString> next;
-  return next;
-}
-
-// The import dialog's filter list; an import picks its entry by index (2 parameters, 3 ratios).
-QString PickExchangeFile(TfrmMain& main, const QString& title, const std::filesystem::path& dir,
-                         int filterIndex) {
-  if (NextFile()) {
-    QString file = *NextFile();
-    NextFile().reset();
-    return file;
-  }
-  const QStringList filters = {QStringLiteral("フィルター (*Filter.txt)"),
-                               QStringLiteral("パラメーター (*Param.txt)"),
-                               QStringLiteral("係数 (*Ratio.txt)")};
-  QFileDialog dialog(&main, title, QString::fromStdString(dir.string()));
-  dialog.setNameFilters(filters);
-  dialog.selectNameFilter(filters[filterIndex - 1]);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
-}
 
 void Caution(TfrmMain& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
 
@@ -105,12 +81,11 @@ void OpenRateWindow(TfrmMain& main, TOKRightDlg2& confirm, TfrmSyutuba* card, in
 
 }  // namespace
 
-void SetNextExchangeFileForTest(const QString& fileName) { NextFile() = fileName; }
-
 void ImportRatios(TfrmMain& main) {
   ProgramContext& context = main.Context();
-  const QString file =
-      PickExchangeFile(main, QStringLiteral("係数ファイルのインポート"), context.RatioDir, 3);
+  const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
+      QStringLiteral("係数ファイルのインポート"), QString::fromStdString(context.RatioDir.string()),
+      ExchangeFileDialog::Kind::Ratio);
   if (file.isEmpty()) return;
   const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
   if (!bytes) {
@@ -125,7 +100,7 @@ void ImportRatios(TfrmMain& main) {
 }
 
 void ExportRatios(TfrmMain& main) {
-  const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::string today = TodayYmd();
   try {
     if (ExportRatioFile(main.Context(), today).Status == ExportStatus::Missing) {
       Caution(main, QStringLiteral("係数ファイルがありません。"));
@@ -137,8 +112,9 @@ void ExportRatios(TfrmMain& main) {
 
 void ImportParams(TfrmMain& main) {
   ProgramContext& context = main.Context();
-  const QString file =
-      PickExchangeFile(main, QStringLiteral("パラメータファイルのインポート"), context.ParamDir, 2);
+  const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
+      QStringLiteral("パラメータファイルのインポート"),
+      QString::fromStdString(context.ParamDir.string()), ExchangeFileDialog::Kind::Param);
   if (file.isEmpty()) return;
   const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
   try {

@@ -37,12 +37,9 @@ RatesDialogs InstallRatioCommands(TfrmMain& main);
 RatesDialogs InstallRates(TfrmMain& main, CardWindows& cards);
 
 // The commands behind the menu items, for tests and for the menu wiring. Each shows its refusals
-// in the caution box.
+// in the caution box; the imports ask in the main window's ExchangeFileDialog.
 void ImportRatios(TfrmMain& main);
 void ExportRatios(TfrmMain& main);
 void ImportParams(TfrmMain& main);
-
-// Tests: the next file the import dialog "chooses" (empty: cancelled) without showing it.
-void SetNextExchangeFileForTest(const QString& fileName);
 
 }  // namespace kv

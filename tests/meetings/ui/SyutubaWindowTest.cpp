@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "card/CardCellStyle.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/SyutubaGrid.h"
 #include "card/ui/TfrmSyutuba.h"
@@ -24,6 +26,7 @@
 #include "meetings/ui/MeetingsInstall.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
+#include "store/OddsStore.h"
 #include "store/StorePaths.h"
 #include "store/UmaUnit.h"
 
@@ -58,6 +61,8 @@ class SyutubaWindowTest : public QObject {
   void jumpRaceHasNoLossesAndNoPrediction();
   void undrawnRaceIgnoresHeaderAndPaceClicks();
   void newestOpenCardIsTheCurrentOne();
+  void oddsReplaceTheTrainersUntilTrainersArePressed();
+  void cellsAreTheGridTheCliPrints();
 
  private:
   TfrmSyutuba* Open(const char* dayLine, int courseIndex, int raceNo);
@@ -89,6 +94,12 @@ void SyutubaWindowTest::initTestCase() {
   const auto pair = HorseIndexName(m_store.DataDir(), kHorse);
   MakeFolders(pair->parent_path());
   TkvUma(m_store.DataDir()).AddHorseRun(run, *pair);
+  // Odds of 中京's first race announced at 14:35: horse 1 at 2.9, place 1.1-1.5.
+  meetings_test::Record odds("O1", 962);
+  odds.Set(12, "2019072007020701").Set(28, "07201435");
+  odds.Set(44, "01").Set(46, "0029").Set(268, "01").Set(270, "0011").Set(274, "0015");
+  NoProgress quiet;
+  StoreOdds(m_store.DataDir(), odds.Bytes(), quiet);
   // Runners announced, numbers not yet drawn.
   const RaceId undrawn{"20190727", 3, 2, 9, 1, '1'};
   m_store.EntryRace({undrawn});
@@ -283,6 +294,19 @@ void SyutubaWindowTest::undrawnRaceIgnoresHeaderAndPaceClicks() {
   QVERIFY(!cautioned);
   QCOMPARE(rates.count(), 0);
   QCOMPARE(chart.count(), 0);
+
+  // "速報" before the results: the payout flash shows what the open answered.
+  QDialog* flash = m_main->findChild<QDialog*>(QStringLiteral("THaraiBox"));
+  QVERIFY(flash != nullptr);
+  bool shown = false;
+  QTimer::singleShot(0, flash, [&] {
+    shown = flash->isVisible();
+    flash->accept();
+  });
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("速報")), Qt::LeftButton);
+  QVERIFY(shown);
+  QCOMPARE(card->Flash().FlashKey, std::string("2019072703020901"));
+  QVERIFY(card->Flash().FlashOpenResult != 0);  // no JV-Link source is set up here
 }
 
 void SyutubaWindowTest::newestOpenCardIsTheCurrentOne() {
@@ -302,6 +326,57 @@ void SyutubaWindowTest::newestOpenCardIsTheCurrentOne() {
   QCOMPARE(m_cards->Current(), nullptr);
   QVERIFY(m_main->ToolButton(QStringLiteral("ButtonRead"))->isEnabled());
   QVERIFY(m_main->Action(QStringLiteral("S1"))->isEnabled());
+}
+
+void SyutubaWindowTest::oddsReplaceTheTrainersUntilTrainersArePressed() {
+  TfrmSyutuba* card = Open("2019072012327727000", 1, 1);
+  QCOMPARE(card->ColumnText(1, 5), QStringLiteral("調教師"));
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("オッズ")), Qt::LeftButton);
+  QVERIFY(card->OddsShown());
+  QCOMPARE(card->ColumnText(0, 5), QStringLiteral("単勝"));
+  QCOMPARE(card->ColumnText(1, 5), QStringLiteral("002900110015"));
+  QVERIFY(m_main->OddsPanel()->isVisible());
+  QCOMPARE(m_main->OddsStatusText(), QStringLiteral("14:35 現在"));
+  // Moving on keeps the odds: the next race has none yet.
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("次のレース")), Qt::LeftButton);
+  QCOMPARE(card->ColumnText(1, 5), QStringLiteral("000000000000"));
+  QCOMPARE(m_main->OddsStatusText(), QStringLiteral("未発表"));
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("調教師")), Qt::LeftButton);
+  QCOMPARE(card->ColumnText(0, 5), QStringLiteral("調教師"));
+  QCOMPARE(card->ColumnText(1, 5), QStringLiteral("調教師"));
+  QVERIFY(!m_main->OddsPanel()->isVisible());
+}
+
+void SyutubaWindowTest::cellsAreTheGridTheCliPrints() {
+  TfrmSyutuba* card = Open("2019072012327727000", 0, 2);
+  auto compare = [card] {
+    const CardTexts grid = CardGridTexts(card->Race(), card->State());
+    for (int row = 0; row < kCardRows; ++row) {
+      for (int col = 0; col < kCardColumns; ++col) {
+        const QString expected = QString::fromStdString(
+            DisplayText(grid[static_cast<size_t>(row)][static_cast<size_t>(col)]));
+        if (card->ColumnText(row, col) != expected) {
+          qWarning("cell %d,%d: %s", row, col, qPrintable(card->ColumnText(row, col)));
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  QVERIFY(compare());
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("Ave")), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(card, QStringLiteral("A")), Qt::LeftButton);
+  QCOMPARE(card->Mode(), CardMode::Ave);
+  QCOMPARE(card->ColumnText(0, 8), QStringLiteral("上がり"));
+  QVERIFY(compare());
+  auto* kijun = Find<QSpinBox>(card, QStringLiteral("基準"));
+  kijun->setValue(2);
+  QCOMPARE(card->KijunLevel(), 2);
+  // The system colours the CLI writes are the ones the grid paints with.
+  auto* grid = Find<SyutubaGrid>(card, QStringLiteral("SyutubaGrid"));
+  QCOMPARE(grid->ColourOf(CellColour::Grid()).rgb() & 0xFFFFFF, DefaultRgb(CellColour::Grid()));
+  QCOMPARE(grid->ColourOf(CellColour::ButtonText()).rgb() & 0xFFFFFF,
+           DefaultRgb(CellColour::ButtonText()));
 }
 
 QTEST_MAIN(SyutubaWindowTest)

@@ -12,6 +12,7 @@
 #include "platform/FileIo.h"
 #include "selection/ParamFile.h"
 #include "selection/RatioFile.h"
+#include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/RatesInstall.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
@@ -97,8 +98,12 @@ class RatesInstallTest : public QObject {
   void ratioImportAndExport() {
     const std::filesystem::path file = UserDir() / "Ratio/in.txt";
     WriteFileAtomically(file, "mine,250,abc,-35\r\n");
-    SetNextExchangeFileForTest(QString::fromStdString(file.string()));
+    ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(file.string()));
     m_main->Action(QStringLiteral("B1"))->trigger();
+    const ExchangeFileDialog& dialog = ExchangeFileDialog::Of(*m_main);
+    QCOMPARE(dialog.LastTitle(), QStringLiteral("係数ファイルのインポート"));
+    QCOMPARE(dialog.LastNameFilter(), QStringLiteral("係数 (*Ratio.txt)"));
+    QCOMPARE(dialog.LastFolder(), QString::fromStdString((UserDir() / "Ratio").string()));
     QCOMPARE(m_main->Context().RatioList.Count(), size_t{1});
     std::string expected = "mine,100,0,-20";
     for (int i = 0; i < 24; ++i) expected += ",0";
@@ -115,7 +120,7 @@ class RatesInstallTest : public QObject {
     m_main->Action(QStringLiteral("N9"))->trigger();  // no Ratio.txt yet
     const std::filesystem::path file = UserDir() / "Param/bad.txt";
     WriteFileAtomically(file, ParamLine('3') + "\r\n" + ParamLine('4').substr(0, 128) + "\r\n");
-    SetNextExchangeFileForTest(QString::fromStdString(file.string()));
+    ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(file.string()));
     m_main->Action(QStringLiteral("Q1"))->trigger();
     QCOMPARE(answers.messages, (QStringList{QStringLiteral("係数ファイルがありません。"),
                                             QStringLiteral("ファイルが壊れています。")}));
@@ -124,7 +129,7 @@ class RatesInstallTest : public QObject {
 
     const std::filesystem::path good = UserDir() / "Param/good.txt";
     WriteFileAtomically(good, ParamLine('3') + "\r\n" + ParamLine('4') + "\r\n");
-    SetNextExchangeFileForTest(QString::fromStdString(good.string()));
+    ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(good.string()));
     m_main->Action(QStringLiteral("Q1"))->trigger();
     QCOMPARE(m_main->Context().ParamList.Count(), size_t{2});
     QCOMPARE(m_main->Context().ParamList[1], "0516001113005 =04" + std::string(113, '0'));
