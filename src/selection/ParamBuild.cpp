@@ -68,8 +68,16 @@ ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYe
   }
   progress.SetMax(static_cast<int>(days.size()));
   NoProgress quiet;
+  std::string year;
   for (const std::string& dayLine : days) {
     progress.Step();
+    // A year's races read mostly that year's and the year before's files (the runners' recent
+    // runs): dropping the cache at the turn of the year bounds the memory by what one year needs
+    // (18 seasons: peak 383 MB instead of 711 MB, and faster).
+    if (dayLine.compare(0, 4, year) != 0) {
+      if (!year.empty()) cache.Clear();
+      year = dayLine.substr(0, 4);
+    }
     TYMD& day = context.CurrentMeetingDay;
     day = TYMD{};
     day.Line = dayLine;

@@ -29,8 +29,8 @@ struct ParamBuildResult {
 // Builds the lines of every results day of the years `fromYear`..`toYear` in date order, each day
 // loaded into context.CurrentMeetingDay as the meeting window loads it and run through the CSV
 // batch's build (runners without a final position are left out). `context` needs the store folder
-// and the reference lists; `cache` (kept across days) reads each store file once. `progress` gets
-// one step per day.
+// and the reference lists; `cache` (kept across the days of a year, emptied at each new year) reads
+// each store file once a year. `progress` gets one step per day.
 ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYear,
                                  Progress& progress, CardReadCache& cache);
 
