@@ -159,7 +159,7 @@ void TParamDlg::PaintRows() {
   value.Mode = m_source.Mode;
   value.Top = TopValue(m_column);
   value.CardOffset = m_source.CardOffset ? m_source.CardOffset() : 0;
-  value.ThisWeekDayCount = static_cast<int>(m_context.ThisWeekDays.Count());
+  value.ThisWeekDayCount = m_context.ThisWeekDayCount;
   value.PrevWeekDayCount = m_context.PrevWeekDayCount;
   const bool jockey = m_source.Column == kJockeyColumn;
   const bool jockeyAve = jockey && m_source.Mode == CardMode::Ave;
