@@ -41,8 +41,7 @@ RateValueKind RateValueKindOf(std::string_view header) {
   return RateValueKind::Other;
 }
 
-Shade RateValueColour(std::string_view text, bool hasHorseNumber,
-                           const RateValueContext& context) {
+Shade RateValueColour(std::string_view text, bool hasHorseNumber, const RateValueContext& context) {
   if (text.empty()) return hasHorseNumber ? Shade(kGainsboro) : Shade();
   const MarkedValue value = ReadMarkedValue(text, context.Kind == RateValueKind::Margin);
   if (value.Value == 0) return kGainsboro;
@@ -70,7 +69,7 @@ Shade RateValueColour(std::string_view text, bool hasHorseNumber,
 }
 
 Shade RateCellColour(int column, std::string_view rateText, std::string_view valueText,
-                          bool hasHorseNumber, int windowOffset, bool jockeyAve) {
+                     bool hasHorseNumber, int windowOffset, bool jockeyAve) {
   if (auto rule = RowRule(valueText, hasHorseNumber)) return *rule;
   if (rateText.empty()) return std::nullopt;
   const int32_t rate = FieldNumber(rateText);

@@ -27,15 +27,14 @@ struct RateValueContext {
 };
 
 // Column 3's colour. An empty cell is grey when the row has a horse number.
-Shade RateValueColour(std::string_view text, bool hasHorseNumber,
-                           const RateValueContext& context);
+Shade RateValueColour(std::string_view text, bool hasHorseNumber, const RateValueContext& context);
 
 // A rate cell (column 4, 6 or 8): thresholds lowered by the window's own offset (0-10), the
 // jockey view in Ave mode on its own lower scale, "1000" (MAX) RGB(199,165,204); then the row's
 // value decides over this: an empty column 3 greys the cell (grid colour without a horse number),
 // a column 3 of 0 greys it.
 Shade RateCellColour(int column, std::string_view rateText, std::string_view valueText,
-                          bool hasHorseNumber, int windowOffset, bool jockeyAve);
+                     bool hasHorseNumber, int windowOffset, bool jockeyAve);
 
 // A count cell (column 5, 7 or 9): grid colour with the same row rule.
 Shade CountCellColour(std::string_view valueText, bool hasHorseNumber);
