@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
+#include "selection/ui/FiltersInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);
+  kv::InstallFilters(main, cards);
   main.show();
   return app.exec();
 }
