@@ -26,9 +26,7 @@ std::vector<std::string> LoadStartupLists(ProgramContext& context) {
   std::vector<std::string> failures;
   RunStep(
       [&] {
-        if (std::filesystem::exists(JockeyFile(context.DataDir))) {
-          context.JockeyList = ReadJockeyList(context.DataDir);
-        }
+        context.JockeyList = ReadJockeyList(context.DataDir);
       },
       failures);
   RunStep([&] { LoadReferenceTimes(context); }, failures);

@@ -183,7 +183,7 @@ int FolderJvLink::LoadCurrentFile() {
   }
   std::error_code ec;
   if (!fs::exists(file.readPath, ec)) return jv::kFileNotFound;
-  std::optional<std::string> bytes = ReadFileBytes(file.readPath);
+  std::optional<std::string> bytes = ReadFileBytesIfReadable(file.readPath);
   if (!bytes) return jv::kIoFailure;
   if (bytes->empty()) return jv::kEmptyFile;
   m_content = std::move(*bytes);

@@ -25,8 +25,9 @@ constexpr size_t kRcTrack = 100;
 constexpr size_t kRcTime = 103;
 
 size_t LoadEntries(NameValueList& list, const std::filesystem::path& path, size_t entrySize) {
-  if (!std::filesystem::exists(path)) WriteFileAtomically(path, "");
-  const std::string bytes = ReadFileBytes(path).value_or("");
+  std::optional<std::string> read = ReadFileBytes(path);
+  if (!read) WriteFileAtomically(path, "");
+  const std::string bytes = read.value_or("");
   std::vector<std::string> entries;
   entries.reserve(bytes.size() / entrySize);
   for (size_t offset = 0; offset + entrySize <= bytes.size(); offset += entrySize) {

@@ -21,9 +21,13 @@ constexpr std::string_view kFirstRecordedDay = "20080720";
 
 std::string CannotOpen(const std::filesystem::path& file) { return "Cannot open " + file.string(); }
 
-std::string CheckRace(std::string_view record) {
+}  // namespace
+
+std::string CheckCalendarRace(std::string_view record) {
   if (record.size() < RecordLength(RecordKind::RA)) return "shorter than 1272 bytes";
-  if (!ParseYmd(RecordDate(record))) return "race date is not a date";
+  auto serial = DaySerialOf(RecordDate(record));
+  if (!serial) return "race date is not a date";
+  if (SerialHex(*serial).empty()) return "race date lies outside the day serials 1899-12-30 to 4770-11-24";
   auto inRange = [&](size_t pos, int low, int high) {
     auto value = FieldDigits(record, pos, 2);
     return value && *value >= low && *value <= high;
@@ -35,6 +39,8 @@ std::string CheckRace(std::string_view record) {
   if (!AllDigits(WeekdayCode(record))) return "weekday code is not a digit";
   return "";
 }
+
+namespace {
 
 uint32_t EntrySerial(const char* entry) {
   auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(entry[i])); };
@@ -97,7 +103,7 @@ CalendarImage::CalendarImage(std::filesystem::path file) : m_file(std::move(file
 }
 
 bool CalendarImage::Apply(std::string_view record, std::string& whyNot) {
-  whyNot = CheckRace(record);
+  whyNot = CheckCalendarRace(record);
   if (!whyNot.empty()) return false;
   if (!m_existed) m_created = true;  // opened for writing: created even when the day is too early
   std::string_view date = RecordDate(record);

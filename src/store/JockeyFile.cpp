@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/FileIo.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/StorePaths.h"
@@ -18,7 +19,7 @@ constexpr size_t kCountsAt = 45;
 }  // namespace
 
 NameValueList ReadJockeyList(const std::filesystem::path& dataDir) {
-  return NameValueList(ReadStoreLines(JockeyFile(dataDir)));
+  return NameValueList(SplitLines(ReadFileBytes(JockeyFile(dataDir)).value_or("")));
 }
 
 void WriteJockeyList(const std::filesystem::path& dataDir, const NameValueList& list) {

@@ -14,7 +14,8 @@ class StoreReport;
 // counts (1st, 2nd, 3rd, other finishes) of the career flat-race results (docs/store-format.md).
 // In memory it is JockeyList, looked up by jockey code.
 
-// The lines of kisyu.dat; an empty list when the file is missing.
+// The lines of kisyu.dat; an empty list when the file is missing. Throws KvError for a kisyu.dat
+// that is there but cannot be read.
 NameValueList ReadJockeyList(const std::filesystem::path& dataDir);
 // Writes the list as kisyu.dat (every line + CR LF), atomically.
 void WriteJockeyList(const std::filesystem::path& dataDir, const NameValueList& list);

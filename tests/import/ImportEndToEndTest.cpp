@@ -193,8 +193,8 @@ TEST_F(EndToEnd, LettersWhereDigitsBelongAreListedAndTheRestIsFiled) {
   WriteFileAtomically(runners, bytes);
   const ImportOutcome& outcome = Import(ImportOption::FullSetup);
   EXPECT_EQ(outcome.kind, ImportOutcome::Kind::Completed);
-  EXPECT_EQ(outcome.refusedRecords, 2u);  // neither its horse index run nor its runner line
-  EXPECT_TRUE(view.Logged("登録できないレコードを 2 件読み飛ばしました"));
+  EXPECT_EQ(outcome.refusedRecords, 1u);  // one record, one report: filed nowhere
+  EXPECT_TRUE(view.Logged("登録できないレコードを 1 件読み飛ばしました"));
   EXPECT_TRUE(view.LoggedPart("year \"2O19\" is not 4 digits"));
   const auto slots = TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
   EXPECT_FALSE(slots[0].empty());

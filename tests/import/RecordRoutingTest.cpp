@@ -121,15 +121,14 @@ TEST_F(Routing, RecordsThatCannotNameAFileAreReportedAndTheRestIsFiled) {
   badYear.date = "20X90720";
   Route(Join({SeRecord(badYear, 1, "2016104123"), SeRecord(good, 2, "20161O4124"),
               SeRecord(good, 1, "2016104123")}));
-  // The bad year names no file at all; the bad registration number only keeps the run out of the
-  // horse index.
-  EXPECT_THAT(report.Messages(),
-              ElementsAre(HasSubstr("AddHorseRun"), HasSubstr("WriteResultRunner"),
-                          HasSubstr("AddHorseRun")));
+  // Neither the bad year nor the bad registration number names both files of the runner, so each
+  // goes nowhere and is reported once.
+  EXPECT_THAT(report.Messages(), ElementsAre(HasSubstr("year \"20X9\""),
+                                             HasSubstr("registration number \"20161O4124\"")));
   const auto runners =
       TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
   EXPECT_FALSE(runners[0].empty());
-  EXPECT_FALSE(runners[1].empty());
+  EXPECT_TRUE(runners[1].empty());
   std::vector<std::string> runs;
   EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104123", runs), 1);
   EXPECT_FALSE(fs::exists(Store("S_DATA/20X9")));
