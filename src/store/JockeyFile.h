@@ -22,7 +22,7 @@ void WriteJockeyList(const std::filesystem::path& dataDir, const NameValueList& 
 
 // The 24-digit value of a whole 4173-byte "KS" record: its 1st, 2nd and 3rd counts and the sum of
 // its 4th, 5th and unplaced counts, each "%.6d" (record positions 3164-3199). "" when the record is
-// too short or a count is not digits.
+// too short, a count is not digits or the sum passes 999999 (kisyu.dat has six digits for it).
 std::string JockeyValue(std::string_view record);
 // Files one "KS" record: a new jockey code appends code=value whatever the data kind; a known one
 // is replaced only by data kind "2". Returns false (reported, list unchanged) for a record that is

@@ -226,5 +226,90 @@ TEST(LastPayout, TakesTheLastWholeRecord) {
   EXPECT_EQ(LastPayoutRecord(""), "");
 }
 
+// A record that one of its writers refuses is filed by none of them and reported once: a runner
+// goes to neither the horse index nor its results file, a final race to neither the calendar nor
+// its SR file.
+struct OneVerdictCase {
+  const char* name;
+  std::string record;
+  const char* why;
+};
+
+void PrintTo(const OneVerdictCase& c, std::ostream* out) { *out << c.name; }
+
+class OneVerdict : public Routing, public ::testing::WithParamInterface<OneVerdictCase> {};
+
+TEST_P(OneVerdict, ARefusedRecordIsFiledNowhereAndReportedOnce) {
+  Route(GetParam().record);
+  EXPECT_TRUE(Snapshot(context.StorePath()).empty()) << "something was filed";
+  ASSERT_EQ(report.Messages().size(), 1u);
+  EXPECT_THAT(report.Messages()[0], HasSubstr(GetParam().why));
+}
+
+std::vector<OneVerdictCase> OneVerdictCases() {
+  RaceAt at;
+  auto runner = [&](auto change, int horse = 1, std::string registration = "2016104123") {
+    RaceAt r = at;
+    change(r);
+    return SeRecord(r, horse, registration);
+  };
+  auto race = [&](auto change) {
+    RaceAt r = at;
+    change(r);
+    return RaRecord(r);
+  };
+  auto same = [](RaceAt&) {};
+  RaceAt local = at;
+  local.kind = 'A';
+  local.course = 44;
+  local.day = 16;
+  return {
+      {"HorseNumber00", runner(same, 0), "horse number is not 01-18"},
+      {"HorseNumber19", runner(same, 19), "horse number is not 01-18"},
+      {"Day00", runner([](RaceAt& r) { r.day = 0; }), "day of the meeting"},
+      {"Day16", runner([](RaceAt& r) { r.day = 16; }), "day of the meeting is not 00-15"},
+      {"RaceDate", runner([](RaceAt& r) { r.date = "20190732"; }), "race date is not a date"},
+      {"CreationDate", runner([](RaceAt& r) { r.created = "2019X721"; }), "creation date"},
+      {"Registration", runner(same, 1, "/x10044612"), "registration number"},
+      {"LocalRunnerDay16", SeRecord(local, 1, "2016104123"), "day of the meeting is not 00-15"},
+      {"RaceMonthDay", race([](RaceAt& r) { r.date = "201909XY"; }), "race date is not a date"},
+      {"RaceDay00", race([](RaceAt& r) { r.day = 0; }), "day of the meeting"},
+      {"FarFutureRace", race([](RaceAt& r) { r.date = "47710101"; }), "4770-11-24"},
+      {"EntryMonthDay1399",
+       race([](RaceAt& r) {
+         r.kind = '1';
+         r.date = "20261399";
+       }),
+       "month and day \"1399\" is not a date"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRefusingField, OneVerdict, ::testing::ValuesIn(OneVerdictCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second run of the same records changes nothing, also when the calendar refused some.
+TEST_F(Routing, OneCourseUnderTwoDayNumbersReimportsWithoutChange) {
+  RaceAt first;
+  RaceAt second = first;
+  second.day = 2;
+  const std::string delivery = Join({RaRecord(first), RaRecord(second)});
+  Route(delivery);
+  const auto once = Snapshot(context.StorePath());
+  Route(delivery);
+  Route(delivery);
+  EXPECT_EQ(Snapshot(context.StorePath()), once);
+  EXPECT_EQ(CalendarDays(), std::vector<std::string>{"2019072011531000000"});
+}
+
+// Jockey counts that do not fit kisyu.dat's six digits are refused, not written a digit too wide.
+TEST_F(Routing, JockeyCountsThatDoNotFitAreRefused) {
+  Route(Join({KsRecord("00666", '1', {1, 2, 3, 4, 5, 6}),
+              KsRecord("00777", '1', {999999, 999999, 999999, 999999, 999999, 999999}),
+              KsRecord("00666", '2', {1, 2, 3, 400000, 300000, 300000})}));
+  EXPECT_EQ(Bytes(Store("kisyu.dat")), "00666=000001000002000003000015\r\n");
+  ASSERT_EQ(report.Messages().size(), 2u);
+  EXPECT_THAT(report.Messages()[0], HasSubstr("do not fit"));
+}
+
 }  // namespace
 }  // namespace kv::importtest
