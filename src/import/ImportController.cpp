@@ -258,10 +258,13 @@ void ImportController::ReadFiles() {
       continue;
     }
     const std::string line = "JVReadエラー:" + Number(result);
+    const std::string detail = m_link.ReadErrorDetail();
     m_view.AddLog(line + kCrLf);
     m_view.AddLog("FileName: " + fileName);
+    if (!detail.empty()) m_view.AddLog(detail);
     m_view.SetCaption(line);
-    Fail(ImportOutcome::Kind::ReadFailed, result, line + " FileName: " + fileName);
+    Fail(ImportOutcome::Kind::ReadFailed, result,
+         line + " FileName: " + fileName + (detail.empty() ? "" : " " + detail));
     break;
   }
 }

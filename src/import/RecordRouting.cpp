@@ -189,7 +189,7 @@ bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
   ForEachRecord(content, kRecordTimeLength, "RC", target, [&](std::string_view record) {
     const std::string_view kind = DataKind(record);
     if (kind == "1" || kind == "2") {
-      changedCourses = recTime.MergeRecordTime(record, file, changedCourses);
+      changedCourses = recTime.MergeRecordTime(record, file, changedCourses, target.report);
     }
   });
   return true;

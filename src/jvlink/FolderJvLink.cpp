@@ -103,6 +103,7 @@ void FolderJvLink::EndDelivery() {
   m_content.shrink_to_fit();
   m_offset = 0;
   m_readError = 0;
+  m_readErrorDetail.clear();
 }
 
 int FolderJvLink::JVInit(const std::string& softwareId) {
@@ -211,7 +212,7 @@ int FolderJvLink::JVRead(std::string& record, std::string& fileName) {
     m_content.clear();
     return jv::kEndOfFile;
   }
-  const int result = TakeJvRecord(m_content, m_offset, record);
+  const int result = TakeJvRecord(m_content, m_offset, record, &m_readErrorDetail);
   if (result < 0) m_readError = result;
   return result;
 }

@@ -311,5 +311,35 @@ TEST_F(Routing, JockeyCountsThatDoNotFitAreRefused) {
   EXPECT_THAT(report.Messages()[0], HasSubstr("do not fit"));
 }
 
+// Record-time records that cannot be read are reported like every other refused record; those of
+// tracks outside the ten JRA courses are not records of ours and pass silently.
+TEST_F(Routing, UnreadableRecordTimesAreReported) {
+  std::string badDistance = RcRecord(5, 2400, 11, "2221");
+  badDistance.replace(95, 4, "24X0");
+  std::string badTrack = RcRecord(5, 2400, 11, "2221");
+  badTrack.replace(99, 2, "1A");
+  Route(Join({badDistance, badTrack, RcRecord(5, 2400, 11, "2X21"), RcRecord(5, 2400, 11, "0000"),
+              RcRecord(44, 1600, 23, "1372")}));
+  EXPECT_THAT(report.Messages(),
+              ElementsAre(HasSubstr("distance is not four digits"),
+                          HasSubstr("track code is not two digits"),
+                          HasSubstr("record time is not four digits"),
+                          HasSubstr("record time is zero")));
+  EXPECT_THAT(report.Messages()[0], HasSubstr("MergeRecordTime"));
+  EXPECT_TRUE(changed.empty());
+}
+
+// A refused runner is named in the report by its head and its name, as text.
+TEST_F(Routing, ReportsShowShiftJisAsText) {
+  std::string record = SeRecord({}, 19, "2016104123");
+  std::string name = "\x83\x41\x83\x43";  // アイ
+  while (name.size() < 36) name += "\x81\x40";
+  record.replace(40, 36, name);
+  Route(record);
+  ASSERT_EQ(report.Messages().size(), 1u);
+  EXPECT_THAT(report.Messages()[0], ::testing::EndsWith("192016104123 アイ"));
+  EXPECT_EQ(report.Messages()[0].find('?'), std::string::npos) << report.Messages()[0];
+}
+
 }  // namespace
 }  // namespace kv::importtest
