@@ -24,11 +24,7 @@ void RunStep(const std::function<void()>& step, std::vector<std::string>& failur
 
 std::vector<std::string> LoadStartupLists(ProgramContext& context) {
   std::vector<std::string> failures;
-  RunStep(
-      [&] {
-        context.JockeyList = ReadJockeyList(context.DataDir);
-      },
-      failures);
+  RunStep([&] { context.JockeyList = ReadJockeyList(context.DataDir); }, failures);
   RunStep([&] { LoadReferenceTimes(context); }, failures);
   RunStep([&] { LoadTrackVariantList(context); }, failures);
   RunStep([&] { LoadPositionList(context); }, failures);

@@ -40,8 +40,7 @@ class TkvRecTime {
   // Those with bad fields (not courses outside 1-10, which are other tracks' records) are reported
   // to `report` when given.
   std::string MergeRecordTime(std::string_view rcRecord, const std::filesystem::path& path,
-                              std::string_view changedCourses,
-                              StoreReport* report = nullptr) const;
+                              std::string_view changedCourses, StoreReport* report = nullptr) const;
 
   // Replaces `list` with the entries of the standard file at `path`, as LoadRecordTimes does.
   size_t LoadFurlongStd(NameValueList& list, const std::filesystem::path& path) const;

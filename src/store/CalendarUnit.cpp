@@ -28,7 +28,8 @@ std::string CheckCalendarRace(std::string_view record) {
   if (record.size() < RecordLength(RecordKind::RA)) return "shorter than 1272 bytes";
   auto serial = DaySerialOf(RecordDate(record));
   if (!serial) return "race date is not a date";
-  if (SerialHex(*serial).empty()) return "race date lies outside the day serials 1899-12-30 to 4770-11-24";
+  if (SerialHex(*serial).empty())
+    return "race date lies outside the day serials 1899-12-30 to 4770-11-24";
   auto inRange = [&](size_t pos, int low, int high) {
     auto value = FieldDigits(record, pos, 2);
     return value && *value >= low && *value <= high;
@@ -47,7 +48,6 @@ uint32_t EntrySerial(const char* entry) {
   auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(entry[i])); };
   return (byte(0) << 12) | (byte(1) << 4) | (byte(2) >> 4);
 }
-
 
 }  // namespace
 
@@ -161,7 +161,7 @@ bool CalendarImage::Apply(std::string_view record, std::string& whyNot) {
   // The count is the number of slots that hold a course, which also mends an entry whose count
   // went astray.
   hex[6] = static_cast<char>('0' + std::count_if(slots.begin(), slots.end(),
-                                                  [](const std::string& s) { return s != "000"; }));
+                                                 [](const std::string& s) { return s != "000"; }));
   std::string entry = *HexToBytes(hex);
   if (m_bytes.compare(offset, kEntryBytes, entry) == 0) return grew;
   m_bytes.replace(offset, kEntryBytes, entry);

@@ -148,7 +148,8 @@ std::string StoreBatch::WhyNotOutside(const Held& held, const std::filesystem::p
 
 // Each file is loaded before it enters the batch: a load that fails (a lock whose wait ran out, a
 // file that cannot be read) leaves nothing half there for Flush.
-StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule, const std::filesystem::path& fileName) {
+StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
+                                               const std::filesystem::path& fileName) {
   auto held = m_lineFiles.find(fileName.native());
   if (held != m_lineFiles.end()) {
     if (held->second->image.Rule() != rule) {

@@ -170,8 +170,9 @@ TEST_F(EndToEnd, ARecordCutShortStopsTheImportAndKeepsWhatWasFiled) {
   WriteFileAtomically(runners, bytes.substr(0, bytes.size() - 100));
   const ImportOutcome& outcome = Import();
   EXPECT_EQ(outcome.kind, ImportOutcome::Kind::ReadFailed);
-  EXPECT_EQ(outcome.message, "JVReadエラー:-403 FileName: SEVM20190727" + kSecond.timestamp +
-                                 ".jvd offset 6105: record type \"SE\" needs 555 bytes, 455 are left");
+  EXPECT_EQ(outcome.message,
+            "JVReadエラー:-403 FileName: SEVM20190727" + kSecond.timestamp +
+                ".jvd offset 6105: record type \"SE\" needs 555 bytes, 455 are left");
   EXPECT_TRUE(view.LoggedPart("リカバリー"));
   EXPECT_TRUE(view.LoggedPart("20190721180000 に戻せます"));
   // Every file is still there; nothing of the broken runner file reached the runner lines or the
@@ -240,10 +241,10 @@ TEST_F(EndToEnd, CommandLineImport) {
   run = RunCli(config, homeArg + "import");
   EXPECT_EQ(run.status, 1);
   // Said once, with what is wrong where.
-  EXPECT_THAT(run.out, HasSubstr("JVReadエラー:-403\nFileName: SEVM" + kSecond.date +
-                                 kSecond.timestamp +
-                                 ".jvd\noffset 555: record type \"SE\" needs 555 bytes, 445 are "
-                                 "left\n"));
+  EXPECT_THAT(run.out,
+              HasSubstr("JVReadエラー:-403\nFileName: SEVM" + kSecond.date + kSecond.timestamp +
+                        ".jvd\noffset 555: record type \"SE\" needs 555 bytes, 445 are "
+                        "left\n"));
   EXPECT_EQ(run.out.find("JVReadエラー"), run.out.rfind("JVReadエラー")) << run.out;
 }
 

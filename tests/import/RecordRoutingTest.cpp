@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "import/ImportFixtures.h"
 #include "import/RecordRouting.h"
@@ -10,6 +13,7 @@
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/SeisekiUnit.h"
+#include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
 
@@ -275,8 +279,7 @@ std::vector<OneVerdictCase> OneVerdictCases() {
       {"RaceMonthDay", race([](RaceAt& r) { r.date = "201909XY"; }), "race date is not a date"},
       {"RaceDay00", race([](RaceAt& r) { r.day = 0; }), "day of the meeting"},
       {"FarFutureRace", race([](RaceAt& r) { r.date = "47710101"; }), "4770-11-24"},
-      {"EntryMonthDay1399",
-       race([](RaceAt& r) {
+      {"EntryMonthDay1399", race([](RaceAt& r) {
          r.kind = '1';
          r.date = "20261399";
        }),
@@ -320,11 +323,10 @@ TEST_F(Routing, UnreadableRecordTimesAreReported) {
   badTrack.replace(99, 2, "1A");
   Route(Join({badDistance, badTrack, RcRecord(5, 2400, 11, "2X21"), RcRecord(5, 2400, 11, "0000"),
               RcRecord(44, 1600, 23, "1372")}));
-  EXPECT_THAT(report.Messages(),
-              ElementsAre(HasSubstr("distance is not four digits"),
-                          HasSubstr("track code is not two digits"),
-                          HasSubstr("record time is not four digits"),
-                          HasSubstr("record time is zero")));
+  EXPECT_THAT(report.Messages(), ElementsAre(HasSubstr("distance is not four digits"),
+                                             HasSubstr("track code is not two digits"),
+                                             HasSubstr("record time is not four digits"),
+                                             HasSubstr("record time is zero")));
   EXPECT_THAT(report.Messages()[0], HasSubstr("MergeRecordTime"));
   EXPECT_TRUE(changed.empty());
 }
@@ -339,6 +341,66 @@ TEST_F(Routing, ReportsShowShiftJisAsText) {
   ASSERT_EQ(report.Messages().size(), 1u);
   EXPECT_THAT(report.Messages()[0], ::testing::EndsWith("192016104123 アイ"));
   EXPECT_EQ(report.Messages()[0].find('?'), std::string::npos) << report.Messages()[0];
+}
+
+// Files may not grow past `bytes` while this lives (a full disk, a quota): writes beyond fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_signal);
+  }
+
+ private:
+  rlimit m_old{};
+  void (*m_signal)(int) = nullptr;
+};
+
+// A write that fails midway through a flush (the runner file of day 2 outgrows the limit) leaves
+// the whole store as it was at the last flush: the race file does not gain day 2 while the
+// calendar and the horse index lack it. The batch still holds everything and writes it all later.
+TEST_F(Routing, AWriteThatFailsMidwayLeavesTheStoreAsAtTheLastFlush) {
+  auto route = [&](StoreBatch& batch, const std::string& content) {
+    RouteDeliveredFile(content, RoutingTarget{context, progress, &report, &batch}, changed);
+  };
+  StoreBatch first(context.DataDir, &report);
+  route(first, RaRecord({}));
+  route(first, SeRecord({}, 1, "2016104123"));
+  first.Flush();
+  const auto lastFlush = Snapshot(context.StorePath());
+
+  RaceAt day2;
+  day2.date = "20190721";
+  day2.day = 2;
+  std::vector<std::string> runners;
+  for (int horse = 1; horse <= 18; ++horse) {
+    runners.push_back(SeRecord(day2, horse, "20161042" + Digits(horse, 2)));
+  }
+  StoreBatch second(context.DataDir, &report);
+  route(second, RaRecord(day2));
+  route(second, Join(runners));
+  try {
+    FileSizeLimit limit(6000);  // the race file fits, the runner file of two days does not
+    second.Flush();
+    FAIL() << "the limit did not bite";
+  } catch (const KvError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("SU201953.dat"));
+  }
+  EXPECT_EQ(Snapshot(context.StorePath()), lastFlush);
+
+  second.Flush();
+  EXPECT_EQ(CalendarDays().size(), 2u);
+  std::vector<std::string> runs;
+  EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104218", runs), 1);
+  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 2, 1).empty());
+  EXPECT_TRUE(report.Messages().empty());
 }
 
 }  // namespace

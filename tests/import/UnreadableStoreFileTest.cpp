@@ -70,9 +70,9 @@ std::vector<WriterCase> WriterCases() {
   };
 }
 
-class UnreadableStoreFile
-    : public StoreTest,
-      public ::testing::WithParamInterface<std::tuple<WriterCase, Planted>> {};
+class UnreadableStoreFile : public StoreTest,
+                            public ::testing::WithParamInterface<std::tuple<WriterCase, Planted>> {
+};
 
 // Every writer that rewrites a store file from what it read stops with an error naming the file
 // when the file is there but cannot be read, and changes nothing.
@@ -93,14 +93,15 @@ TEST_P(UnreadableStoreFile, StopsTheWriterWithAnErrorNamingTheFile) {
   EXPECT_EQ(Snapshot(context.StorePath()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWriter, UnreadableStoreFile,
-    ::testing::Combine(::testing::ValuesIn(WriterCases()),
-                       ::testing::Values(Planted::Folder, Planted::SymlinkLoop)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Planted::Folder ? "_Folder" : "_SymlinkLoop");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryWriter, UnreadableStoreFile,
+                         ::testing::Combine(::testing::ValuesIn(WriterCases()),
+                                            ::testing::Values(Planted::Folder,
+                                                              Planted::SymlinkLoop)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Planted::Folder ? "_Folder"
+                                                                              : "_SymlinkLoop");
+                         });
 
 class UnreadableAtStartup : public StoreTest, public ::testing::WithParamInterface<const char*> {};
 

@@ -143,7 +143,7 @@ TEST_F(EntryFiles, UndrawnRunnersSortByNameAsText) {
     return name;
   };
   const std::string ark = padded("\x83\x41\x81\x5B\x83\x4E");  // アーク
-  const std::string ai = padded("\x83\x41\x83\x43");             // アイ
+  const std::string ai = padded("\x83\x41\x83\x43");           // アイ
   for (const auto& [first, second] : {std::pair{ark, ai}, std::pair{ai, ark}}) {
     fs::remove(WithDat(Du()));
     for (const auto& name : {first, second}) {

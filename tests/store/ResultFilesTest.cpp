@@ -178,8 +178,8 @@ TEST_F(ResultFiles, ABatchThatCannotWriteOneFileReplacesNoneAndCanFlushAgain) {
     fs::path sr = *StoreFileName(home.path(), StoreFile::ResultRaces, race);
     EXPECT_EQ(sei.ReadResultRace(sr, 1, FieldInt(race, 26, 2)), StoredLine(race, RecordKind::RA));
   }
-  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"SR201953.dat", "SR201962.dat",
-                                                     "SR201983.dat", "SR202053.dat"}));
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"SR201953.dat", "SR201962.dat", "SR201983.dat",
+                                                     "SR202053.dat"}));
 }
 
 TEST_F(ResultFiles, AWriteWaitsForAnotherHolderOfTheFile) {
