@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
+  kv::InstallSqliteExport(main);
   main.show();
   return app.exec();
 }
