@@ -91,16 +91,21 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
   } else {
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
-    // Read to the end, not to the size seen at open: a file may grow meanwhile.
+    // Read to the end, not only the size seen at open: a file may grow meanwhile. What comes after
+    // that size goes through a small buffer, so the string is not doubled for one last empty read.
+    char more[4096];
     for (;;) {
-      if (done == bytes.size()) bytes.resize(bytes.size() + 4096);
-      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      const bool inside = done < bytes.size();
+      char* into = inside ? bytes.data() + done : more;
+      const size_t room = inside ? bytes.size() - done : sizeof more;
+      ssize_t n = ::read(fd, into, room);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = errno;
         break;
       }
       if (n == 0) break;
+      if (!inside) bytes.append(more, static_cast<size_t>(n));
       done += static_cast<size_t>(n);
     }
     bytes.resize(done);
