@@ -2,15 +2,18 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "position/PositionLine.h"
 #include "position/PositionUnit.h"
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
@@ -23,11 +26,19 @@ bool IsHttp(const QUrl& url) {
          (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
 }
 
+// A local copy of the data set (file URL) is read the same way; it has no HTTP status.
+bool IsLocalFile(const QUrl& url) { return url.isValid() && url.isLocalFile(); }
+
+bool IsFetchable(const QUrl& url) { return IsHttp(url) || IsLocalFile(url); }
+
+bool Answered(const QNetworkReply& reply, int status) {
+  return IsLocalFile(reply.url()) ? reply.error() == QNetworkReply::NoError
+                                  : status >= 200 && status < 300;
+}
+
 int StatusOf(const QNetworkReply& reply) {
   return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
-
-bool IsSuccess(int status) { return status >= 200 && status < 300; }
 
 QString PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
@@ -78,9 +89,13 @@ PositionHead HeadOnce(QNetworkReply& reply) {
   const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
   if (length.isValid()) head.contentLength = length.toLongLong();
   head.lastModified = reply.header(QNetworkRequest::LastModifiedHeader).toDateTime();
+  // A local copy has no server: its own modification time dates the data set.
+  if (!head.lastModified.isValid() && IsLocalFile(reply.url())) {
+    head.lastModified = QFileInfo(reply.url().toLocalFile()).lastModified();
+  }
   head.fullUri = reply.url();
   head.documentName = reply.url().fileName();
-  head.found = reply.error() == QNetworkReply::NoError && IsSuccess(head.statusCode);
+  head.found = reply.error() == QNetworkReply::NoError && Answered(reply, head.statusCode);
   if (!head.found) {
     head.error = reply.error() != QNetworkReply::NoError
                      ? reply.errorString()
@@ -94,9 +109,9 @@ PositionHead HeadOnce(QNetworkReply& reply) {
 PositionHead PositionDownloader::Head(const QUrl& url) {
   QUrl target = url;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!IsHttp(target)) {
+    if (!IsFetchable(target)) {
       PositionHead head;
-      head.error = QStringLiteral("not an http or https URL: ") + target.toString();
+      head.error = QStringLiteral("not an http, https or file URL: ") + target.toString();
       return head;
     }
     std::unique_ptr<QNetworkReply> reply(Send(target, true));
@@ -111,11 +126,14 @@ PositionHead PositionDownloader::Head(const QUrl& url) {
 
 PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
   PositionTransfer transfer;
-  if (!IsHttp(url)) {
-    transfer.error = QStringLiteral("not an http or https URL: ") + url.toString();
+  if (!IsFetchable(url)) {
+    transfer.error = QStringLiteral("not an http, https or file URL: ") + url.toString();
     return transfer;
   }
-  if (onStatus) onStatus(QStringLiteral("接続: ") + url.host());
+  if (onStatus) {
+    onStatus(IsLocalFile(url) ? QStringLiteral("読込み: ") + url.toLocalFile()
+                              : QStringLiteral("接続: ") + url.host());
+  }
   std::unique_ptr<QNetworkReply> reply(Send(url, false));
   QNetworkReply* raw = reply.get();
   bool writeFailed = false;
@@ -151,7 +169,7 @@ PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
     transfer.error = QStringLiteral("書き込みできません: ") + sink.errorString();
   } else if (raw->error() != QNetworkReply::NoError) {
     transfer.error = raw->errorString();
-  } else if (!IsSuccess(status)) {
+  } else if (!Answered(*raw, status)) {
     transfer.error = QStringLiteral("HTTP ") + QString::number(status);
   } else if (announced.isValid() && announced.toLongLong() != transfer.received) {
     transfer.error = QStringLiteral("受信が途中で切れました (") +
@@ -197,6 +215,14 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
                                  size_t* races) {
   NameValueList index;
   TByn().LoadPositionIndex(index, downloaded);
+  // An empty body, or one of zeros, reads as position data of no race: it must not take the
+  // place of a data set.
+  const auto& lines = index.Lines();
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& entry) {
+        return IsPositionRaceLine(NameValueList::ValueOf(entry));
+      })) {
+    throw KvError("The downloaded position data holds no race");
+  }
   const std::filesystem::path target = PositionDataFile(context);
   std::error_code ec;
   std::filesystem::rename(downloaded, target, ec);
@@ -217,33 +243,47 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
 }
 
 PositionDownloadOutcome DownloadPositionData(
-    PositionDownloader& downloader, const QUrl& url, ProgramContext& context,
-    SettingsStore& settings, const std::string& serverDate, Progress& progress,
-    const std::function<void(const std::string& utf8)>& status) {
+    PositionDownloader& downloader, const QUrl& url, qint64 announcedLength,
+    ProgramContext& context, SettingsStore& settings, const std::string& serverDate,
+    Progress& progress, const std::function<void(const std::string& utf8)>& status) {
   PositionDownloadOutcome outcome;
   MakeFolders(context.StorePath());
-  const std::filesystem::path partPath = context.StorePath() / "position.dat.download";
-  QFile part(PathText(partPath));
-  if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    outcome.error = QStringLiteral("Cannot create ") + part.fileName();
+  // A fresh name, created exclusively: a file or link planted at a name known in advance is
+  // never written through. The file is removed on every way out but the one that registers it.
+  TempFile temp(context.StorePath(), "position.dat.download");
+  QFile part;
+  if (!temp.Opened() ||
+      !part.open(temp.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    outcome.error = QStringLiteral("Cannot create ") + PathText(context.StorePath()) +
+                    QStringLiteral("/position.dat.download");
     return outcome;
   }
   const PositionTransfer transfer = downloader.Get(url, part);
   const bool flushed = part.flush();
   part.close();
-  if (!transfer.completed || !flushed) {
-    outcome.error = transfer.error.isEmpty() ? part.errorString() : transfer.error;
-    part.remove();
+  const bool closed = temp.Close();
+  if (!transfer.completed || !flushed || !closed) {
+    outcome.error = !transfer.error.isEmpty() ? transfer.error
+                    : !flushed                ? part.errorString()
+                               : QStringLiteral("Cannot create ") + PathText(temp.Path());
+    return outcome;
+  }
+  // A body without a length of its own ends where the connection ends, also when it was cut.
+  if (announcedLength >= 0 && transfer.received < announcedLength) {
+    outcome.error = QStringLiteral("受信が途中で切れました (") +
+                    QString::number(transfer.received) + QStringLiteral(" / ") +
+                    QString::number(announcedLength) + QStringLiteral(" バイト)");
     return outcome;
   }
   try {
-    outcome.lastPosStored = RegisterDownloadedPositions(context, settings, partPath, serverDate,
+    outcome.lastPosStored = RegisterDownloadedPositions(context, settings, temp.Path(), serverDate,
                                                         progress, status, &outcome.races);
     outcome.registered = true;
   } catch (const KvError& e) {
     outcome.error = QString::fromUtf8(e.what());
-    part.remove();  // gone already when it became Data/position.dat
   }
+  // Renamed to Data/position.dat once registered (then nothing is left to remove).
+  if (outcome.registered) temp.Keep();
   return outcome;
 }
 

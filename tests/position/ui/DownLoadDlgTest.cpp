@@ -2,6 +2,8 @@
 // download with the index rebuild, the track variant build and LastPos, the 302 answer, the
 // not-found cases, and transfers that must leave the old data alone.
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
@@ -56,6 +58,7 @@ class DownLoadDlgTest : public QObject {
   void openingShowsWhatTheServerSaid();
   void okDownloadsAndRegistersTheDataSet();
   void headAnswered302IsAskedAgainAtItsLocation();
+  void localCopyIsFetchedThroughAFileUrl();
   void unreachableOrMissingFileIsNotFound_data();
   void unreachableOrMissingFileIsNotFound();
   void failedTransferLeavesTheOldDataAlone_data();
@@ -70,6 +73,15 @@ class DownLoadDlgTest : public QObject {
     return child;
   }
   std::filesystem::path StoreFile(const char* name) const { return m_context.StorePath() / name; }
+  // What the store folder holds, by name: a temporary file left behind shows here.
+  QStringList StoreNames() const {
+    QStringList names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_context.StorePath())) {
+      names << QString::fromStdString(entry.path().filename().string());
+    }
+    names.sort();
+    return names;
+  }
 
   std::unique_ptr<QTemporaryDir> m_dir;
   ProgramContext m_context;
@@ -213,12 +225,38 @@ void DownLoadDlgTest::headAnswered302IsAskedAgainAtItsLocation() {
   QCOMPARE(m_settings.Read("LastPos").value(), ServerDate(kServerTime));
 }
 
+void DownLoadDlgTest::localCopyIsFetchedThroughAFileUrl() {
+  const QString folder = m_dir->path() + QStringLiteral("/mirror/Download");
+  QVERIFY(QDir().mkpath(folder));
+  QFile copy(folder + QStringLiteral("/Position.dat"));
+  QVERIFY(copy.open(QIODevice::WriteOnly));
+  copy.write(Bytes(m_served));
+  copy.flush();
+  copy.setFileTime(kServerTime, QFileDevice::FileModificationTime);
+  copy.close();
+
+  auto dialog = OpenDialog(QUrl::fromLocalFile(copy.fileName()));
+  QVERIFY(m_messages.isEmpty());
+  QVERIFY(Find<QPlainTextEdit>(dialog.get(), "Memo1")
+              ->toPlainText()
+              .contains(QStringLiteral("ファイルサイズ : ") + QString::number(m_served.size())));
+  QTest::mouseClick(Find<QPushButton>(dialog.get(), "BitBtn1"), Qt::LeftButton);
+  QCOMPARE(dialog->result(), int(QDialog::Accepted));
+  QVERIFY(m_messages.isEmpty());
+  QCOMPARE(ReadFileBytes(StoreFile("position.dat")).value(), m_served);
+  QVERIFY(m_context.PositionIndex.Contains(m_newRaceKey));
+  // The copy's modification date stands in for the server's.
+  QCOMPARE(m_settings.Read("LastPos").value(), ServerDate(kServerTime));
+}
+
 void DownLoadDlgTest::unreachableOrMissingFileIsNotFound_data() {
   QTest::addColumn<QString>("url");
   QTest::newRow("no URL set") << QString();
   QTest::newRow("missing file") << QStringLiteral("/Download/Gone.dat");
   QTest::newRow("302 to a missing file") << QStringLiteral("/twice/Download/Position.dat");
-  QTest::newRow("not http") << QStringLiteral("file:///etc/hostname");
+  QTest::newRow("neither http nor file") << QStringLiteral("ftp://127.0.0.1/Download/Position.dat");
+  QTest::newRow("missing local copy")
+      << QStringLiteral("file:///nonexistent-kelvane/Download/Position.dat");
   QTest::newRow("nobody listening") << QStringLiteral("http://127.0.0.1:1/Download/Position.dat");
 }
 
@@ -245,21 +283,28 @@ void DownLoadDlgTest::unreachableOrMissingFileIsNotFound() {
 }
 
 void DownLoadDlgTest::failedTransferLeavesTheOldDataAlone_data() {
-  QTest::addColumn<bool>("cut");
-  QTest::newRow("connection cut mid-body") << true;
-  QTest::newRow("body that is not position data") << false;
+  QTest::addColumn<QString>("body");
+  QTest::newRow("connection cut mid-body") << QStringLiteral("cut");
+  QTest::newRow("cut without a length, shorter than the HEAD said")
+      << QStringLiteral("cut unannounced");
+  QTest::newRow("body that is not position data") << QStringLiteral("damaged");
+  QTest::newRow("empty body") << QStringLiteral("empty");
+  QTest::newRow("4096 zero bytes") << QStringLiteral("zeros");
 }
 
 void DownLoadDlgTest::failedTransferLeavesTheOldDataAlone() {
-  QFETCH(bool, cut);
+  QFETCH(QString, body);
   HttpRoute route;
   route.lastModified = kServerTime;
-  if (cut) {
+  if (body.startsWith(QStringLiteral("cut"))) {
     route.body = Bytes(m_served);
     // Cut at a record boundary: what came is readable position data, only incomplete.
     route.cutAfter = static_cast<qint64>(m_oldFile.size());
-  } else {
+    route.lengthOnGet = body == QStringLiteral("cut");
+  } else if (body == QStringLiteral("damaged")) {
     route.body = QByteArray("\xff\xff\xff\x7f\x20\x19", 6);  // a length field far past the end
+  } else if (body == QStringLiteral("zeros")) {
+    route.body = QByteArray(4096, '\0');  // a thousand records of no digits
   }
   m_server.SetRoute("/bad/Download/Position.dat", route);
   const std::vector<std::string> oldIndex = m_context.PositionIndex.Lines();
@@ -273,7 +318,8 @@ void DownLoadDlgTest::failedTransferLeavesTheOldDataAlone() {
   QVERIFY2(m_messages[0].startsWith(QStringLiteral("ダウンロードできませんでした．")),
            qPrintable(m_messages[0]));
   QCOMPARE(ReadFileBytes(StoreFile("position.dat")).value(), m_oldFile);
-  QVERIFY(!std::filesystem::exists(StoreFile("position.dat.download")));
+  QCOMPARE(StoreNames(), QStringList({QStringLiteral("S_DATA"), QStringLiteral("calendar.dat"),
+                                      QStringLiteral("position.dat")}));
   QCOMPARE(m_context.PositionIndex.Lines(), oldIndex);
   QVERIFY(m_context.TrackVariantList.Empty());
   QVERIFY(!std::filesystem::exists(StoreFile("Dornet.dat")));
