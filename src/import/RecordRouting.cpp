@@ -196,17 +196,11 @@ bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
 }
 
 bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
-  const fs::path& dataDir = target.context.DataDir;
-  NameValueList list = ReadJockeyList(dataDir);
-  const bool existed = ReadFileBytes(JockeyFile(dataDir)).has_value();
-  const std::vector<std::string> before = list.Lines();
-  ForEachRecord(content, kJockeyRecordLength, "KS", target,
-                [&](std::string_view record) { ApplyJockeyRecord(list, record, target.report); });
-  target.context.JockeyList = std::move(list);
-  // An unchanged list leaves the file as it is, as every store writer does.
-  if (!existed || target.context.JockeyList.Lines() != before) {
-    WriteJockeyList(dataDir, target.context.JockeyList);
-  }
+  WithBatch(target, [&](StoreBatch& batch) {
+    ForEachRecord(content, kJockeyRecordLength, "KS", target,
+                  [&](std::string_view record) { batch.FileJockey(record); });
+    target.context.JockeyList = batch.Jockeys();
+  });
   return true;
 }
 
@@ -230,7 +224,7 @@ RoutedAs RouteDeliveredFile(std::string_view content, const RoutingTarget& targe
     return RoutedAs::Jockeys;
   }
   if (type == "O1") {
-    StoreOdds(target.context.DataDir, content, target.progress, target.report);
+    StoreOdds(target.context.DataDir, content, target.progress, target.report, target.batch);
     return RoutedAs::Odds;
   }
   return RoutedAs::Skipped;

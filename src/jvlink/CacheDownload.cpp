@@ -1,5 +1,7 @@
 #include "jvlink/CacheDownload.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <system_error>
 
@@ -58,9 +60,31 @@ void CacheDownload::Run() {
   }
 }
 
+// A cache on the source's file system takes the delivered file by a hard link: the same bytes
+// and modification time at no cost. The link is made under a temporary name and renamed into
+// place like a copy, so a delivered name never stands for anything but a whole file.
+bool CacheDownload::LinkOne(const Item& item) {
+  TempFile temporary(item.target.parent_path(), kTemporaryStem);
+  if (!temporary.Opened()) return false;
+  temporary.Close();
+  // link() never replaces a name, so the freshly made name is given up for it; a name that was
+  // taken in between makes the link fail and the file is copied instead.
+  const std::filesystem::path name = temporary.Keep();
+  std::error_code ec;
+  fs::remove(name, ec);
+  if (ec || ::link(item.source.c_str(), name.c_str()) != 0) return false;
+  fs::rename(name, item.target, ec);
+  if (ec) {
+    fs::remove(name, ec);
+    return false;
+  }
+  return true;
+}
+
 // Copies one file chunk by chunk so that a cancel does not wait for a large file.
 int CacheDownload::CopyOne(const Item& item) {
   std::error_code ec;
+  if (LinkOne(item)) return jv::kOk;
   std::ifstream in(item.source, std::ios::binary);
   if (!in) return fs::exists(item.source, ec) ? jv::kIoFailure : jv::kFileNotFound;
   TempFile temporary(item.target.parent_path(), kTemporaryStem);
