@@ -26,13 +26,20 @@ constexpr size_t kHeldIndexBytes = 96u << 20;
 struct StoreBatch::LineEntry {
   std::filesystem::path file;  // with ".dat"
   LineFileImage image;
-  bool dirty = false;
+  bool dirty = false;  // a new file, or one whose lines changed since its load
+  // A file is replaced only when its bytes differ: records filed again (a re-import, a correction
+  // and the record it corrected) may leave them as they were.
+  bool NeedsWrite() const { return dirty && (!existed || !image.SameAsLoaded()); }
+  bool existed = false;
 };
 
 struct StoreBatch::OddsEntry {
   std::filesystem::path file;  // with ".dat"
   std::vector<std::string> lines;
+  std::string loaded;  // the bytes as loaded
+  bool existed = false;
   bool dirty = false;
+  bool NeedsWrite() const { return dirty && (!existed || JoinLines(lines) != loaded); }
 };
 
 StoreBatch::StoreBatch(std::filesystem::path dataDir, StoreReport* report)
@@ -70,9 +77,15 @@ bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
     return false;
   }
   LineEntry& entry = LineFileFor(rule, fileName);
-  if (entry.image.Apply(record)) entry.dirty = true;
-  m_pendingBytes += record.size();
+  ApplyLine(entry, record);
   return true;
+}
+
+void StoreBatch::ApplyLine(LineEntry& entry, std::string_view record) {
+  // A record that leaves the lines as they were keeps nothing more in memory.
+  if (!entry.image.Apply(record)) return;
+  entry.dirty = true;
+  m_pendingBytes += record.size() + kLineOverhead;
 }
 
 bool StoreBatch::FileOdds(std::string_view record, const std::filesystem::path& fileName) {
@@ -89,7 +102,10 @@ bool StoreBatch::FileOdds(std::string_view record, const std::filesystem::path& 
     bool existed = false;
     std::string bytes = LoadBytesForRewrite(entry->file, existed, m_lockWait);
     entry->lines = SplitLines(bytes);
-    m_pendingBytes += bytes.size() + entry->lines.size() * kLineOverhead;
+    entry->existed = existed;
+    entry->dirty = !existed;
+    m_pendingBytes += 2 * bytes.size() + entry->lines.size() * kLineOverhead;
+    entry->loaded = std::move(bytes);
     held = m_oddsFiles.emplace(fileName.native(), std::move(entry)).first;
   }
   OddsEntry& odds = *held->second;
@@ -152,7 +168,7 @@ bool StoreBatch::FileResultRace(std::string_view record, const std::filesystem::
     writer = "AddCalendarRace";
     calendar.Apply(record, whyNot);  // may refuse a day whose year has no free entry
     if (whyNot.empty()) {
-      if (races.image.Apply(record)) races.dirty = true;
+      ApplyLine(races, record);
       return true;
     }
   }
@@ -188,7 +204,7 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
     // and then changes nothing; a broken chain throws before anything changed.
     pair.AddRun(record, whyNot);
     if (whyNot.empty()) {
-      if (runners.image.Apply(record)) runners.dirty = true;
+      ApplyLine(runners, record);
       return true;
     }
   }
@@ -224,8 +240,8 @@ StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
   bool existed = false;
   std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
   const size_t loaded = bytes.size();
-  auto entry =
-      std::make_unique<LineEntry>(LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed});
+  auto entry = std::make_unique<LineEntry>(
+      LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed, existed});
   m_pendingBytes += loaded + entry->image.LineCount() * kLineOverhead;
   return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
 }
@@ -269,7 +285,7 @@ void StoreBatch::FlushLineFiles() {
   AtomicReplaceSet replace;
   std::vector<std::unique_ptr<FileLock>> locks;
   for (const auto& [name, entry] : m_lineFiles) {
-    if (!entry->dirty) continue;
+    if (!entry->NeedsWrite()) continue;
     WaitUntilUnlocked(entry->file, m_lockWait);
     locks.push_back(std::make_unique<FileLock>(entry->file));
     replace.Stage(entry->file, entry->image.Pieces());
@@ -286,7 +302,7 @@ void StoreBatch::FlushLineFiles() {
     replace.Stage(file, pieces);
   };
   for (const auto& [name, odds] : m_oddsFiles) {
-    if (odds->dirty) stageLines(odds->file, odds->lines);
+    if (odds->NeedsWrite()) stageLines(odds->file, odds->lines);
   }
   const bool jockeysChanged = JockeysChanged();
   if (jockeysChanged) stageLines(JockeyFile(m_dataDir), m_jockeys.Lines());
@@ -307,7 +323,9 @@ bool StoreBatch::JockeysChanged() const {
 }
 
 size_t StoreBatch::HeldFiles() const {
-  size_t held = m_lineFiles.size() + m_oddsFiles.size() + (JockeysChanged() ? 1 : 0);
+  size_t held = JockeysChanged() ? 1 : 0;
+  for (const auto& [name, entry] : m_lineFiles) held += entry->NeedsWrite() ? 1 : 0;
+  for (const auto& [name, odds] : m_oddsFiles) held += odds->NeedsWrite() ? 1 : 0;
   for (const auto& [name, pair] : m_horsePairs) held += pair->Pending() ? 1 : 0;
   for (const auto& [name, calendar] : m_calendars) held += calendar->Pending() ? 1 : 0;
   return held;

@@ -118,6 +118,7 @@ class StoreBatch {
   template <class Held>
   std::string WhyNotOutside(const Held& held, const std::filesystem::path& file) const;
   // The held image of a file, loaded first when the batch does not hold it yet.
+  void ApplyLine(LineEntry& entry, std::string_view record);
   LineEntry& LineFileFor(LineRule rule, const std::filesystem::path& fileName);
   CalendarImage& CalendarFor(const std::filesystem::path& file);
   HorseIndexPair& PairFor(const std::filesystem::path& pairName);
