@@ -89,18 +89,18 @@ std::vector<FurlongLabel> FurlongLabels(const std::vector<THorse>& horses, int m
 std::string FurlongHint(const THorse& horse, int mode, int raceTrackCode) {
   std::string hint = std::to_string(horse.Waku) + "枠" + std::to_string(horse.Umaban) + "番\n" +
                      NameWithoutBlanks(horse.HorseName);
-  const Surface race = SurfaceOf(raceTrackCode);
+  const RaceSurface race = RaceSurfaceOf(raceTrackCode);
   std::string note;
   if (mode == 0) {
     if (!horse.Runs.empty()) {
-      const Surface newest = SurfaceOf(horse.Runs.front().TrackCode);
-      if (newest == Surface::Dirt && race == Surface::Turf) note = "前走ダート";
-      if (newest == Surface::Turf && race == Surface::Dirt) note = "前走芝";
+      const RaceSurface newest = RaceSurfaceOf(horse.Runs.front().TrackCode);
+      if (newest == RaceSurface::Dirt && race == RaceSurface::Turf) note = "前走ダート";
+      if (newest == RaceSurface::Turf && race == RaceSurface::Dirt) note = "前走芝";
     }
   } else if (mode == 1 || mode == 2) {
     const size_t turf = mode == 1 ? 7 : 13;
-    if (race == Surface::Turf && Chars(horse.TenText, turf, 3) == 0) note = "芝未出走";
-    if (race == Surface::Dirt && Chars(horse.TenText, turf + 3, 3) == 0) note = "ダート未出走";
+    if (race == RaceSurface::Turf && Chars(horse.TenText, turf, 3) == 0) note = "芝未出走";
+    if (race == RaceSurface::Dirt && Chars(horse.TenText, turf + 3, 3) == 0) note = "ダート未出走";
   }
   if (!note.empty()) hint += "\n" + note;
   return hint;

@@ -13,14 +13,14 @@ HistoryRace HistoryRaceOf(const TRaceList& race) {
 }
 
 void SetMatchMarks(THorse& horse, const HistoryRace& race) {
-  const Surface raceSurface = SurfaceOf(race.TrackCode);
+  const RaceSurface raceSurface = RaceSurfaceOf(race.TrackCode);
   for (TSeiseki& run : horse.Runs) {
     run.UseRating = run.UserUse = run.UsePace;
-    const Surface runSurface = SurfaceOf(run.TrackCode);
-    if ((runSurface == Surface::Turf && raceSurface == Surface::Dirt) ||
-        (runSurface == Surface::Dirt && raceSurface == Surface::Turf)) {
+    const RaceSurface runSurface = RaceSurfaceOf(run.TrackCode);
+    if ((runSurface == RaceSurface::Turf && raceSurface == RaceSurface::Dirt) ||
+        (runSurface == RaceSurface::Dirt && raceSurface == RaceSurface::Turf)) {
       run.SameSurface = 0;
-    } else if (runSurface != Surface::Other) {
+    } else if (runSurface != RaceSurface::Other) {
       run.SameSurface = 1;
     }
     run.NearDistance = std::abs(run.Distance - race.Distance) <= 200 ? 1 : 0;

@@ -193,9 +193,9 @@ HistorySummary ComputeHistorySummary(const THorse& horse, int32_t raceTrackCode,
   if (horse.LossText.size() == 16 && loss.size() == 16) {
     for (size_t i = 0; i < 4; ++i) summary.Loss[i] = std::to_string(Chars(loss, i * 4 + 1, 4));
   }
-  const Surface surface = SurfaceOf(raceTrackCode);
-  if (surface != Surface::Other) {
-    const size_t pos = surface == Surface::Turf ? 7 : 10;
+  const RaceSurface surface = RaceSurfaceOf(raceTrackCode);
+  if (surface != RaceSurface::Other) {
+    const size_t pos = surface == RaceSurface::Turf ? 7 : 10;
     summary.TenBest = Chars(TenCalc(figures), pos, 3);
     summary.LastBest = Chars(LastCalc(figures), pos, 3);
   }
@@ -264,9 +264,9 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
       return cell;
     }
     cell.text = OneDecimal(value);
-    const Surface raceSurface = SurfaceOf(raceTrackCode);
+    const RaceSurface raceSurface = RaceSurfaceOf(raceTrackCode);
     const bool sameSurface =
-        raceSurface != Surface::Other && SurfaceOf(run->TrackCode) == raceSurface;
+        raceSurface != RaceSurface::Other && RaceSurfaceOf(run->TrackCode) == raceSurface;
     const int32_t best = col == 8 ? summary.TenBest : summary.LastBest;
     if (sameSurface && value == best) cell.style.background = kKhakiColour;
   } else if (col == 10) {

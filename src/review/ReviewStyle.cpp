@@ -43,10 +43,10 @@ std::string NameWithoutBlanks(std::string_view sjis) {
   return out;
 }
 
-Surface SurfaceOf(int32_t trackCode) {
-  if (trackCode >= 10 && trackCode <= 22) return Surface::Turf;
-  if ((trackCode >= 23 && trackCode <= 26) || trackCode == 29) return Surface::Dirt;
-  return Surface::Other;
+RaceSurface RaceSurfaceOf(int32_t trackCode) {
+  if (trackCode >= 10 && trackCode <= 22) return RaceSurface::Turf;
+  if ((trackCode >= 23 && trackCode <= 26) || trackCode == 29) return RaceSurface::Dirt;
+  return RaceSurface::Other;
 }
 
 }  // namespace kv

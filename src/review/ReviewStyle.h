@@ -46,7 +46,7 @@ std::optional<PaintColour> BracketColour(int waku);
 std::string NameWithoutBlanks(std::string_view sjis);
 
 // The surfaces the review windows compare: turf 10-22, dirt 23-26 and 29.
-enum class Surface { Turf, Dirt, Other };
-Surface SurfaceOf(int32_t trackCode);
+enum class RaceSurface { Turf, Dirt, Other };
+RaceSurface RaceSurfaceOf(int32_t trackCode);
 
 }  // namespace kv
