@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "card/ui/CardWindows.h"
 #include "import/ui/ImportInstall.h"
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(kv::ProgramFont());
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
-  kv::InstallMeetings(main);
+  kv::CardWindows cards(main);
+  kv::InstallMeetings(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);

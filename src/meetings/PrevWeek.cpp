@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
-#include "meetings/JockeyTally.h"
 #include "meetings/MeetingDay.h"
 #include "store/CalendarUnit.h"
+#include "store/JockeyTally.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/StoreEncoding.h"

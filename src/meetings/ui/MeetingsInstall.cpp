@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "card/CardReadCache.h"
+#include "card/ui/CardWindows.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/ui/KaisaiUnit.h"
 #include "meetings/ui/SelKaisaiDlg.h"
@@ -34,7 +35,7 @@ void RunBatch(TfrmMain& main) {
   }
 }
 
-void OpenMeetingWindow(TfrmMain& main) {
+void OpenMeetingWindow(TfrmMain& main, CardWindows& cards) {
   auto* window = new TfrmKaisai(main.Context(), nullptr);
   window->SetCsvTicked(main.Action(QStringLiteral("W1"))->isChecked());
   QObject::connect(window, &TfrmKaisai::meetingWindowOpened, &main, [&main] {
@@ -49,15 +50,17 @@ void OpenMeetingWindow(TfrmMain& main) {
                    [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
   QObject::connect(window, &TfrmKaisai::statusTextChanged, &main, &TfrmMain::SetStatusText);
   QObject::connect(window, &TfrmKaisai::batchRequested, &main, [&main] { RunBatch(main); });
+  QObject::connect(window, &TfrmKaisai::raceActivated, &cards,
+                   [&cards](int courseIndex, int raceNo) { cards.Open(courseIndex, raceNo); });
   window->ShowIn(main.MdiArea());
 }
 
 }  // namespace
 
-void InstallMeetings(TfrmMain& main) {
-  main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main] {
+void InstallMeetings(TfrmMain& main, CardWindows& cards) {
+  main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main, &cards] {
     TSelKaisaiDlg dialog(main.Context(), &main);
-    if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main);
+    if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main, cards);
   });
 }
 

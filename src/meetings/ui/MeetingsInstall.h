@@ -2,12 +2,14 @@
 
 namespace kv {
 
+class CardWindows;
 class TfrmMain;
 
 // Wires meeting selection into the main window: "開催選択" and "出馬表選択(&S)" open
 // TSelKaisaiDlg; an accepted day opens the meeting window TfrmKaisai in the MDI area, with the
 // tool panel hidden and `W1` disabled while it is open, meeting selection enabled only when no
-// child window is left, and "一括" running the day's batch.
-void InstallMeetings(TfrmMain& main);
+// child window is left, and "一括" running the day's batch. A double-clicked race opens its race
+// card through `cards`.
+void InstallMeetings(TfrmMain& main, CardWindows& cards);
 
 }  // namespace kv

@@ -118,6 +118,7 @@ void TfrmMain::BuildHeader(QWidget* parent) {
   odds->setObjectName(QStringLiteral("PanelOdds"));
   odds->setGeometry(390, 0, 120, 38);
   odds->hide();
+  m_oddsPanel = odds;
 }
 
 void TfrmMain::BuildToolBar(QWidget* parent) {
@@ -228,6 +229,10 @@ QPushButton* TfrmMain::ToolButton(const QString& name) const {
 void TfrmMain::SetToolPanelVisible(bool visible) { m_toolPanel->setVisible(visible); }
 
 void TfrmMain::SetStatusText(const QString& text) { m_statusPanel1->setText(text); }
+
+void TfrmMain::SetStatusText2(const QString& text) { m_statusPanel2->setText(text); }
+
+QString TfrmMain::StatusText2() const { return m_statusPanel2->text(); }
 
 void TfrmMain::Log(const QString& line) { m_log.Write(line.toStdString()); }
 

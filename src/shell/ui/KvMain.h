@@ -76,6 +76,11 @@ class TfrmMain : public QMainWindow {
   void SetToolPanelVisible(bool visible);
   // The status bar's first panel.
   void SetStatusText(const QString& text);
+  // The status bar's second panel (short mode texts).
+  void SetStatusText2(const QString& text);
+  QString StatusText2() const;
+  // The header's " Odds" panel (hidden until a race card shows odds).
+  QWidget* OddsPanel() const { return m_oddsPanel; }
 
   // The error of the creation steps, empty when they all ran.
   QString CreationError() const { return m_creationError; }
@@ -103,6 +108,7 @@ class TfrmMain : public QMainWindow {
   QWidget* m_toolPanel = nullptr;
   QLineEdit* m_jvDataField = nullptr;
   QLineEdit* m_posDataField = nullptr;
+  QWidget* m_oddsPanel = nullptr;
   QProgressBar* m_statusProgressBar = nullptr;
   QLabel* m_statusPanel1 = nullptr;
   QLabel* m_statusPanel2 = nullptr;

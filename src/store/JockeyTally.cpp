@@ -1,4 +1,4 @@
-#include "meetings/JockeyTally.h"
+#include "store/JockeyTally.h"
 
 #include <array>
 #include <cstdio>

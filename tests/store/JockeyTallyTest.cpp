@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "meetings/JockeyTally.h"
+#include "store/JockeyTally.h"
 #include "support/RecordBuilder.h"
 
 namespace kv {
