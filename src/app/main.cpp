@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
+#include "review/ui/ReviewInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
   kv::CardWindows cards(main);
   kv::InstallMeetings(main, cards);
+  kv::InstallReview(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);

@@ -90,10 +90,10 @@ DevelopmentCellView DevelopmentCell(const std::vector<DevelopmentRowTexts>& rows
   if (row == 0) {
     cell.text = DevelopmentHeaders()[col];
     cell.style.background = kHeaderColour;
-    cell.style.align = CellAlign::Centre;
+    cell.style.align = ReviewAlign::Centre;
     return cell;
   }
-  if (col == 2) cell.style.align = CellAlign::Left;
+  if (col == 2) cell.style.align = ReviewAlign::Left;
   if (row < 1 || static_cast<size_t>(row) > rows.size()) return cell;
   const DevelopmentRowTexts& texts = rows[row - 1];
   cell.text = texts[col];

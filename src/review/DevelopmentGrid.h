@@ -45,7 +45,7 @@ std::optional<PaintColour> MarkColour(int32_t umaban, const DevelopmentMarks& ma
 // The cell at (row, col): row 0 is the header, row r the field row r - 1 (an empty row beyond).
 struct DevelopmentCellView {
   std::string text;
-  CellStyle style;
+  ReviewCellStyle style;
 };
 DevelopmentCellView DevelopmentCell(const std::vector<DevelopmentRowTexts>& rows, int row, int col,
                                     const DevelopmentMarks& marks, const FieldAverages& averages);

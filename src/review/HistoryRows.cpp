@@ -216,7 +216,7 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
   if (row == 0) {
     cell.text = HistoryHeaders()[col];
     cell.style.background = kHeaderColour;
-    cell.style.align = CellAlign::Centre;
+    cell.style.align = ReviewAlign::Centre;
     return cell;
   }
   if (row < 1 || static_cast<size_t>(row) > rows.size()) return cell;
@@ -231,7 +231,7 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
     return cell;
   }
   if (col == 3) {
-    cell.style.align = CellAlign::Left;
+    cell.style.align = ReviewAlign::Left;
     return cell;
   }
   if (col == 4) {
@@ -239,16 +239,16 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
     cell.text = course.text;
     cell.style.text = course.colour;
     cell.style.textHidden = course.hidden;
-    cell.style.align = CellAlign::Centre;
+    cell.style.align = ReviewAlign::Centre;
     return cell;
   }
   if (col == 5) {
     cell.text = ClassCellText(stored);
-    cell.style.align = CellAlign::Centre;
+    cell.style.align = ReviewAlign::Centre;
     return cell;
   }
   if (col == 6) {
-    cell.style.align = CellAlign::Centre;
+    cell.style.align = ReviewAlign::Centre;
     return cell;
   }
   if (run == nullptr || stored.empty()) return cell;

@@ -61,7 +61,7 @@ HistorySummary ComputeHistorySummary(const THorse& horse, int32_t raceTrackCode,
 // One cell as painted.
 struct HistoryCellView {
   std::string text;
-  CellStyle style;
+  ReviewCellStyle style;
   bool checkBox = false;  // column 1 of a run row: a check box, ticked when text is "-1"
 };
 

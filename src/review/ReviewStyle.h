@@ -16,16 +16,16 @@ struct PaintColour {
   friend bool operator==(const PaintColour&, const PaintColour&) = default;
 };
 
-enum class CellAlign { Left, Centre, Right };
+enum class ReviewAlign { Left, Centre, Right };
 
-struct CellStyle {
+struct ReviewCellStyle {
   std::optional<PaintColour> background;
   std::optional<PaintColour> text;
-  CellAlign align = CellAlign::Right;
+  ReviewAlign align = ReviewAlign::Right;
   // The text is drawn in the grid colour, so it cannot be seen (a course key with an unknown
   // surface).
   bool textHidden = false;
-  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+  friend bool operator==(const ReviewCellStyle&, const ReviewCellStyle&) = default;
 };
 
 inline constexpr PaintColour kHeaderColour{127, 217, 223};

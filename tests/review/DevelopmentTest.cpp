@@ -152,7 +152,7 @@ TEST(DevelopmentGridTest, ThisHorseIsRedTheWinnerYellowThePickedHorseAqua) {
   EXPECT_EQ(name(2).background, kAquaColour);
   EXPECT_EQ(name(3).background, kRedColour);
   EXPECT_EQ(name(3).text, kWhiteColour);
-  EXPECT_EQ(name(3).align, CellAlign::Left);
+  EXPECT_EQ(name(3).align, ReviewAlign::Left);
   marks.Picked = 3;  // picking this horse keeps it red
   EXPECT_EQ(name(3).background, kRedColour);
   EXPECT_EQ(MarkColour(2, marks), std::nullopt);

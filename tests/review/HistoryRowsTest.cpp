@@ -104,7 +104,7 @@ TEST_F(HistoryCellTest, TimesWithOneDecimalAndIndexesInFourPlaces) {
   EXPECT_EQ(Cell(1, 8).text, "34.5");
   EXPECT_EQ(Cell(1, 8, true).text, "  98");
   EXPECT_EQ(Cell(1, 9, true).text, "1012");
-  EXPECT_EQ(Cell(1, 8, true).style.align, CellAlign::Right);
+  EXPECT_EQ(Cell(1, 8, true).style.align, ReviewAlign::Right);
   EXPECT_EQ(Cell(1, 5).text, "1000万特別");
   EXPECT_EQ(Cell(1, 6).text, "稍");
   EXPECT_EQ(Cell(1, 13).text, "1003");  // bracket 5: "中"
@@ -126,7 +126,7 @@ TEST_F(HistoryCellTest, RunsOffTheJraFlatShowTheirValuesGreyAsStored) {
   const HistoryCellView cell = Cell(3, 8);
   EXPECT_EQ(cell.text, "371");
   EXPECT_EQ(cell.style.text, kGreyColour);
-  EXPECT_EQ(cell.style.align, CellAlign::Right);
+  EXPECT_EQ(cell.style.align, ReviewAlign::Right);
   EXPECT_EQ(Cell(3, 0).text, "0");
   EXPECT_TRUE(Cell(3, 1).checkBox);
 }
@@ -135,9 +135,9 @@ TEST_F(HistoryCellTest, HeaderAndFixedAlignments) {
   EXPECT_EQ(Cell(0, 2).text, "間");
   EXPECT_EQ(Cell(0, 14).text, "外");
   EXPECT_EQ(Cell(0, 9).style.background, kHeaderColour);
-  EXPECT_EQ(Cell(0, 9).style.align, CellAlign::Centre);
-  EXPECT_EQ(Cell(1, 3).style.align, CellAlign::Left);
-  EXPECT_EQ(Cell(1, 4).style.align, CellAlign::Centre);
+  EXPECT_EQ(Cell(0, 9).style.align, ReviewAlign::Centre);
+  EXPECT_EQ(Cell(1, 3).style.align, ReviewAlign::Left);
+  EXPECT_EQ(Cell(1, 4).style.align, ReviewAlign::Centre);
 }
 
 TEST(HistoryRowsTest, ARunWithoutCourseDetailsShowsNothingFromTheClassOn) {

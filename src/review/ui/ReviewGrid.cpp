@@ -51,13 +51,13 @@ QVariant ReviewGridModel::headerData(int section, Qt::Orientation orientation, i
 
 namespace {
 
-Qt::Alignment AlignmentOf(CellAlign align) {
+Qt::Alignment AlignmentOf(ReviewAlign align) {
   switch (align) {
-    case CellAlign::Left:
+    case ReviewAlign::Left:
       return Qt::AlignLeft | Qt::AlignVCenter;
-    case CellAlign::Centre:
+    case ReviewAlign::Centre:
       return Qt::AlignHCenter | Qt::AlignVCenter;
-    case CellAlign::Right:
+    case ReviewAlign::Right:
       break;
   }
   return Qt::AlignRight | Qt::AlignVCenter;

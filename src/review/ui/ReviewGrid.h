@@ -15,7 +15,7 @@ namespace kv {
 
 struct ReviewCellPaint {
   QString text;
-  CellStyle style;
+  ReviewCellStyle style;
   bool checkBox = false;
 };
 using ReviewCellFunction = std::function<ReviewCellPaint(int row, int col)>;

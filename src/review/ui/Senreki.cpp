@@ -122,6 +122,8 @@ QMdiSubWindow* TfrmSenreki::ShowIn(QMdiArea* area) {
 
 void TfrmSenreki::SetSelectedRun(int run) { m_selectedRun = run; }
 
+TfrmTenkai* TfrmSenreki::Development() const { return m_development.data(); }
+
 void TfrmSenreki::StepRunner(int delta) {
   const int count = static_cast<int>(Race().Horses->size());
   const int target = m_runner + delta;

@@ -48,7 +48,7 @@ class TfrmSenreki : public QWidget {
   int SelectedRun() const { return m_selectedRun; }
   void SetSelectedRun(int run);
   // The race development opened from this history, if it is open.
-  TfrmTenkai* Development() const { return m_development; }
+  TfrmTenkai* Development() const;
 
   // Steps to the previous or next runner ("前の馬", "次の馬").
   void StepRunner(int delta);
