@@ -1,6 +1,7 @@
 #include "review/ui/ReviewGrid.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -63,6 +64,22 @@ Qt::Alignment AlignmentOf(ReviewAlign align) {
   return Qt::AlignRight | Qt::AlignVCenter;
 }
 
+// The grids keep their fixed column widths; a text wider than its cell is drawn a little
+// smaller (down to 8 pixels) instead of being cut off.
+QFont FittingFont(QFont font, const QString& text, int width) {
+  for (int step = 0; step < 6; ++step) {
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) break;
+    if (font.pixelSize() > 0) {
+      if (font.pixelSize() <= 8) break;
+      font.setPixelSize(font.pixelSize() - 1);
+    } else {
+      if (font.pointSizeF() <= 6) break;
+      font.setPointSizeF(font.pointSizeF() - 0.75);
+    }
+  }
+  return font;
+}
+
 }  // namespace
 
 void ReviewGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -89,9 +106,9 @@ void ReviewGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (cell.style.text) text = ToQColor(*cell.style.text);
     if (cell.style.textHidden) text = base;
     painter->setPen(text);
-    painter->setFont(option.font);
-    painter->drawText(rect.adjusted(2, 2, -2, -2),
-                      AlignmentOf(cell.style.align) | Qt::TextSingleLine, cell.text);
+    const QRect inside = rect.adjusted(2, 2, -2, -2);
+    painter->setFont(FittingFont(option.font, cell.text, inside.width()));
+    painter->drawText(inside, AlignmentOf(cell.style.align) | Qt::TextSingleLine, cell.text);
   }
   painter->restore();
 }
