@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth imagemagick xdotool openbox x11-utils
   libsqlite3-dev
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 file
   clang-format
 )
 

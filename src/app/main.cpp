@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "card/ui/CardWindows.h"
+#include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
+  kv::InstallSqliteExport(main);
   main.show();
   return app.exec();
 }

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <string>
+
 #include "sample/RecordBuffer.h"
 #include "sample/SampleWorld.h"
 
@@ -47,8 +50,14 @@ void SampleWorld::WriteRealtime(const RaceDay& day, const std::vector<RaceOutcom
     const RaceContext& context = contexts[i];
     const std::string key = RaceKey(context, race);
     if (race.plan.raceNo > runRaces) {
-      m_output->DeliverRealtime("0B31", key, "O1", '1', clock.Next(),
-                                MakeO1Record(context, race, '1', date, announced));
+      // Its own stream per race, so the snapshots leave every other number of the sample alone.
+      uint64_t seed = std::stoull(key);  // sixteen digits
+      SampleRandom random(SplitMix64(seed));
+      const int minutesToPost =
+          race.plan.startTime / 100 * 60 + race.plan.startTime % 100 - (kNowHour * 60 + kNowMinute);
+      m_output->DeliverRealtime(
+          "0B31", key, "O1", '1', clock.Next(),
+          MakeO1Record(context, OddsSnapshot(race, minutesToPost, random), '1', date, announced));
       continue;
     }
     m_output->DeliverRealtime("0B31", key, "O1", '4', clock.Next(),

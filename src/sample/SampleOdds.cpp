@@ -8,11 +8,84 @@ namespace kv::sample {
 namespace {
 
 constexpr long long kScale = 1000000000;
-// 2^30 * 2^(-r/16): the market's weights halve every kHalving points of expected performance.
-constexpr long long kPow2[16] = {1073741824, 1028218693, 984625594, 942880699, 902905651, 864625413,
-                                 827968132,  792865000,  759250125, 727060411, 696235434, 666717336,
-                                 638450708,  611382493,  585461881, 560640218};
-constexpr int kHalving = 20;
+// The race is run with each runner's performance drawn as expected + Spread(kRaceNoise); the
+// market knows the expected performances only roughly (kViewNoise), so its favourite is now and
+// then not the likeliest winner.
+constexpr int kRaceNoise = 230;
+constexpr int kViewNoise = 90;
+// The market allows for its own error: the two noises add up in variance, sqrt(230^2 + 90^2).
+constexpr int kMarketNoise = 247;
+// Variance of Spread(kViewNoise): that of the mean of three uniform draws, width^2 / 9.
+constexpr double kViewVariance = kViewNoise * kViewNoise / 9.0;
+// Long shots draw more money than their chances earn them (the favourite-longshot bias): a
+// share of kLongshotMoney per mille of the pool is spread evenly over the field.
+constexpr int kLongshotMoney = 20;
+constexpr int kIntegrationSteps = 240;
+
+// Cumulative distribution and density of the sum of three uniform draws on [-1, 1].
+double SumOfThreeCdf(double y) {
+  if (y <= -3) return 0;
+  if (y >= 3) return 1;
+  if (y <= -1) return (y + 3) * (y + 3) * (y + 3) / 48;
+  if (y >= 1) return 1 - (3 - y) * (3 - y) * (3 - y) / 48;
+  return 0.5 + (3 * y - y * y * y / 3) / 8;
+}
+double SumOfThreeDensity(double y) {
+  if (y <= -3 || y >= 3) return 0;
+  if (y <= -1) return (y + 3) * (y + 3) / 16;
+  if (y >= 1) return (3 - y) * (3 - y) / 16;
+  return (3 - y * y) / 8;
+}
+
+// The market's best guess of the expected performances: the field's views pulled toward their
+// mean by the share of their spread that the view error explains. Without it the runner with
+// the luckiest view would be the favourite more often than it deserves and be overbet.
+std::vector<int> ShrunkViews(const std::vector<int>& views) {
+  if (views.size() < 2) return views;
+  double mean = 0;
+  for (int v : views) mean += v;
+  mean /= static_cast<double>(views.size());
+  double spread = 0;
+  for (int v : views) spread += (v - mean) * (v - mean);
+  spread /= static_cast<double>(views.size() - 1);
+  const double kept = spread > 0 ? std::clamp((spread - kViewVariance) / spread, 0.3, 1.0) : 1.0;
+  std::vector<int> shrunk;
+  for (int v : views) shrunk.push_back(static_cast<int>(mean + (v - mean) * kept));
+  return shrunk;
+}
+
+}  // namespace
+
+std::vector<double> ModelWinChances(const std::vector<int>& views, int noise) {
+  const size_t n = views.size();
+  std::vector<double> chance(n, 0);
+  if (n == 0) return chance;
+  const int best = *std::max_element(views.begin(), views.end());
+  // The winner beats every runner's worst day, so nobody wins below best - noise. Only + - * /
+  // are used, which give the same bits on every platform.
+  const double from = best - noise, width = 2.0 * noise / kIntegrationSteps;
+  std::vector<double> cdf(n), density(n), before(n + 1), after(n + 1);
+  for (int step = 0; step < kIntegrationSteps; ++step) {
+    const double x = from + (step + 0.5) * width;
+    for (size_t i = 0; i < n; ++i) {
+      const double y = 3 * (x - views[i]) / noise;
+      cdf[i] = SumOfThreeCdf(y);
+      density[i] = SumOfThreeDensity(y) * 3 / noise;
+    }
+    before[0] = after[n] = 1;
+    for (size_t i = 0; i < n; ++i) before[i + 1] = before[i] * cdf[i];
+    for (size_t i = n; i > 0; --i) after[i - 1] = after[i] * cdf[i - 1];
+    for (size_t i = 0; i < n; ++i) chance[i] += density[i] * before[i] * after[i + 1] * width;
+  }
+  double total = 0;
+  for (double c : chance) total += c;
+  if (total > 0) {
+    for (double& c : chance) c /= total;
+  }
+  return chance;
+}
+
+namespace {
 
 // Share of each pool paid back, per mille.
 constexpr int kWinRate = 800;
@@ -106,32 +179,34 @@ std::string Numbers(std::vector<int> numbers, bool sorted) {
 int PlacesPaid(int starters) { return starters >= 8 ? 3 : starters >= 5 ? 2 : 0; }
 
 void PriceRace(RaceOutcome& race, SampleRandom& random) {
-  std::vector<int> view(race.runners.size(), 0);
-  int best = -(1 << 30);
+  std::vector<size_t> starters;
+  std::vector<int> views;
   for (size_t i = 0; i < race.runners.size(); ++i) {
     Runner& runner = race.runners[i];
     runner.market = 0;
     runner.winOdds = runner.placeLow = runner.placeHigh = runner.popularity = 0;
     if (!runner.Started()) continue;
-    view[i] = runner.expected + random.Spread(90);
-    best = std::max(best, view[i]);
+    starters.push_back(i);
+    views.push_back(runner.expected + random.Spread(kViewNoise));
   }
-  long long sum = 0;
-  std::vector<long long> weight(race.runners.size(), 0);
-  for (size_t i = 0; i < race.runners.size(); ++i) {
-    if (!race.runners[i].Started()) continue;
-    const int steps = (best - view[i]) * 16 / kHalving;
-    weight[i] = steps / 16 >= 60 ? 1 : std::max(1LL, kPow2[steps % 16] >> (steps / 16));
-    sum += weight[i];
+  const std::vector<double> chance = ModelWinChances(ShrunkViews(views), kMarketNoise);
+  const double even =
+      static_cast<double>(kLongshotMoney) / 1000 / static_cast<double>(chance.size());
+  for (size_t k = 0; k < starters.size(); ++k) {
+    const double share = chance[k] * (1000 - kLongshotMoney) / 1000 + even;
+    race.runners[starters[k]].market = std::max(1LL, static_cast<long long>(share * kScale));
   }
-  for (size_t i = 0; i < race.runners.size(); ++i) {
-    if (weight[i] > 0) race.runners[i].market = std::max(1LL, weight[i] * kScale / sum);
-  }
+  SetOdds(race);
+}
+
+void SetOdds(RaceOutcome& race) {
   const Market market(race);
   const int n = market.Size();
   for (int i = 0; i < n; ++i) {
     Runner& runner = race.runners[size_t(market.runner[size_t(i)])];
-    runner.winOdds = static_cast<int>(std::clamp(8 * kScale / runner.market, 10LL, 9999LL));
+    // A single winner is paid exactly its odds: the win pool's rate over its share, cut to 10 yen.
+    runner.winOdds =
+        static_cast<int>(std::clamp(kWinRate * (kScale / 100) / runner.market, 10LL, 9999LL));
     runner.popularity = Popularity(market.p, runner.market);
   }
   const int places = PlacesPaid(n);
@@ -155,6 +230,22 @@ void PriceRace(RaceOutcome& race, SampleRandom& random) {
     runner.placeHigh =
         static_cast<int>(std::min(9999LL, PayoutTenths(kWinRate, lightest, places, own)));
   }
+}
+
+RaceOutcome OddsSnapshot(const RaceOutcome& race, int minutesToPost, SampleRandom& random) {
+  RaceOutcome snapshot = race;
+  const int swing = std::clamp(minutesToPost * 4, 20, 400);  // per mille of a runner's share
+  long long total = 0;
+  for (Runner& runner : snapshot.runners) {
+    if (runner.market <= 0) continue;
+    runner.market = std::max(1LL, runner.market * (1000 + random.Spread(swing)) / 1000);
+    total += runner.market;
+  }
+  for (Runner& runner : snapshot.runners) {
+    if (runner.market > 0) runner.market = std::max(1LL, runner.market * kScale / total);
+  }
+  SetOdds(snapshot);
+  return snapshot;
 }
 
 Payouts ComputePayouts(const RaceOutcome& race) {

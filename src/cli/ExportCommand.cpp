@@ -1,0 +1,67 @@
+// kelvane-cli export sqlite OUT.db [--from-year Y] [--to-year Y]: the store as an SQLite database
+// for pandas, R or any SQL tool; a second run into the same file updates changed rows only.
+
+#include <ostream>
+#include <string>
+
+#include "cli/Command.h"
+#include "export/SqliteExport.h"
+#include "shell/Progress.h"
+
+namespace kv::cli {
+
+namespace {
+
+constexpr const char* kUsage = "export sqlite OUT.db [--from-year Y] [--to-year Y]";
+
+// Names the year being written, so a long export shows that it moves.
+class YearLines final : public Progress {
+ public:
+  explicit YearLines(std::ostream& out) : m_out(out) {}
+  void SetMax(int) override {}
+  void Step() override {}
+  void Yield() override {}
+  void SetStatusText(std::string_view year) override { m_out << "exporting " << year << "\n"; }
+
+ private:
+  std::ostream& m_out;
+};
+
+bool ParseYear(const std::string& text, int& year) {
+  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  year = std::stoi(text);
+  return true;
+}
+
+int RunExport(CommandContext& context) {
+  const auto& args = context.args;
+  if (args.size() < 2 || args[0] != "sqlite" || args.size() % 2 != 0) {
+    return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
+  }
+  ProgramContext program;
+  if (!UseStore(context, program)) return 1;
+  SqliteExportOptions options;
+  options.DataDir = program.DataDir;
+  options.Database = args[1];
+  for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    int* year = args[i] == "--from-year" ? &options.FromYear
+                : args[i] == "--to-year" ? &options.ToYear
+                                         : nullptr;
+    if (!year || !ParseYear(args[i + 1], *year)) {
+      return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
+    }
+  }
+  YearLines progress(context.err);
+  const SqliteExportSummary summary = ExportToSqlite(options, progress);
+  context.out << summary.Days << " meeting days of " << summary.Years << " years exported to "
+              << options.Database.string() << "\n";
+  for (const auto& [table, rows] : summary.ChangedRows) {
+    context.out << "  " << table << ": " << rows << " rows added or changed\n";
+  }
+  return 0;
+}
+
+const CommandRegistration kExport{"export", kUsage, RunExport};
+
+}  // namespace
+}  // namespace kv::cli

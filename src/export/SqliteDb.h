@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kv {
+
+// A thin owner of one SQLite connection and its prepared statements. Every failure throws KvError
+// with SQLite's own message and the statement or file it concerns.
+class SqliteDb {
+ public:
+  explicit SqliteDb(const std::filesystem::path& file);
+  ~SqliteDb();
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+
+  // Runs one or more statements that bind nothing and return no rows.
+  void Execute(std::string_view sql);
+  // Rows changed by the last finished statement.
+  int Changes() const;
+  sqlite3* Handle() const { return m_db; }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+// A prepared statement: bind by 1-based index, Step, and Reset to run it again.
+class SqliteStatement {
+ public:
+  SqliteStatement(SqliteDb& db, std::string_view sql);
+  ~SqliteStatement();
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  void Bind(int index, int64_t value);
+  void Bind(int index, std::string_view utf8Text);
+  void BindNull(int index);
+  // True while a row is there to read; false when the statement is done.
+  bool Step();
+  void Reset();
+  int64_t ColumnInt(int column) const;
+  std::string ColumnText(int column) const;
+
+ private:
+  sqlite3_stmt* m_statement = nullptr;
+  SqliteDb& m_db;
+};
+
+}  // namespace kv

@@ -1,0 +1,461 @@
+#include "export/SqliteExport.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "card/CardReadCache.h"
+#include "export/ExportSchema.h"
+#include "export/SqliteDb.h"
+#include "meetings/CsvBatch.h"
+#include "meetings/MeetingDay.h"
+#include "meetings/MeetingLoad.h"
+#include "meetings/MeetingSelection.h"
+#include "platform/KvError.h"
+#include "platform/ShiftJis.h"
+#include "position/PositionLine.h"
+#include "reftimes/ReferenceLists.h"
+#include "shell/ProgramContext.h"
+#include "shell/Progress.h"
+#include "store/DeumaUnit.h"
+#include "store/JvRecord.h"
+#include "store/LineFile.h"
+#include "store/SeisekiUnit.h"
+#include "store/StoreEncoding.h"
+#include "store/StorePaths.h"
+#include "store/UmaUnit.h"
+
+namespace kv {
+namespace {
+
+using SqlValue = std::variant<std::monostate, int64_t, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+// Stored texts are padded with half-width and full-width blanks; a database user wants the name.
+std::string Utf8Text(std::string_view sjis) {
+  std::string text = SjisToUtf8(sjis);
+  constexpr std::string_view kWideBlank = "\xE3\x80\x80";
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!text.empty() && text.back() == ' ') text.pop_back(), trimmed = true;
+    if (text.size() >= 3 && std::string_view(text).substr(text.size() - 3) == kWideBlank) {
+      text.resize(text.size() - 3);
+      trimmed = true;
+    }
+  }
+  size_t start = 0;
+  while (true) {
+    if (text.compare(start, 1, " ") == 0) {
+      start += 1;
+    } else if (text.compare(start, 3, kWideBlank) == 0) {
+      start += 3;
+    } else {
+      break;
+    }
+  }
+  return text.substr(start);
+}
+
+SqlValue IsoDate(std::string_view yyyymmdd) {
+  if (!ParseYmd(yyyymmdd)) return {};
+  return std::string(yyyymmdd.substr(0, 4)) + "-" + std::string(yyyymmdd.substr(4, 2)) + "-" +
+         std::string(yyyymmdd.substr(6, 2));
+}
+
+// A field of digits as a number; blanks and anything else are NULL, not 0.
+SqlValue Number(std::string_view line, size_t pos, size_t length) {
+  const std::optional<int> value = FieldDigits(line, pos, length);
+  if (!value) return {};
+  return int64_t{*value};
+}
+
+SqlValue Number(const std::string& digits) { return Number(digits, 1, digits.size()); }
+
+// "1:07.7" stored as the digits 1077 becomes 677 tenths.
+SqlValue TimeTenths(std::string_view digits) {
+  const std::optional<int> value = FieldDigits(digits, 1, digits.size());
+  if (!value || digits.size() != 4) return {};
+  return int64_t{*value / 1000 * 600 + *value % 1000};
+}
+
+class TableWriter {
+ public:
+  TableWriter(SqliteDb& db, const ExportTable& table)
+      : m_db(db), m_statement(db, UpsertSql(table)), m_width(table.Columns.size()) {}
+
+  void Write(const SqlRow& row) {
+    if (row.size() != m_width) throw KvError("export row of the wrong width");
+    for (size_t i = 0; i < row.size(); ++i) {
+      const int index = static_cast<int>(i) + 1;
+      if (const auto* number = std::get_if<int64_t>(&row[i])) {
+        m_statement.Bind(index, *number);
+      } else if (const auto* text = std::get_if<std::string>(&row[i])) {
+        m_statement.Bind(index, std::string_view(*text));
+      } else {
+        m_statement.BindNull(index);
+      }
+    }
+    m_statement.Step();
+    m_changed += m_db.Changes();
+    m_statement.Reset();
+  }
+  int64_t Changed() const { return m_changed; }
+
+ private:
+  SqliteDb& m_db;
+  SqliteStatement m_statement;
+  size_t m_width;
+  int64_t m_changed = 0;
+};
+
+// One writer per table, prepared once for the whole run.
+class Writers {
+ public:
+  explicit Writers(SqliteDb& db) {
+    for (const ExportTable& table : ExportTables()) {
+      m_writers.emplace(table.Name, std::make_unique<TableWriter>(db, table));
+    }
+  }
+  TableWriter& operator[](const std::string& table) { return *m_writers.at(table); }
+  std::map<std::string, int64_t> Changed() const {
+    std::map<std::string, int64_t> changed;
+    for (const auto& [name, writer] : m_writers) changed[name] = writer->Changed();
+    return changed;
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<TableWriter>> m_writers;
+};
+
+// Rolls back unless committed, so an error or a cancel never leaves half a year.
+class Transaction {
+ public:
+  explicit Transaction(SqliteDb& db) : m_db(db) { m_db.Execute("BEGIN"); }
+  ~Transaction() {
+    if (!m_done) {
+      try {
+        m_db.Execute("ROLLBACK");
+      } catch (const KvError&) {
+      }
+    }
+  }
+  void Commit() {
+    m_db.Execute("COMMIT");
+    m_done = true;
+  }
+
+ private:
+  SqliteDb& m_db;
+  bool m_done = false;
+};
+
+void PrepareDatabase(SqliteDb& db) {
+  // The database is derived data that a new export can always rebuild. A rollback journal (no
+  // WAL, so the file is one self-contained file to hand to pandas or R) with synchronous=NORMAL
+  // syncs at every commit's critical points: a killed export keeps every committed year intact,
+  // and only a power cut at the wrong moment could cost more than the year under way.
+  db.Execute("PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL;");
+  db.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  SqliteStatement version(db, "SELECT version FROM schema_version");
+  if (version.Step()) {
+    if (version.ColumnInt(0) != kExportSchemaVersion) {
+      throw KvError("the database was written by schema version " +
+                    std::to_string(version.ColumnInt(0)) + ", this program writes version " +
+                    std::to_string(kExportSchemaVersion) + ": export to a new file");
+    }
+  } else {
+    db.Execute("INSERT INTO schema_version (version) VALUES (" +
+               std::to_string(kExportSchemaVersion) + ")");
+  }
+  db.Execute(
+      "CREATE TABLE IF NOT EXISTS column_comments (table_name TEXT, column_name TEXT, "
+      "label_ja TEXT, PRIMARY KEY (table_name, column_name)) WITHOUT ROWID");
+  SqliteStatement comment(db, "INSERT OR REPLACE INTO column_comments VALUES (?, ?, ?)");
+  for (const ExportTable& table : ExportTables()) {
+    db.Execute(CreateTableSql(table));
+    for (const ExportColumn& column : table.Columns) {
+      comment.Bind(1, std::string_view(table.Name));
+      comment.Bind(2, std::string_view(column.Name));
+      comment.Bind(3, std::string_view(column.LabelJa));
+      comment.Step();
+      comment.Reset();
+    }
+  }
+}
+
+std::string RaceKeyOf(const TRaceList& race) { return std::string(Field(race.RaceLine, 12, 16)); }
+
+void WriteMeetingDay(const TYMD& day, Writers& writers) {
+  writers["meeting_days"].Write(
+      {IsoDate(day.Date), Number(day.Line, 9, 1), int64_t{day.CourseCount},
+       int64_t{day.EntriesOnly ? 1 : 0}, std::string(Field(day.Line, 11, 3)),
+       std::string(Field(day.Line, 14, 3)), std::string(Field(day.Line, 17, 3))});
+}
+
+void WriteRace(const TRaceList& race, Writers& writers) {
+  const std::string_view line = race.RaceLine;
+  writers["races"].Write({RaceKeyOf(race),
+                          IsoDate(race.Year + race.MonthDay),
+                          std::string(race.CourseCode),
+                          int64_t{race.Kai},
+                          int64_t{race.Nichi},
+                          Number(race.RaceNo),
+                          Utf8Text(race.RaceName),
+                          Utf8Text(race.Grade),
+                          Utf8Text(race.RaceType),
+                          Utf8Text(race.RaceSymbol),
+                          Utf8Text(race.WeightType),
+                          Utf8Text(race.ClassCode),
+                          Number(race.TrackCode),
+                          Number(race.Distance),
+                          Utf8Text(race.CourseKind),
+                          Utf8Text(race.StartTime),
+                          int64_t{race.Registered},
+                          Number(line, 888, 1),
+                          int64_t{race.TurfGoing},
+                          int64_t{race.DirtGoing},
+                          std::string(DataKind(line)),
+                          IsoDate(CreationDate(line))});
+}
+
+// Results runner lines carry the finish, abnormality and times; an entries line ends before them.
+void WriteRunner(const std::string& raceKey, const THorse& horse, Writers& writers) {
+  const std::string_view line = horse.RawLine;
+  const bool results = line.size() >= 555;
+  writers["runners"].Write(
+      {raceKey, std::string(horse.HorseId), int64_t{horse.Umaban}, int64_t{horse.Waku},
+       Utf8Text(horse.HorseName), Utf8Text(horse.JockeyCode), Utf8Text(horse.Jockey),
+       Utf8Text(horse.Trainer), results ? Number(line, 335, 2) : SqlValue{},
+       results ? Number(line, 332, 1) : SqlValue{},
+       results ? TimeTenths(Field(line, 339, 4)) : SqlValue{},
+       results ? Number(line, 391, 3) : SqlValue{}, std::string(DataKind(line))});
+}
+
+// The CSV batch line is the one source of the figures: its columns 13-44 become the columns of
+// runner_indexes after the key and the finish, numbers decoded and the class mark kept as text.
+void WriteRunnerIndexes(const std::string& raceKey, const TRaceList& race, const THorse& horse,
+                        Writers& writers) {
+  const std::vector<std::string> fields = [&] {
+    std::vector<std::string> split;
+    std::string field;
+    for (char c : CsvRunnerLine(race, horse)) {
+      if (c == ',') {
+        split.push_back(std::move(field));
+        field.clear();
+      } else {
+        field += c;
+      }
+    }
+    split.push_back(std::move(field));
+    return split;
+  }();
+  constexpr size_t kFirstFigure = 12;  // 0-based column of "TﾃN"
+  constexpr size_t kClassMark = 36;    // "UD"
+  SqlRow row = {raceKey, std::string(horse.HorseId), int64_t{horse.Umaban},
+                int64_t{horse.RaceFinish}};
+  for (size_t i = kFirstFigure; i < fields.size(); ++i) {
+    if (i == kClassMark) {
+      row.emplace_back(Utf8Text(fields[i]));
+    } else {
+      row.emplace_back(static_cast<int64_t>(std::stoll(fields[i])));
+    }
+  }
+  writers["runner_indexes"].Write(row);
+}
+
+void WritePosition(const ProgramContext& program, const std::string& raceKey, const THorse& horse,
+                   Writers& writers) {
+  const std::optional<size_t> entry = program.PositionIndex.IndexOfName(raceKey);
+  if (!entry || horse.Umaban < 1) return;
+  const std::string_view line = NameValueList::ValueOf(program.PositionIndex[*entry]);
+  if (PositionBlock(line, horse.Umaban).empty()) return;
+  writers["positions"].Write({raceKey, int64_t{horse.Umaban},
+                              int64_t{PositionRunDistance(line, horse.Umaban)},
+                              int64_t{PositionFirstOrder(line, horse.Umaban)},
+                              int64_t{PositionLastLane(line, horse.Umaban)}});
+}
+
+// The race's odds line, cached per TA file for the day.
+class OddsLines {
+ public:
+  explicit OddsLines(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
+  std::string_view LineOf(const TRaceList& race) {
+    const int course = FieldInt(race.CourseCode, 1, 2);
+    const std::optional<std::filesystem::path> name =
+        MeetingFileName(m_dataDir, StoreFile::Odds, race.Year, course, race.Kai);
+    if (!name || race.Nichi < 1) return {};
+    const std::string file = WithDat(*name).string();
+    auto found = m_files.find(file);
+    if (found == m_files.end()) found = m_files.emplace(file, ReadStoreLines(file)).first;
+    const size_t index = static_cast<size_t>(race.Nichi - 1) * 12 +
+                         static_cast<size_t>(FieldInt(race.RaceNo, 1, 2) - 1);
+    return index < found->second.size() ? std::string_view(found->second[index]) : "";
+  }
+
+ private:
+  std::filesystem::path m_dataDir;
+  std::map<std::string, std::vector<std::string>> m_files;
+};
+
+void WriteOdds(const std::string& raceKey, std::string_view oddsLine, const THorse& horse,
+               Writers& writers) {
+  const size_t field = 9 + 12 * static_cast<size_t>(horse.Umaban - 1);
+  if (horse.Umaban < 1 || horse.Umaban > 18 || oddsLine.size() < field + 11) return;
+  const std::string_view time = Field(oddsLine, 1, 8);
+  if (time == "        ") return;  // no odds announced for this race
+  writers["odds"].Write({raceKey, int64_t{horse.Umaban}, std::string(time),
+                         int64_t{time == "00000000" ? 1 : 0}, Number(oddsLine, field, 4),
+                         Number(oddsLine, field + 4, 4), Number(oddsLine, field + 8, 4)});
+}
+
+struct ExportRun {
+  ProgramContext Program;
+  CardReadCache Cache;
+  std::map<std::string, std::string> HorseNames;  // registration number -> newest name seen
+};
+
+void ExportDay(ExportRun& run, const std::string& dayLine, Writers& writers) {
+  ProgramContext& program = run.Program;
+  TYMD& day = program.CurrentMeetingDay;
+  day = TYMD{};
+  day.Line = dayLine;
+  ParseMeetingDay(day);
+  LoadMeetingDay(program.DataDir, day);
+  NoProgress quiet;
+  const BatchLines batch = RunDayBatch(program, false, quiet, run.Cache);
+  if (batch.Error) std::rethrow_exception(batch.Error);
+
+  WriteMeetingDay(day, writers);
+  OddsLines odds(program.DataDir);
+  for (const TJouList& course : day.Courses) {
+    for (const TRaceList& race : course.Races) {
+      if (race.RaceLine.empty()) continue;
+      const std::string raceKey = RaceKeyOf(race);
+      WriteRace(race, writers);
+      const std::string_view oddsLine = odds.LineOf(race);
+      for (const THorse& horse : *race.Horses) {
+        if (horse.RawLine.empty()) continue;
+        WriteRunner(raceKey, horse, writers);
+        WriteRunnerIndexes(raceKey, race, horse, writers);
+        WritePosition(program, raceKey, horse, writers);
+        WriteOdds(raceKey, oddsLine, horse, writers);
+        if (AllDigits(horse.HorseId)) run.HorseNames[horse.HorseId] = Utf8Text(horse.HorseName);
+      }
+    }
+  }
+}
+
+void WriteCourseKeyed(const NameValueList& list, TableWriter& writer, bool standard) {
+  for (const std::string& entry : list.Lines()) {
+    const std::string key(NameValueList::NameOf(entry));
+    const std::string value(NameValueList::ValueOf(entry));
+    if (key.size() != 8 || !AllDigits(key)) continue;
+    SqlRow row = {key, key.substr(0, 2), Number(key, 3, 4), Number(key, 7, 2)};
+    if (standard) {
+      row.push_back(Number(value, 1, 3));
+      row.push_back(Number(value, 4, 3));
+    } else {
+      row.push_back(TimeTenths(value));
+    }
+    writer.Write(row);
+  }
+}
+
+void ExportReferenceTables(ExportRun& run, Writers& writers) {
+  const ProgramContext& program = run.Program;
+  WriteCourseKeyed(program.RecordTimeList, writers["record_times"], false);
+  WriteCourseKeyed(program.FurlongStdList, writers["standard_times"], true);
+  for (const std::string& entry : program.TrackVariantList.Lines()) {
+    const std::string_view digits = NameValueList::ValueOf(entry);
+    if (digits.size() != 16) continue;
+    const std::optional<long> course = HexValue(digits.substr(4, 1));
+    const std::optional<long> kai = HexValue(digits.substr(5, 1));
+    const std::optional<long> nichi = HexValue(digits.substr(6, 1));
+    if (!course || !kai || !nichi) continue;
+    writers["track_variants"].Write({std::string(digits.substr(0, 7)), Number(digits, 1, 4),
+                                     int64_t{*course}, int64_t{*kai}, int64_t{*nichi},
+                                     Number(digits, 9, 4), Number(digits, 13, 4)});
+  }
+  for (const std::string& line : ReadStoreLines(JockeyFile(program.DataDir))) {
+    if (line.size() < 30 || line[5] != '=') continue;
+    writers["jockeys"].Write({line.substr(0, 5), Number(line, 7, 6), Number(line, 13, 6),
+                              Number(line, 19, 6), Number(line, 25, 6)});
+  }
+  // Registration numbers in order keep the horses of one index pair (birth year) together, so
+  // each pair is opened once.
+  std::unique_ptr<HorseIndexPair> pair;
+  std::filesystem::path pairName;
+  for (const auto& [horseId, name] : run.HorseNames) {
+    const std::optional<std::filesystem::path> wanted = HorseIndexName(program.DataDir, horseId);
+    if (!wanted) continue;
+    if (!pair || *wanted != pairName) {
+      pairName = *wanted;
+      pair = std::make_unique<HorseIndexPair>(pairName);
+    }
+    const size_t runs = pair->HasDataFile() ? pair->Runs(horseId.substr(4)).size() : 0;
+    writers["horses"].Write({horseId, name, static_cast<int64_t>(runs)});
+  }
+}
+
+// The years of the export with their meeting-day lines, oldest first.
+std::vector<std::pair<int, std::vector<std::string>>> DaysByYear(
+    const SqliteExportOptions& options) {
+  const int from = options.FromYear > 0 ? options.FromYear : kFirstMeetingYear;
+  const int to = options.ToYear > 0 ? options.ToYear : CurrentYear() + 1;
+  std::vector<std::pair<int, std::vector<std::string>>> years;
+  const TkvDeuma entries(options.DataDir);
+  for (int year = from; year <= to; ++year) {
+    std::vector<std::string> days;
+    entries.ListMeetingDays(days, std::to_string(year));
+    if (!days.empty()) years.emplace_back(year, std::move(days));
+  }
+  return years;
+}
+
+}  // namespace
+
+SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress& progress,
+                                   const std::function<bool()>& cancelled) {
+  SqliteDb db(options.Database);
+  PrepareDatabase(db);
+  Writers writers(db);
+  ExportRun run;
+  run.Program.DataDir = options.DataDir;
+  LoadReferenceLists(run.Program);
+
+  const auto years = DaysByYear(options);
+  int dayCount = 0;
+  for (const auto& year : years) dayCount += static_cast<int>(year.second.size());
+  progress.SetMax(dayCount);
+  SqliteExportSummary summary;
+  std::map<std::string, int64_t> committed;
+  for (const auto& [year, days] : years) {
+    progress.SetStatusText(std::to_string(year));
+    Transaction transaction(db);
+    for (const std::string& day : days) {
+      progress.Yield();
+      if (cancelled && cancelled()) {
+        summary.Cancelled = true;
+        summary.ChangedRows = committed;
+        return summary;
+      }
+      ExportDay(run, day, writers);
+      progress.Step();
+      ++summary.Days;
+    }
+    transaction.Commit();
+    committed = writers.Changed();
+    ++summary.Years;
+  }
+  Transaction references(db);
+  ExportReferenceTables(run, writers);
+  references.Commit();
+  summary.ChangedRows = writers.Changed();
+  progress.SetMax(0);
+  return summary;
+}
+
+}  // namespace kv

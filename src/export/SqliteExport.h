@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace kv {
+
+class Progress;
+
+struct SqliteExportOptions {
+  std::filesystem::path DataDir;   // the folder that holds Data/
+  std::filesystem::path Database;  // created when missing, updated otherwise
+  int FromYear = 0;                // 0: the first year of the calendar
+  int ToYear = 0;                  // 0: the last year with meeting days
+};
+
+struct SqliteExportSummary {
+  std::map<std::string, int64_t> ChangedRows;  // per table: rows added or changed by this run
+  int Years = 0;                               // years written whole
+  int Days = 0;
+  bool Cancelled = false;  // stopped between days; the year under way was rolled back
+};
+
+// Writes the store under options.DataDir into an SQLite database: meeting days, races, runners,
+// the race card figures of every runner as the CSV batch computes them (the indexes as they stood
+// before the race), odds, positions, and the reference tables (horses, jockeys, record and
+// standard times, track variants). Every year is one transaction, so a database that an
+// interrupted run leaves behind holds whole years; the reference tables follow in a last one.
+// Rows that did not change are not written again. Reads the store only.
+// `progress` gets one step per meeting day; `cancelled` is asked between days.
+// Throws KvError when the database cannot be opened or was made by another schema version.
+SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress& progress,
+                                   const std::function<bool()>& cancelled = {});
+
+}  // namespace kv
