@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "card/OddsLine.h"
 #include "platform/ShiftJis.h"
 
 namespace kv {
@@ -204,6 +205,13 @@ CellStyle CardCellStyle(const CardTexts& texts, const ColumnPeaks& peaks, int ro
   switch (column) {
     case 1:
       StyleBracket(style, texts, row);
+      break;
+    case 5:
+      if (state.OddsShown && !text.empty()) {
+        const OddsCellLook look = OddsCell(text);
+        style.Text = look.text;
+        if (look.rgb) style.Foreground = CellColour::Of(*look.rgb);
+      }
       break;
     case 3:
     case 4: {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "card/IndexMath.h"
+#include "card/OddsLine.h"
 #include "platform/ShiftJis.h"
 
 namespace kv {
@@ -58,6 +59,12 @@ void FillIndexColumns(CardTexts& texts, int row, const THorse& horse, const Card
   cells[7] = base.PrevFinish;
   FillModeColumns(texts, row, horse, state);
   for (size_t i = 0; i < 4; ++i) cells[13 + i] = base.Loss[i];
+}
+
+void FillOddsColumn(CardTexts& texts, std::string_view oddsLine, size_t runners) {
+  for (size_t n = 1; n <= runners && n < kCardRows; ++n) {
+    texts[n][5] = OddsField(oddsLine, static_cast<int>(n));
+  }
 }
 
 void FillFinishColumn(CardTexts& texts, int row, const THorse& horse) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "card/CardCells.h"
 #include "shell/Records.h"
@@ -48,6 +49,9 @@ void FillRunnerColumns(CardTexts& texts, int row, const THorse& horse, const Car
 void FillIndexColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state);
 // Only the mode cells (8-12): what a mode or pace button redraws from the stored texts.
 void FillModeColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state);
+// Column 5 with odds shown: the 12-character odds field of horse number `row` from the race's
+// odds line, for the rows 1 ... `runners`.
+void FillOddsColumn(CardTexts& texts, std::string_view oddsLine, size_t runners);
 // Column 17: the final position of the runner in this race, empty unless RaceFinish is above 0.
 void FillFinishColumn(CardTexts& texts, int row, const THorse& horse);
 

@@ -215,5 +215,24 @@ TEST(CardCellStyle, HeadersJockeysAndAlignment) {
   EXPECT_EQ(ColourHex(DefaultRgb(CellColour::ButtonText())), "#000000");
 }
 
+TEST(CardCellStyle, OddsColumnDrawsTheWinOddsInTheirColour) {
+  CardTexts texts = Rows(3);
+  texts[1][5] = "002900110015";
+  texts[2][5] = "020000110015";
+  texts[3][5] = "----00000000";
+  CardState state = Ready();
+  state.OddsShown = true;
+  const ColumnPeaks peaks = PeaksOf(texts);
+  const CellStyle favourite = CardCellStyle(texts, peaks, 1, 5, state);
+  EXPECT_EQ(favourite.Text, "2.9  ");
+  EXPECT_EQ(favourite.Foreground, CellColour::Of(0xDC143C));
+  const CellStyle outsider = CardCellStyle(texts, peaks, 2, 5, state);
+  EXPECT_EQ(outsider.Text, "20.0  ");
+  EXPECT_EQ(outsider.Foreground, CellColour::ButtonText());
+  EXPECT_EQ(CardCellStyle(texts, peaks, 3, 5, state).Text, "----");
+  state.OddsShown = false;  // the same texts as trainers are shown as they are
+  EXPECT_EQ(CardCellStyle(texts, peaks, 1, 5, state).Text, "002900110015");
+}
+
 }  // namespace
 }  // namespace kv

@@ -4,12 +4,18 @@
 #include <algorithm>
 
 #include "card/CardReadCache.h"
+#include "card/ui/THaraiBox.h"
 #include "card/ui/TfrmSyutuba.h"
 
 namespace kv {
 
 CardWindows::CardWindows(TfrmMain& main)
-    : m_main(main), m_cache(std::make_unique<CardReadCache>()) {}
+    : m_main(main),
+      m_cache(std::make_unique<CardReadCache>()),
+      m_payoutFlash(InstallPayoutFlash(main)) {
+  // Queued connections and signal spies of the windows that listen need the card type.
+  qRegisterMetaType<TfrmSyutuba*>("kv::TfrmSyutuba*");
+}
 
 CardWindows::~CardWindows() = default;
 

@@ -10,6 +10,7 @@ class QWidget;
 namespace kv {
 
 class CardReadCache;
+class THaraiBox;
 class TfrmMain;
 class TfrmSyutuba;
 
@@ -39,6 +40,8 @@ class CardWindows : public QObject {
 
   // The read cache of the cards' builds: each store file is read once for all cards of the day.
   CardReadCache& Cache() { return *m_cache; }
+  // The payout flash window of the run, shown by the cards' "速報".
+  THaraiBox* PayoutFlash() const { return m_payoutFlash; }
 
   // Called by the card itself.
   void CardClosed(TfrmSyutuba* card);
@@ -56,6 +59,7 @@ class CardWindows : public QObject {
  private:
   TfrmMain& m_main;
   std::unique_ptr<CardReadCache> m_cache;
+  THaraiBox* m_payoutFlash = nullptr;
   std::vector<QPointer<TfrmSyutuba>> m_cards;
   std::vector<QPointer<QWidget>> m_blockers;
 };

@@ -21,6 +21,8 @@ class SyutubaGrid : public QWidget {
   // The grid's size with its lines; the cell rectangle (without lines) of (row, column).
   static QSize GridSize();
   static QRect CellRect(int row, int column);
+  // The whole row with its grid line.
+  static QRect RowRect(int row);
   // The cell under a point of the grid, {-1, -1} outside every cell.
   static std::pair<int, int> CellAt(const QPoint& point);
 

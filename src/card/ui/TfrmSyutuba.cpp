@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
@@ -23,10 +24,12 @@
 #include "card/CardNavigation.h"
 #include "card/CardReadCache.h"
 #include "card/CardSources.h"
+#include "card/OddsLine.h"
 #include "card/RaceResults.h"
 #include "card/ThisWeek.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/SyutubaGrid.h"
+#include "card/ui/THaraiBox.h"
 #include "platform/KvError.h"
 #include "reftimes/RecTimeUnit.h"
 #include "shell/ui/Dialogs.h"
@@ -41,6 +44,7 @@ constexpr int kTopPanelHeight = 50;
 constexpr int kMinOffset = 0;
 constexpr int kMaxOffset = 10;
 constexpr int kFrameMargin = 1;
+constexpr int kOddsHintMs = 1000;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -209,6 +213,19 @@ void TfrmSyutuba::BuildControls() {
   connect(m_ten, &QPushButton::clicked, this, [this] { SetPace(PaceKind::Ten); });
   connect(m_agari, &QPushButton::clicked, this, [this] { SetPace(PaceKind::Agari); });
   connect(m_trainer, &QPushButton::clicked, this, [this] { ShowTrainers(); });
+  connect(m_odds, &QPushButton::clicked, this, [this] { ShowOdds(); });
+  connect(m_odds, &QPushButton::pressed, this, [this] {
+    QFont font = m_odds->font();
+    font.setBold(true);
+    m_odds->setFont(font);
+  });
+  connect(m_odds, &QPushButton::released, this, [this] {
+    QFont font = m_odds->font();
+    font.setBold(false);
+    m_odds->setFont(font);
+  });
+  connect(m_flash, &QPushButton::clicked, this, [this] { RunFlash(); });
+  connect(m_grid, &SyutubaGrid::cellEntered, this, &TfrmSyutuba::ShowOddsHint);
   connect(m_kijun, &QSpinBox::valueChanged, this, [this](int value) {
     m_state.KijunLevel = value;
     m_grid->update();
@@ -340,6 +357,7 @@ void TfrmSyutuba::DrawStringGrid() {
     FillRunnerColumns(m_texts, static_cast<int>(i) + 1, horses[i], m_state);
     if (!horses[i].RawLine.empty() && horses[i].Umaban == 0) m_numbersFixed = false;
   }
+  if (m_state.OddsShown) FetchOdds();
   m_grid->update();
   DrawSisuuGrid();
 }
@@ -359,7 +377,8 @@ void TfrmSyutuba::DrawSisuuGrid() {
       const THorse& horse = (*m_race.Horses)[i];
       FillIndexColumns(m_texts, row, horse, m_state);
       FillFinishColumn(m_texts, row, horse);
-      m_grid->repaint();
+      // Until the build is complete no cell depends on other rows: the runner's row is enough.
+      m_grid->repaint(SyutubaGrid::RowRect(row));
     });
   } catch (const KvError& error) {
     failure = QString::fromUtf8(error.what());
@@ -401,6 +420,58 @@ void TfrmSyutuba::ShowTrainers() {
   }
   m_main.OddsPanel()->hide();
   m_grid->update();
+}
+
+void TfrmSyutuba::ShowOdds() {
+  m_state.OddsShown = true;
+  m_texts[0][5] = CardHeaderText(5, m_state);
+  FetchOdds();
+}
+
+void TfrmSyutuba::FetchOdds() {
+  m_main.OddsPanel()->show();
+  const std::filesystem::path& dataDir = m_main.Context().DataDir;
+  try {
+    RealTimeOdds(m_main.Link(), dataDir, m_race, m_flashState, m_main.StatusProgress());
+  } catch (const KvError& error) {
+    m_main.CautionBox()->ShowMessage(QString::fromUtf8(error.what()));
+  }
+  const std::string line = RaceOddsLine(dataDir, m_race);
+  m_oddsStatus = OddsStatusText(line);
+  m_main.SetOddsStatusText(Utf8(m_oddsStatus));
+  FillOddsColumn(m_texts, line, m_race.Horses->size());
+  m_grid->update();
+}
+
+void TfrmSyutuba::ShowOddsHint(int row, int column) {
+  if (!m_state.OddsShown || column != 5 || row < 1) {
+    QToolTip::hideText();
+    return;
+  }
+  const std::string hint =
+      OddsHintText(m_oddsStatus, m_texts[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+  if (hint.empty()) return;
+  const QRect cell = SyutubaGrid::CellRect(row, column);
+  QToolTip::showText(m_grid->mapToGlobal(cell.bottomLeft()), Utf8(hint), m_grid, cell, kOddsHintMs);
+}
+
+void TfrmSyutuba::RunFlash() {
+  try {
+    m_owner.PayoutFlash()->RunFlash(m_main.Link(), m_main.Context().DataDir, m_race, m_flashState,
+                                    m_main.StatusProgress());
+  } catch (const KvError& error) {
+    m_main.CautionBox()->ShowMessage(QString::fromUtf8(error.what()));
+  }
+}
+
+void TfrmSyutuba::RebuildThisWeekTally() {
+  ProgramContext& context = m_main.Context();
+  m_flashState.TallyDate = m_state.RaceDate;
+  if (BuildThisWeekTally(context, m_state.RaceDate) == ThisWeekSource::Store) {
+    m_flashState.TallyRaces = -1;
+    return;
+  }
+  RealTimeKisyu(m_main.Link(), context, m_state.RaceDate, m_flashState, m_main.StatusProgress());
 }
 
 void TfrmSyutuba::SetHighlightOffset(int offset) {
@@ -496,9 +567,7 @@ void TfrmSyutuba::GridDoubleClicked(int row, int column) {
       m_main.CautionBox()->ShowMessage(Utf8(result.Message));
       return;
     case CardClickAction::RateWindow:
-      if (column == 3 && m_state.Mode == CardMode::New) {
-        BuildThisWeekTally(m_main.Context(), m_state.RaceDate);
-      }
+      if (column == 3 && m_state.Mode == CardMode::New) RebuildThisWeekTally();
       m_rateColumn = column;
       emit m_owner.RateWindowRequested(this, column);
       return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "card/CardGrid.h"
+#include "card/RealTime.h"
 #include "shell/Records.h"
 
 class QAbstractButton;
@@ -67,6 +68,10 @@ class TfrmSyutuba : public QWidget {
   int CourseSlot() const { return m_courseSlot; }
   int RaceIndex() const { return m_raceIndex; }
   const CardState& State() const { return m_state; }
+  // The card's real-time fields: the payout record and flash results of its last "速報" and the
+  // current-block tally's date and race count, read by the payout flash.
+  const FlashState& Flash() const { return m_flashState; }
+  FlashState& Flash() { return m_flashState; }
 
   // What a grid cell holds (row 0 the headers, rows 1-18 the runners, columns 0-17).
   QString ColumnText(int row, int col) const;
@@ -111,6 +116,11 @@ class TfrmSyutuba : public QWidget {
   void SetMode(CardMode mode);
   void SetPace(PaceKind pace);
   void ShowTrainers();
+  void ShowOdds();
+  void FetchOdds();
+  void RunFlash();
+  void ShowOddsHint(int row, int column);
+  void RebuildThisWeekTally();
   void RedrawModeCells();
   void SetHighlightOffset(int offset);
   void GridDoubleClicked(int row, int column);
@@ -137,6 +147,8 @@ class TfrmSyutuba : public QWidget {
   int m_rateColumn = -1;
   QString m_statusBeforeHover;
   std::vector<QPointer<QWidget>> m_rateWindows;
+  FlashState m_flashState;
+  std::string m_oddsStatus;  // UTF-8 status of the odds last read
 
   SyutubaGrid* m_grid = nullptr;
   QToolButton* m_close = nullptr;

@@ -50,12 +50,16 @@ void OpenMeetingWindow(TfrmMain& main, CardWindows& cards) {
                    [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
   QObject::connect(window, &TfrmKaisai::statusTextChanged, &main, &TfrmMain::SetStatusText);
   QObject::connect(window, &TfrmKaisai::batchRequested, &main, [&main] { RunBatch(main); });
-  QObject::connect(window, &TfrmKaisai::raceActivated, &cards,
-                   [&cards](int courseIndex, int raceNo) { cards.Open(courseIndex, raceNo); });
+  ConnectRaceCards(*window, cards);
   window->ShowIn(main.MdiArea());
 }
 
 }  // namespace
+
+void ConnectRaceCards(TfrmKaisai& window, CardWindows& cards) {
+  QObject::connect(&window, &TfrmKaisai::raceActivated, &cards,
+                   [&cards](int courseIndex, int raceNo) { cards.Open(courseIndex, raceNo); });
+}
 
 void InstallMeetings(TfrmMain& main, CardWindows& cards) {
   main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main, &cards] {

@@ -3,6 +3,7 @@
 namespace kv {
 
 class CardWindows;
+class TfrmKaisai;
 class TfrmMain;
 
 // Wires meeting selection into the main window: "開催選択" and "出馬表選択(&S)" open
@@ -11,5 +12,8 @@ class TfrmMain;
 // child window is left, and "一括" running the day's batch. A double-clicked race opens its race
 // card through `cards`.
 void InstallMeetings(TfrmMain& main, CardWindows& cards);
+
+// A race double-clicked in the meeting window opens its race card.
+void ConnectRaceCards(TfrmKaisai& window, CardWindows& cards);
 
 }  // namespace kv

@@ -117,6 +117,10 @@ void TfrmMain::BuildHeader(QWidget* parent) {
   auto* odds = new QGroupBox(QStringLiteral(" Odds"), strip);
   odds->setObjectName(QStringLiteral("PanelOdds"));
   odds->setGeometry(390, 0, 120, 38);
+  m_oddsStatus = new QLabel(odds);
+  m_oddsStatus->setObjectName(QStringLiteral("OddsStatus"));
+  m_oddsStatus->setAlignment(Qt::AlignCenter);
+  m_oddsStatus->setGeometry(6, 14, 108, 20);
   odds->hide();
   m_oddsPanel = odds;
 }
@@ -233,6 +237,10 @@ void TfrmMain::SetStatusText(const QString& text) { m_statusPanel1->setText(text
 void TfrmMain::SetStatusText2(const QString& text) { m_statusPanel2->setText(text); }
 
 QString TfrmMain::StatusText2() const { return m_statusPanel2->text(); }
+
+void TfrmMain::SetOddsStatusText(const QString& text) { m_oddsStatus->setText(text); }
+
+QString TfrmMain::OddsStatusText() const { return m_oddsStatus->text(); }
 
 void TfrmMain::Log(const QString& line) { m_log.Write(line.toStdString()); }
 

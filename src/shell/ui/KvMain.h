@@ -81,6 +81,9 @@ class TfrmMain : public QMainWindow {
   QString StatusText2() const;
   // The header's " Odds" panel (hidden until a race card shows odds).
   QWidget* OddsPanel() const { return m_oddsPanel; }
+  // The odds status inside it ("確定", "未発表", "14:35 現在").
+  void SetOddsStatusText(const QString& text);
+  QString OddsStatusText() const;
 
   // The error of the creation steps, empty when they all ran.
   QString CreationError() const { return m_creationError; }
@@ -109,6 +112,7 @@ class TfrmMain : public QMainWindow {
   QLineEdit* m_jvDataField = nullptr;
   QLineEdit* m_posDataField = nullptr;
   QWidget* m_oddsPanel = nullptr;
+  QLabel* m_oddsStatus = nullptr;
   QProgressBar* m_statusProgressBar = nullptr;
   QLabel* m_statusPanel1 = nullptr;
   QLabel* m_statusPanel2 = nullptr;
