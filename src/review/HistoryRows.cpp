@@ -227,7 +227,7 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
       static_cast<size_t>(row) <= horse.Runs.size() ? &horse.Runs[row - 1] : nullptr;
   const bool jraFlat = texts[0] == "-1";
   if (col == 1) {
-    cell.checkBox = run != nullptr;
+    cell.checkBox = true;
     return cell;
   }
   if (col == 3) {
