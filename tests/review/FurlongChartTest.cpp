@@ -68,8 +68,14 @@ TEST(FurlongChartTest, WithoutAnyValueFrom751TheMinimumStays1100) {
   EXPECT_EQ(scale.lateMin, 1100);
   EXPECT_EQ(scale.earlyMax, 700);
   EXPECT_EQ(scale.lateMax, 740);
-  // A low value does not lower the minimum of the others.
+  // A low value does not lower the minimum of the others, and its runner lands left of and
+  // below the chart's origin.
   EXPECT_EQ(FurlongScaleOf({{700, 650}, {950, 900}}).earlyMin, 950);
+  std::vector<THorse> horses = {Runner(1, 700, 650), Runner(2, 950, 900), Runner(3, 1000, 1000)};
+  const auto labels = FurlongLabels(horses, 0, W, H);
+  EXPECT_TRUE(labels[0].shown);
+  EXPECT_LT(labels[0].x, 70);
+  EXPECT_GT(labels[0].y, H - 80);
 }
 
 TEST(FurlongChartTest, ASharedValuePutsEveryRunnerOnTheMiddleOfThatAxis) {
