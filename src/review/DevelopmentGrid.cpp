@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "card/IndexMath.h"
 #include "platform/ShiftJis.h"
 
 namespace kv {
@@ -83,7 +82,8 @@ std::optional<PaintColour> MarkColour(int32_t umaban, const DevelopmentMarks& ma
   return std::nullopt;
 }
 
-DevelopmentCellView DevelopmentCell(const std::vector<DevelopmentRowTexts>& rows, int row, int col,
+DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
+                                    const std::vector<DevelopmentRowTexts>& texts, int row, int col,
                                     const DevelopmentMarks& marks, const FieldAverages& averages) {
   DevelopmentCellView cell;
   if (col < 0 || col >= kDevelopmentColumns) return cell;
@@ -94,28 +94,30 @@ DevelopmentCellView DevelopmentCell(const std::vector<DevelopmentRowTexts>& rows
     return cell;
   }
   if (col == 2) cell.style.align = ReviewAlign::Left;
-  if (row < 1 || static_cast<size_t>(row) > rows.size()) return cell;
-  const DevelopmentRowTexts& texts = rows[row - 1];
-  cell.text = texts[col];
+  if (row < 1 || static_cast<size_t>(row) > texts.size() ||
+      static_cast<size_t>(row) > field.size()) {
+    return cell;
+  }
+  const TumaSeiseki& runner = field[static_cast<size_t>(row) - 1];
+  cell.text = texts[static_cast<size_t>(row) - 1][static_cast<size_t>(col)];
+  const bool timed = averages.DistanceText != "-";
   if (col == 1) {
-    const auto bracket = BracketColour(FieldNumber(texts[6]));
-    cell.style.background = bracket.value_or(kAquaColour);
+    cell.style.background = BracketColour(runner.Waku).value_or(kAquaColour);
     const bool light =
         cell.style.background == kYellowColour || cell.style.background == kWhiteColour;
     if (!light) cell.style.text = kWhiteColour;
   } else if (col == 2) {
-    cell.style.background = MarkColour(FieldNumber(texts[1]), marks);
+    cell.style.background = MarkColour(runner.Umaban, marks);
     if (cell.style.background == kRedColour) cell.style.text = kWhiteColour;
   } else if (col == 4) {
-    if (averages.DistanceText != "-" && FieldNumber(texts[4]) > averages.Distance) {
+    if (timed && runner.RunDistance > averages.Distance) {
       cell.style.background = PaintColour{199, 165, 204};
     }
   } else if (col == 5) {
-    const double speed = std::stod(texts[5]);
-    if (speed != 0 && averages.SpeedText != "-" && speed < averages.Speed) {
+    if (runner.Speed != 0 && timed && runner.Speed < averages.Speed) {
       cell.style.background = PaintColour{220, 220, 220};
     }
-    if (texts[5] == averages.BestSpeedText) cell.style.background = kStrongColour;
+    if (cell.text == averages.BestSpeedText) cell.style.background = kStrongColour;
   }
   return cell;
 }

@@ -43,11 +43,13 @@ struct DevelopmentMarks {
 std::optional<PaintColour> MarkColour(int32_t umaban, const DevelopmentMarks& marks);
 
 // The cell at (row, col): row 0 is the header, row r the field row r - 1 (an empty row beyond).
+// `texts` are DevelopmentGridTexts(field).
 struct DevelopmentCellView {
   std::string text;
   ReviewCellStyle style;
 };
-DevelopmentCellView DevelopmentCell(const std::vector<DevelopmentRowTexts>& rows, int row, int col,
+DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
+                                    const std::vector<DevelopmentRowTexts>& texts, int row, int col,
                                     const DevelopmentMarks& marks, const FieldAverages& averages);
 
 // The pick after a mouse release over the name column at `row`: the row's horse number while the

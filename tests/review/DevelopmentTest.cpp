@@ -147,7 +147,7 @@ TEST(DevelopmentGridTest, ThisHorseIsRedTheWinnerYellowThePickedHorseAqua) {
   const auto texts = DevelopmentGridTexts(rows);
   const FieldAverages averages = ComputeFieldAverages(rows);
   DevelopmentMarks marks{.ThisHorse = 3, .Winner = 1, .Picked = 2};
-  auto name = [&](int row) { return DevelopmentCell(texts, row, 2, marks, averages).style; };
+  auto name = [&](int row) { return DevelopmentCell(rows, texts, row, 2, marks, averages).style; };
   EXPECT_EQ(name(1).background, kYellowColour);
   EXPECT_EQ(name(2).background, kAquaColour);
   EXPECT_EQ(name(3).background, kRedColour);
@@ -157,7 +157,9 @@ TEST(DevelopmentGridTest, ThisHorseIsRedTheWinnerYellowThePickedHorseAqua) {
   EXPECT_EQ(name(3).background, kRedColour);
   EXPECT_EQ(MarkColour(2, marks), std::nullopt);
 
-  auto cell = [&](int row, int col) { return DevelopmentCell(texts, row, col, marks, averages); };
+  auto cell = [&](int row, int col) {
+    return DevelopmentCell(rows, texts, row, col, marks, averages);
+  };
   EXPECT_EQ(cell(1, 1).style.background, kWhiteColour);  // bracket 1, normal text
   EXPECT_EQ(cell(1, 1).style.text, std::nullopt);
   EXPECT_EQ(cell(2, 1).style.text, kWhiteColour);

@@ -239,7 +239,8 @@ void TfrmTenkai::ShowRun(int index) {
   m_diagrams->Show(m_area, IsLeftHanded(FieldInt(m_race.PositionLine, 9, 2)), m_points, m_marks);
 
   m_model->Reset(kRunnerRows, [this](int row, int col) {
-    const DevelopmentCellView cell = DevelopmentCell(m_texts, row, col, m_marks, m_race.Averages);
+    const DevelopmentCellView cell =
+        DevelopmentCell(m_race.Rows, m_texts, row, col, m_marks, m_race.Averages);
     return ReviewCellPaint{Text(cell.text), cell.style, false};
   });
 }

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "card/CardStoreFixture.h"
@@ -203,6 +204,16 @@ void ReviewWindowsTest::developmentClosesWithItsHistory() {
 void ReviewWindowsTest::furlongTitleDoubleClicksCycleTheModes() {
   auto* box = m_main->findChild<TFurlongBox*>();
   QVERIFY(box != nullptr);
+  // The card's pace column opens the chart modally in the card's mode (New).
+  QString shownTitle;
+  QTimer::singleShot(0, box, [box, &shownTitle] {
+    shownTitle = box->isVisible() ? box->windowTitle() : QString();
+    box->accept();
+  });
+  auto* grid = m_card->findChild<SyutubaGrid*>();
+  QTest::mouseDClick(grid, Qt::LeftButton, {}, SyutubaGrid::CellRect(1, 8).center());
+  QCOMPARE(shownTitle, QStringLiteral("分布図（最新）"));
+
   box->SetRace(m_card->Race(), 1);
   QCOMPARE(box->windowTitle(), QStringLiteral("分布図（最高）"));
   for (int i = 0; i < 3; ++i) QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(100, 10));
