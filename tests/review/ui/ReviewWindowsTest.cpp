@@ -3,6 +3,7 @@
 // double-click opening the race development, stepping to the oldest run, and the furlong chart's
 // title double-clicks.
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -132,6 +133,8 @@ void ReviewWindowsTest::nameDoubleClickOnTheCardOpensTheHorseHistory() {
   QCOMPARE(history->RunnerIndex(), 0);
   QCOMPARE(m_card->SelectedRunner(), 0);
   auto* grid = Find<QTableView>(history, "StringGrid1");
+  QAbstractItemModelTester tester(grid->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
   QCOMPARE(grid->model()->rowCount(), 5);  // five runs before the card's day
   QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("20231224"));
   QCOMPARE(grid->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("着指"));
