@@ -45,9 +45,9 @@ int RunPositionsDownload(CommandContext& context, const std::string& url) {
 
   QtSettingsStore settings;
   NoProgress quiet;
-  const PositionDownloadOutcome outcome =
-      DownloadPositionData(downloader, target, program, settings, ServerDate(head.lastModified),
-                           quiet, [&](const std::string& text) { context.out << text << "\n"; });
+  const PositionDownloadOutcome outcome = DownloadPositionData(
+      downloader, target, head.contentLength, program, settings, ServerDate(head.lastModified),
+      quiet, [&](const std::string& text) { context.out << text << "\n"; });
   downloader.Disconnect();
   if (!outcome.registered) {
     context.err << "ダウンロードできませんでした． (" << outcome.error.toStdString() << ")\n";

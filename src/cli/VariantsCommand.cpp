@@ -52,11 +52,9 @@ int RunVariants(CommandContext& context) {
   std::string scope = args[1];
   for (char& c : scope) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   kijun.RebuildTrackVariants(program.TrackVariantList, scope, progress);
-  NameValueList rebuilt;
-  kijun.LoadTrackVariants(rebuilt, TrackVariantFile(program));
-  context.out << rebuilt.Count() << " days in " << TrackVariantFile(program).string()
-              << " (rebuilt for " << (scope == "0" ? std::string("all courses") : "course " + scope)
-              << ")\n";
+  context.out << program.TrackVariantList.Count() << " days in "
+              << TrackVariantFile(program).string() << " (rebuilt for "
+              << (scope == "0" ? std::string("all courses") : "course " + scope) << ")\n";
   return 0;
 }
 

@@ -98,6 +98,9 @@ bool ImportController::Start(const std::string& dataSpec, const std::string& fro
   m_view.SetBusy(true);
   const int result = m_link.JVOpen(dataSpec, fromDate, JvOpenOption(option), m_state.readCount,
                                    m_state.downloadCount, m_state.lastFileTimestamp);
+  for (const std::string& name : m_link.SkippedFiles()) {
+    m_view.AddLog("ファイル名に正しい日時がないため読み飛ばしました: " + name);
+  }
   try {
     OpenAnswered(result);
   } catch (const std::exception& e) {
@@ -107,15 +110,16 @@ bool ImportController::Start(const std::string& dataSpec, const std::string& fro
     EndImport();
     return true;
   }
-  SaveImportSettings(result != jv::kOk && result != jv::kNoData);
+  SaveImportSettings(result == jv::kOk);
   if (!m_timerRunning) EndImport();
   return true;
 }
 
 void ImportController::OpenAnswered(int result) {
   if (result == jv::kNoData) {
+    // Nothing newer than the start time asked for: the next normal import must still start where
+    // the last delivery ended, not at a start time chosen for this one.
     m_view.AddLog(std::string("該当データなし") + kCrLf);
-    m_state.rememberedFromTime = m_state.lastFileTimestamp;
     m_outcome.kind = ImportOutcome::Kind::NoData;
     Close();
     return;
@@ -309,16 +313,17 @@ void ImportController::RoutingFailed(const std::string& message) {
   m_view.ShowError(message);
 }
 
-void ImportController::SaveImportSettings(bool openFailed) {
+void ImportController::SaveImportSettings(bool opened) {
   if (!m_settings.Open()) {
     m_view.AddLog(std::string("設定を保存できません: ") + kSettingsKeyPath + kCrLf);
     return;
   }
   if (!m_dataSpec.empty()) m_settings.Write("Request", m_dataSpec);
-  // A JVOpen that failed hands back no timestamp; the start time of the next import stays.
+  // Only an opened delivery moves the start time of the next import: a JVOpen that found nothing
+  // or failed has delivered nothing that a later start time could skip.
   const std::string fromTime =
       m_state.cancelled ? m_state.rememberedFromTime : m_state.lastFileTimestamp;
-  if (!openFailed && !fromTime.empty()) {
+  if (opened && !fromTime.empty()) {
     m_settings.Write("FromTime", fromTime);
     m_fromTimeAdvanced = fromTime != m_storedFromTime;
   }

@@ -82,8 +82,9 @@ struct ImportOutcome {
 //   PollDownload()    the 10 ms timer while downloading; reads once the download is complete
 //   Cancel()          JVCancel; a running read loop ends before its next read
 // Phases: Idle -> Opened -> Downloading (only when files must be downloaded) -> Reading ->
-// Closed; another Start may follow. Settings: Request and FromTime are written as soon as JVOpen
-// has answered, so a download that is cancelled or fails leaves FromTime advanced — the log then
+// Closed; another Start may follow. Settings: Request is written as soon as JVOpen has answered,
+// FromTime as soon as JVOpen has opened a delivery (a JVOpen without data or with an error leaves
+// it as it was), so a download that is cancelled or fails leaves FromTime advanced — the log then
 // says that the recovery command restores the previous start time (kept in LastTimeBackUp).
 // Afterwards RecordTimeList is reloaded when record times changed, the track variants of new
 // days are built, and those of the changed courses rebuilt.
@@ -128,7 +129,7 @@ class ImportController {
   void RouteFile(const std::string& content);
   void FinishRead();
   void Close();
-  void SaveImportSettings(bool openFailed);
+  void SaveImportSettings(bool opened);
   void RoutingFailed(const std::string& message);
   void EndImport();
   void SetTimer(bool running);

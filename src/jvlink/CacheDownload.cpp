@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "jvlink/JvLink.h"
+#include "platform/FileIo.h"
 
 namespace kv {
 namespace {
@@ -12,10 +13,9 @@ namespace fs = std::filesystem;
 
 constexpr size_t kChunkSize = 1 << 20;
 
-// Hidden and without the ".jvd" ending, so that nothing takes it for a delivered file.
-fs::path TemporaryFor(const fs::path& target) {
-  return target.parent_path() / ("." + target.filename().string() + ".part");
-}
+// Hidden and without the ".jvd" ending, so that nothing takes it for a delivered file; short,
+// so that a delivered file with the longest name a folder allows still has a temporary copy.
+constexpr const char* kTemporaryStem = ".part";
 
 }  // namespace
 
@@ -61,29 +61,32 @@ void CacheDownload::Run() {
 // Copies one file chunk by chunk so that a cancel does not wait for a large file.
 int CacheDownload::CopyOne(const Item& item) {
   std::error_code ec;
-  const fs::path temporary = TemporaryFor(item.target);
   std::ifstream in(item.source, std::ios::binary);
   if (!in) return fs::exists(item.source, ec) ? jv::kIoFailure : jv::kFileNotFound;
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) return jv::kIoFailure;
+  TempFile temporary(item.target.parent_path(), kTemporaryStem);
+  if (!temporary.Opened()) return jv::kIoFailure;
   std::vector<char> chunk(kChunkSize);
+  bool written = true;
   while (!m_cancelled) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::streamsize got = in.gcount();
-    if (got > 0) out.write(chunk.data(), got);
-    if (!out || in.bad()) break;
-    if (in.eof()) break;
+    if (got > 0) {
+      written = temporary.Write(std::string_view(chunk.data(), static_cast<size_t>(got)));
+    }
+    if (!written || in.bad() || in.eof()) break;
   }
-  out.close();
-  const bool complete = !m_cancelled && out && !in.bad() && in.eof();
+  written = temporary.Close() && written;
+  const bool complete = !m_cancelled && written && !in.bad() && in.eof();
   in.close();
   if (complete) {
     const auto sourceTime = fs::last_write_time(item.source, ec);
-    if (!ec) fs::last_write_time(temporary, sourceTime, ec);
-    if (!ec) fs::rename(temporary, item.target, ec);
-    if (!ec) return jv::kOk;
+    if (!ec) fs::last_write_time(temporary.Path(), sourceTime, ec);
+    if (!ec) fs::rename(temporary.Path(), item.target, ec);
+    if (!ec) {
+      temporary.Keep();
+      return jv::kOk;
+    }
   }
-  fs::remove(temporary, ec);
   return m_cancelled ? jv::kOk : jv::kIoFailure;
 }
 

@@ -126,6 +126,7 @@ int FolderJvLink::JVOpen(const std::string& dataSpec, const std::string& fromTim
   readCount = 0;
   downloadCount = 0;
   lastFileTimestamp.clear();
+  m_skipped.clear();
   if (!m_initialised) return jv::kNotInitialised;
   if (m_open) return jv::kStillOpen;
   if (!IsValidDataSpec(dataSpec)) return jv::kBadDataSpec;
@@ -137,11 +138,16 @@ int FolderJvLink::JVOpen(const std::string& dataSpec, const std::string& fromTim
   if (!ListDeliveredFiles(m_source, listed)) return jv::kIoFailure;
   std::vector<SourceFile> selected;
   for (SourceFile& file : listed) {
-    if (file.timestamp.empty() || file.timestamp <= fromTime) continue;
-    if (SpecHasId(dataSpec, DataSpecIdOf(RecordTypeOf(file.path)))) {
+    const bool timed = IsValidJvTime(file.timestamp);
+    if (timed && file.timestamp <= fromTime) continue;
+    if (!SpecHasId(dataSpec, DataSpecIdOf(RecordTypeOf(file.path)))) continue;
+    if (timed) {
       selected.push_back(std::move(file));
+    } else {
+      m_skipped.push_back(file.name);
     }
   }
+  std::sort(m_skipped.begin(), m_skipped.end());
   if (selected.empty()) {
     lastFileTimestamp = fromTime;
     return jv::kNoData;

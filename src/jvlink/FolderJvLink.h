@@ -21,7 +21,9 @@ std::filesystem::path JvCacheFolder(const std::filesystem::path& dataDir);
 // JV-Link over a folder of delivered JV-Data files, so that imports, real-time reads and
 // replays run without JRA-VAN's component:
 //   <source>/*.jvd                        stored data; timestamp = last 14 digits of the name,
-//                                         data spec ID from the record type (first two bytes)
+//                                         data spec ID from the record type (first two bytes);
+//                                         a name without a valid timestamp is skipped (see
+//                                         SkippedFiles)
 //   <source>/realtime/<spec>/<key>/*.jvd  real-time data, key = race key or date
 //   <source>/video/<race key>.*           race replays
 // JVOpen selects the stored files of the data spec newer than the start time, oldest first (ties by
@@ -54,6 +56,7 @@ class FolderJvLink final : public JvLink {
   int JVRTOpen(const std::string& dataSpec, const std::string& key) override;
   int JVMVCheck(const std::string& key) override;
   int JVMVPlay(const std::string& key) override;
+  std::vector<std::string> SkippedFiles() const override { return m_skipped; }
 
   // The source folder JVInit read (empty when none is set).
   const std::filesystem::path& SourceFolder() const { return m_source; }
@@ -79,6 +82,7 @@ class FolderJvLink final : public JvLink {
   std::filesystem::path m_source;
 
   bool m_open = false;
+  std::vector<std::string> m_skipped;  // by the last JVOpen
   std::vector<DeliveredFile> m_files;
   std::unique_ptr<CacheDownload> m_download;
   size_t m_fileIndex = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -124,6 +125,12 @@ class JvLink {
   // Plays the replay of race `key` with the desktop's player. 0 = the player was started;
   // kNoData = no replay; kNotInitialised, kBadKey, kNoSourceFolder, kIoFailure.
   virtual int JVMVPlay(const std::string& key) = 0;
+
+  // The delivered files of the data spec that the last JVOpen passed over because their names
+  // hold no valid time "yyyymmddhhnnss" (UTF-8 names, in name order): such a time would become the
+  // start time of the next import. Not one of JV-Link's operations: JRA-VAN's component names its
+  // own files, so it has none to report.
+  virtual std::vector<std::string> SkippedFiles() const { return {}; }
 
   // The settings dialog JVSetUIProperties shows. The core cannot show windows, so the user
   // interface installs it; it returns true when the user confirmed and the settings are stored.

@@ -8,7 +8,9 @@
 #include "card/IndexMath.h"
 #include "card/RaceResults.h"
 #include "platform/FileIo.h"
+#include "platform/KvError.h"
 #include "platform/ShiftJis.h"
+#include "store/StoreEncoding.h"
 
 namespace kv {
 namespace {
@@ -148,7 +150,14 @@ std::string CsvFileBytes(const std::vector<std::string>& lines) {
 }
 
 std::filesystem::path CsvFileOf(const ProgramContext& context) {
-  return context.CsvDir / (context.CurrentMeetingDay.Date + ".csv");
+  // The day comes from stored lines: only a real date may name a file, so that no text in the
+  // store can put the batch's file outside the CSV folder.
+  const std::string& date = context.CurrentMeetingDay.Date;
+  if (!ParseYmd(date)) {
+    throw KvError("Cannot create a CSV file in " + context.CsvDir.string() +
+                  ": the meeting day is not a date yyyymmdd");
+  }
+  return context.CsvDir / (date + ".csv");
 }
 
 BatchResult BatchDay(ProgramContext& context, bool writeCsv, Progress& progress,
@@ -158,10 +167,12 @@ BatchResult BatchDay(ProgramContext& context, bool writeCsv, Progress& progress,
   if (context.CsvDir.empty() || !std::filesystem::is_directory(context.CsvDir, error)) {
     return result;
   }
+  // The name is checked before anything is computed: a batch whose file cannot be named is refused.
+  const std::filesystem::path file = writeCsv ? CsvFileOf(context) : std::filesystem::path();
   BatchLines batch = RunDayBatch(context, writeCsv, progress, cache);
   result.Status = BatchStatus::Computed;
   if (writeCsv) {
-    result.File = CsvFileOf(context);
+    result.File = file;
     WriteFileAtomically(result.File, CsvFileBytes(batch.Lines));
     result.Status = BatchStatus::Written;
     result.RunnerLines = batch.Lines.empty() ? 0 : batch.Lines.size() - 1;

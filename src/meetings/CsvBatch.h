@@ -44,7 +44,8 @@ BatchLines RunDayBatch(ProgramContext& context, bool gatherLines, Progress& prog
 // The file content of a line list: every line followed by CR LF.
 std::string CsvFileBytes(const std::vector<std::string>& lines);
 
-// The batch file of a meeting day: CsvDir / (Date + ".csv").
+// The batch file of a meeting day: CsvDir / (Date + ".csv"). Throws KvError when Date is not a
+// real date "yyyymmdd".
 std::filesystem::path CsvFileOf(const ProgramContext& context);
 
 enum class BatchStatus {
@@ -60,7 +61,8 @@ struct BatchResult {
 };
 
 // BatchDay: nothing when the CSV folder is missing; otherwise RunDayBatch and, when `writeCsv`
-// (the menu tick "CSVファイル"), the lines written over CsvFileOf(context) atomically. When the
+// (the menu tick "CSVファイル"), the lines written over CsvFileOf(context) atomically (a day that
+// does not name a file throws before anything is computed). When the
 // batch stops on an error the lines gathered so far are still written, then the error is
 // rethrown. Throws KvError("Cannot create" + path) when the file cannot be written.
 BatchResult BatchDay(ProgramContext& context, bool writeCsv, Progress& progress,

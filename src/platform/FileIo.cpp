@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -59,10 +60,15 @@ bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
   return true;
 }
 
-std::filesystem::path TempFileFor(const std::filesystem::path& file) {
-  std::filesystem::path temp = file;
-  temp += ".tmp" + std::to_string(::getpid());
-  return temp;
+// Room left in a file name for ".", a process id and ".", and a counter.
+constexpr size_t kLongestStem = NAME_MAX - 32;
+// Names tried before giving up when every one is taken.
+constexpr int kNameAttempts = 1000;
+
+std::atomic<uint64_t> g_tempCounter{0};
+
+std::string TempStemFor(const std::filesystem::path& file) {
+  return file.filename().string() + ".tmp";
 }
 
 KvError CannotCreate(const std::filesystem::path& file) {
@@ -70,6 +76,47 @@ KvError CannotCreate(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+TempFile::TempFile(const std::filesystem::path& folder, std::string_view stem) {
+  const std::string prefix =
+      (stem.empty() || stem.size() > kLongestStem ? std::string(".kv") : std::string(stem)) + "." +
+      std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::filesystem::path candidate = folder / (prefix + std::to_string(g_tempCounter++));
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      m_fd = fd;
+      m_path = std::move(candidate);
+      return;
+    }
+    if (errno != EEXIST && errno != EINTR) return;
+  }
+}
+
+TempFile::~TempFile() {
+  Close();
+  if (!m_path.empty() && !m_kept) std::remove(m_path.c_str());
+}
+
+bool TempFile::Write(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes); }
+
+bool TempFile::Write(const std::vector<std::string_view>& pieces) {
+  return m_fd >= 0 && WriteAll(m_fd, pieces);
+}
+
+bool TempFile::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+
+bool TempFile::Close() {
+  if (m_fd < 0) return false;
+  const bool ok = ::close(m_fd) == 0;
+  m_fd = -1;
+  return ok;
+}
+
+std::filesystem::path TempFile::Keep() {
+  m_kept = true;
+  return m_path;
+}
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -87,38 +134,29 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::path temp = TempFileFor(file);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw CannotCreate(file);
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw CannotCreate(file);
-  }
+  TempFile temp(file.parent_path(), TempStemFor(file));
+  if (!temp.Opened()) throw CannotCreate(file);
+  bool ok = temp.Write(bytes) && temp.Sync();
+  ok = temp.Close() && ok;
+  if (!ok || std::rename(temp.Path().c_str(), file.c_str()) != 0) throw CannotCreate(file);
+  temp.Keep();
 }
 
 AtomicReplaceSet::~AtomicReplaceSet() { RemoveTemps(0); }
 
 void AtomicReplaceSet::Stage(const std::filesystem::path& file,
                              const std::vector<std::string_view>& pieces) {
-  // Numbered within the set, so that two names of one file cannot share a temporary file.
-  std::filesystem::path temp = TempFileFor(file);
-  temp += "." + std::to_string(m_staged.size());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw CannotCreate(file);
-  bool ok = WriteAll(fd, pieces);
+  TempFile temp(file.parent_path(), TempStemFor(file));
+  if (!temp.Opened()) throw CannotCreate(file);
+  bool ok = temp.Write(pieces);
   // Start the write-out now so that the disk works while the next files are prepared; Commit
   // waits for it. The descriptor is closed meanwhile: a large set must not run out of them.
 #ifdef __linux__
-  if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (ok) ::sync_file_range(temp.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw CannotCreate(file);
-  }
-  m_staged.push_back(StagedFile{file, std::move(temp)});
+  ok = temp.Close() && ok;
+  if (!ok) throw CannotCreate(file);
+  m_staged.push_back(StagedFile{file, temp.Keep()});
 }
 
 void AtomicReplaceSet::Commit() {

@@ -13,6 +13,39 @@ namespace kv {
 // Reads a whole file as bytes. nullopt when the file does not exist or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
+// A temporary file of the store's: a new file in `folder`, created exclusively (O_CREAT | O_EXCL |
+// O_NOFOLLOW) under a fresh name — `stem`, ".", the process id, ".", a counter — so that a file or
+// a link planted at a name that could be foreseen is never opened or followed, and a name already
+// taken is passed over. A stem that would make the name too long for the folder is replaced by a
+// short one. The file is removed when the object goes, unless Keep() gave it up (it was renamed
+// into place). Opened() is false when no file could be created.
+class TempFile {
+ public:
+  TempFile(const std::filesystem::path& folder, std::string_view stem);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool Opened() const { return m_fd >= 0; }
+  const std::filesystem::path& Path() const { return m_path; }
+  // The open descriptor (write only), -1 once closed; for writers that need their own stream.
+  int Descriptor() const { return m_fd; }
+  // True when every byte was written.
+  bool Write(std::string_view bytes);
+  bool Write(const std::vector<std::string_view>& pieces);
+  // Waits until the bytes written are on disk.
+  bool Sync();
+  // Closes the descriptor; false when it was not open or closing reported a failed write.
+  bool Close();
+  // Gives the file up: it is no longer removed; returns its path.
+  std::filesystem::path Keep();
+
+ private:
+  std::filesystem::path m_path;
+  int m_fd = -1;
+  bool m_kept = false;
+};
+
 // Replaces `file` with `bytes` atomically: writes a temporary file in the same folder, flushes it
 // and renames it over the old one. A crash or a full disk leaves either the old file or the new
 // one, never a half-written one. Throws KvError("Cannot create" + path) when the write fails.

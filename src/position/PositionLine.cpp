@@ -1,6 +1,16 @@
 #include "position/PositionLine.h"
 
+#include "store/StoreEncoding.h"
+
 namespace kv {
+
+bool IsPositionRaceLine(std::string_view line) {
+  if (line.size() < 24) return false;
+  for (char c : line.substr(0, 24)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return ParseYmd(line.substr(0, 8)).has_value();
+}
 
 PositionLayout PositionLayoutFor(int distance) {
   if (distance <= 1400) return {4, 18};

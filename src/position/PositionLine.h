@@ -15,6 +15,10 @@ namespace kv {
 // corners. Fields that are not digits read as 0, and fields beyond the end of the line as absent,
 // so a damaged line gives nominal values instead of garbage.
 
+// True when the line begins as a race does: 24 digits (RaceKey, distance, track code and runner
+// count) whose first eight are a real date. A record of no digits, or of zeros, is no race.
+bool IsPositionRaceLine(std::string_view line);
+
 // Measuring points P and block length B = 2 + 4 * P for a race distance.
 struct PositionLayout {
   int points;

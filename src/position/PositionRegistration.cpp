@@ -1,5 +1,6 @@
 #include "position/PositionRegistration.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "position/PositionLine.h"
 #include "position/PositionUnit.h"
 
 namespace kv {
@@ -88,11 +90,20 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
   return added;
 }
 
-void ReplaceAll(const ProgramContext& context, const std::filesystem::path& candidate) {
+// The new data set becomes PositionIndex at once: an addition later in the same run writes
+// position.dat from the index, and would otherwise drop the races this one brought.
+void ReplaceAll(ProgramContext& context, const std::filesystem::path& candidate) {
   const auto bytes = ReadFileBytes(candidate);
   if (!bytes) throw KvError("Cannot read " + candidate.string());
-  TByn::CountRecords(*bytes, candidate);  // a damaged data set must not replace a sound one
+  // A damaged data set, or one without a race (an empty file, zeros), must not replace a sound one.
+  std::vector<std::string> index = TByn::IndexEntries(*bytes, candidate);
+  if (std::none_of(index.begin(), index.end(), [](const std::string& entry) {
+        return IsPositionRaceLine(NameValueList::ValueOf(entry));
+      })) {
+    throw KvError("The position data " + candidate.string() + " holds no race");
+  }
   WriteFileAtomically(context.StorePath() / "position.dat", *bytes);
+  context.PositionIndex.Assign(std::move(index));
 }
 
 }  // namespace

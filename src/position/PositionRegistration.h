@@ -13,7 +13,7 @@ namespace kv {
 // Registration of a position file that the user placed on disk (the manual mode of the
 // "展開データ登録" menu). An addition ("LastPos.dat") adds its races that PositionIndex lacks and
 // rewrites Data/position.dat from the index; a replacement ("Position.dat") takes the place of
-// Data/position.dat and is used from the next start on. A candidate is registered only when its
+// Data/position.dat and of PositionIndex. A candidate is registered only when its
 // last-write date is later than the date in the LastPos setting; an older one is set aside in
 // Data/P_DATA/OLD. Either way the candidate leaves its folder. The core opens no message box: the
 // outcome carries the caution box's caption and text.

@@ -75,6 +75,11 @@ size_t TByn::LoadPositionIndex(NameValueList& index, const std::filesystem::path
   return index.Count();
 }
 
+std::vector<std::string> TByn::IndexEntries(std::string_view bytes,
+                                            const std::filesystem::path& path) {
+  return ParseRecords(bytes, path, IndexedLine);
+}
+
 size_t TByn::CountRecords(std::string_view bytes, const std::filesystem::path& path) {
   size_t count = 0;
   for (size_t offset = 0; bytes.size() - offset >= 4; ++count) {

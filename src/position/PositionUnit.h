@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/NameValueList.h"
 #include "shell/Progress.h"
@@ -41,6 +42,11 @@ class TByn {
   // as Clear, LoadPositions and IndexPositionLines without holding the lines twice. Returns the
   // number of entries; throws like LoadPositions (the index is then left empty).
   size_t LoadPositionIndex(NameValueList& index, const std::filesystem::path& path) const;
+
+  // The PositionIndex entries of the position file content `bytes`, in file order; throws KvError
+  // like LoadPositions, naming `path`.
+  static std::vector<std::string> IndexEntries(std::string_view bytes,
+                                               const std::filesystem::path& path);
 
   // Checks every length field of the position file content `bytes` and returns the number of
   // records; throws KvError like LoadPositions, naming `path`.

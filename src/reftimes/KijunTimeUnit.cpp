@@ -236,7 +236,7 @@ void TkvKijunTime::BuildTrackVariants(NameValueList& table, Progress& progress) 
   SaveTrackVariants(table, m_context.StorePath() / "Dornet.dat");
 }
 
-void TkvKijunTime::RebuildTrackVariants(const NameValueList& table, std::string_view scope,
+void TkvKijunTime::RebuildTrackVariants(NameValueList& table, std::string_view scope,
                                         Progress& progress) const {
   const bool all = scope == "0";
   if (!all && !IsScopeDigit(scope)) {
@@ -270,6 +270,7 @@ void TkvKijunTime::RebuildTrackVariants(const NameValueList& table, std::string_
   rebuilt.Assign(std::move(lines));
   progress.SetStatusText("");
   SaveTrackVariants(rebuilt, m_context.StorePath() / "Dornet.dat");
+  table = std::move(rebuilt);
 }
 
 std::string MeetingDayKey(std::string_view raceKey) {

@@ -49,14 +49,13 @@ class TkvKijunTime {
   // calendar days as maximum and one step per day. Each results file is read at most once.
   void BuildTrackVariants(NameValueList& table, Progress& progress) const;
 
-  // Recomputes days and saves the result to Data/Dornet.dat; `table` itself is left as it is (the
-  // new values take effect at the next start). Scope "0": every calendar day and course afresh,
-  // days without data left out. Scope one course digit ("1"-"9", "A"): a copy of `table` in which
-  // only that course's days already present are recomputed, also when they come out 0; no day is
-  // added. Throws KvError for any other scope. Status text "馬場差の構築" or "馬場差の再構築"
-  // while it runs.
-  void RebuildTrackVariants(const NameValueList& table, std::string_view scope,
-                            Progress& progress) const;
+  // Recomputes days, saves the result to Data/Dornet.dat and makes it the content of `table`, so
+  // that the next build, which saves `table`, keeps the rebuilt values. Scope "0": every calendar
+  // day and course afresh, days without data left out. Scope one course digit ("1"-"9", "A"):
+  // `table` with only that course's days already present recomputed, also when they come out 0;
+  // no day is added. Throws KvError for any other scope (and for a failed save, `table` then
+  // unchanged). Status text "馬場差の構築" or "馬場差の再構築" while it runs.
+  void RebuildTrackVariants(NameValueList& table, std::string_view scope, Progress& progress) const;
 
  private:
   class Sources;

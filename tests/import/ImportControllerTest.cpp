@@ -7,6 +7,7 @@
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/RecTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/VariantStore.h"
 #include "shell/SettingsStore.h"
 #include "store/SeisekiUnit.h"
 #include "store/StorePaths.h"
@@ -252,15 +253,75 @@ TEST_F(Controller, ChangedCoursesChooseTheTrackVariantRebuild) {
   }
 }
 
-TEST_F(Controller, OpenWithoutDataOrWithAnError) {
-  ImportedBefore();
-  link.openResult = jv::kNoData;
-  controller.Start("RACEDIFF", "20190710000000", ImportOption::Normal);
-  EXPECT_TRUE(view.Logged("該当データなし\r\n"));
-  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
-  EXPECT_EQ(Stored("FromTime"), "20190710000000");
-  EXPECT_EQ(link.calls.back(), "JVClose");
+// Three imports in one run of the program: the second brings a faster record time and rebuilds
+// the day's variant; the third must not write the value from before the rebuild back.
+TEST_F(Controller, TrackVariantRebuildHoldsForTheLaterImportsOfTheRun) {
+  testing::VariantStore races(context);
+  testing::VariantRace race;
+  race.date = "20190720";
+  race.runners = {{1, 1000}};  // 1:40.0 over 1600 m of turf at Tokyo
+  races.Add(race);
+  races.Flush();
+  TkvRecTime(context).MergeRecordTime(RcRecord(5, 1600, 11, "1368"), RecordTimeFile(context), "");
+  TkvRecTime(context).LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
+  auto importRecord = [&](const std::string& record) {
+    link = ScriptedLink();
+    link.files = {{"RCVM20190721180000.jvd", {record}}};
+    controller.Start("DIFF", kOldTime, ImportOption::Normal);
+    EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+    NameValueList saved;
+    TkvKijunTime(context).LoadTrackVariants(saved, TrackVariantFile(context));
+    EXPECT_EQ(context.TrackVariantList.Lines(), saved.Lines()) << "the list and Dornet.dat agree";
+    return saved.Lines();
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(importRecord(RcRecord(5, 1600, 11, "1400")), Lines{"2019531=2019531009680000"});
+  EXPECT_EQ(importRecord(RcRecord(5, 1600, 11, "1358")), Lines{"2019531=2019531009580000"});
+  EXPECT_EQ(state.changedCourses, "5");
+  EXPECT_EQ(importRecord(RcRecord(5, 1600, 11, "1400")), Lines{"2019531=2019531009580000"});
+  EXPECT_EQ(state.changedCourses, "");
+}
 
+// Nothing after the start time: FromTime, and the start time the next normal import proposes,
+// stay where they were, whatever start time was asked for.
+TEST_F(Controller, OpenWithoutDataLeavesFromTime) {
+  struct Case {
+    const char* name;
+    const char* from;
+    ImportOption option;
+  };
+  for (const Case& c : {Case{"normal, later start", "20300101000000", ImportOption::Normal},
+                        Case{"quick setup", "20190721000000", ImportOption::QuickSetup},
+                        Case{"full setup", "20080719000000", ImportOption::FullSetup}}) {
+    SCOPED_TRACE(c.name);
+    ImportedBefore();
+    link.openResult = jv::kNoData;
+    view = RecordingView();
+    controller.Start("RACEDIFF", c.from, c.option);
+    EXPECT_TRUE(view.Logged("該当データなし\r\n"));
+    EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
+    EXPECT_EQ(link.calls.back(), "JVClose");
+    EXPECT_EQ(Stored("FromTime"), kOldTime);
+    EXPECT_EQ(state.rememberedFromTime, kOldTime);
+    EXPECT_EQ(controller.FromDateFor(ImportOption::Normal), kOldTime);
+    EXPECT_EQ(context.HeaderFromTime, "20190701");
+    EXPECT_FALSE(view.LoggedPart("FromTime は"));
+  }
+}
+
+TEST_F(Controller, QuickSetupOfAnEmptyStoreThatFindsNothingStoresNoFromTime) {
+  controller.Show();
+  link.openResult = jv::kNoData;
+  controller.Start("RACEDIFF", "20190721000000", ImportOption::QuickSetup);
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::NoData);
+  EXPECT_EQ(Stored("FromTime"), "<none>");
+  EXPECT_EQ(Stored("Request"), "RACEDIFF");
+  EXPECT_EQ(state.rememberedFromTime, "");
+}
+
+TEST_F(Controller, OpenWithAnError) {
+  ImportedBefore();
+  settings.Write("FromTime", "20190710000000");
   link.openResult = jv::kBadDataSpec;
   view = RecordingView();
   controller.Start("RACX", "20190712000000", ImportOption::Normal);

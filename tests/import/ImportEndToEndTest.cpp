@@ -202,6 +202,20 @@ TEST_F(EndToEnd, LettersWhereDigitsBelongAreListedAndTheRestIsFiled) {
   EXPECT_FALSE(slots[2].empty());
 }
 
+// A file named with 14 digits that are no time would become FromTime, and every later import
+// would be refused (-112): it is passed over, named in the log, and FromTime follows the files
+// read.
+TEST_F(EndToEnd, AFileWhoseNameHoldsNoValidTimeIsSkippedAndNamed) {
+  WriteDay(source, kFirst);
+  const std::string bad = "RAVM20190720_99999999999999.jvd";
+  WriteFileAtomically(source / bad, Join(DayRaces(kFirst)));
+  EXPECT_EQ(Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
+  EXPECT_TRUE(view.LoggedPart(bad));
+  EXPECT_EQ(settings.Read("FromTime").value_or(""), kFirst.timestamp);
+  EXPECT_EQ(Import().kind, ImportOutcome::Kind::NoData);
+  EXPECT_TRUE(view.LoggedPart(bad));
+}
+
 // Runs kelvane-cli with its settings under `config`, error output included.
 CliRun RunCli(const fs::path& config, const std::string& args) {
   return kv::RunCli(args, "XDG_CONFIG_HOME=" + ShellQuote(config.string()), CliStderr::Merge);
@@ -231,6 +245,11 @@ TEST_F(EndToEnd, CommandLineImport) {
 
   // The stored source and FromTime carry the next import: nothing newer yet.
   run = RunCli(config, homeArg + "import");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("該当データなし"));
+  // A start time past every delivery finds nothing and must not become the stored FromTime, or
+  // the next normal import would pass over the second day.
+  run = RunCli(config, homeArg + "import --from 20300101000000");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_THAT(run.out, HasSubstr("該当データなし"));
 

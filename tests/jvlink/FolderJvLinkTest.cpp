@@ -52,6 +52,45 @@ TEST_F(JvLinkTest, SelectsFilesBySpecAndTimeOldestFirst) {
   EXPECT_EQ(Open("RACE", "20190719120000"), jv::kNoData);
 }
 
+// The time in a file's name becomes the start time of the next import: a name whose 14 digits
+// are no date and time is passed over and named, never chosen as the newest.
+TEST_F(JvLinkTest, FilesWithoutAValidTimeInTheirNameAreSkippedAndNamed) {
+  const std::string good = Name("RA", "20190719100000");
+  Write(good, {Record("RA", 1272, "1")});
+  const Strings bad = {"RAVM20190720_99999999999999.jvd", "RAVM2019072020190719240000.jvd",
+                       "RAVM2019072020190230100000.jvd", "RA_without_time.jvd"};
+  for (const std::string& name : bad) Write(name, {Record("RA", 1272, "1")});
+  Write("KSVM99999999999999.jvd", {Record("KS", 4173, "1")});  // not of the spec asked for
+
+  ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
+  EXPECT_EQ(readCount, 1);
+  EXPECT_EQ(lastTimestamp, "20190719100000");
+  Strings sorted = bad;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(link->SkippedFiles(), sorted);
+  ASSERT_EQ(WaitForDownload(1), 1);
+  EXPECT_EQ(Trace(ReadAll()), (Strings{"1272", "end " + good, "0"}));
+  link->JVClose();
+
+  // With nothing else to read they are still named, and the start time stays.
+  ASSERT_EQ(Open("RACE", "20190719100000"), jv::kNoData);
+  EXPECT_EQ(lastTimestamp, "20190719100000");
+  EXPECT_EQ(link->SkippedFiles(), sorted);
+  ASSERT_EQ(Open("DIFF", kFrom), jv::kNoData);
+  EXPECT_EQ(link->SkippedFiles(), Strings{"KSVM99999999999999.jvd"});
+}
+
+// The cache's temporary copy must not need a longer name than the delivered file has.
+TEST_F(JvLinkTest, FilesWithTheLongestNamesDownloadAndRead) {
+  const std::string name = "RA" + std::string(255 - 2 - 14 - 4, 'x') + "20190719100000.jvd";
+  ASSERT_EQ(name.size(), 255u);
+  Write(name, {Record("RA", 1272, "1")});
+  ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
+  ASSERT_EQ(WaitForDownload(1), 1);
+  EXPECT_EQ(Trace(ReadAll()), (Strings{"1272", "end " + name, "0"}));
+  EXPECT_EQ(CacheNames(), Strings{name});
+}
+
 TEST_F(JvLinkTest, DownloadsOnlyWhatTheCacheLacks) {
   const std::string first = Name("RA", "20190719100000");
   const std::string second = Name("SE", "20190719110000");

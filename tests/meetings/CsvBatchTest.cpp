@@ -101,6 +101,27 @@ TEST_F(CsvBatchTest, WithoutTheTickOrTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(context.CsvDir / "20240120.csv"));
 }
 
+// The file is named after the loaded day; a day text that is not a date must not steer where
+// the batch writes.
+TEST_F(CsvBatchTest, ADayThatIsNotADateNamesNoFile) {
+  MakeFolders(context.CsvDir);
+  // Both planted names stay inside the test's own folder.
+  const std::filesystem::path absolute = context.UserDir / "abs";
+  for (const std::string& date :
+       {std::string("../xx"), absolute.string(), std::string("2024012"), std::string("202401200"),
+        std::string("20240230"), std::string("2024O120"), std::string()}) {
+    SCOPED_TRACE(date);
+    context.CurrentMeetingDay.Date = date;
+    EXPECT_THROW(CsvFileOf(context), KvError);
+    EXPECT_THROW(BatchDay(context, true, progress, cache), KvError);
+    EXPECT_FALSE(std::filesystem::exists(context.UserDir / "xx.csv"));
+    EXPECT_FALSE(std::filesystem::exists(context.UserDir / "abs.csv"));
+    EXPECT_TRUE(std::filesystem::is_empty(context.CsvDir));
+  }
+  context.CurrentMeetingDay.Date = "20240229";
+  EXPECT_EQ(CsvFileOf(context), context.CsvDir / "20240229.csv");
+}
+
 TEST_F(CsvBatchTest, LinesGatheredBeforeAnErrorAreStillWritten) {
   // Race 12 has a runner whose horse-index entry points past the end of the run-list file.
   StoreWriter store(context.DataDir);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <iterator>
 #include <thread>
 
 #include "platform/FileIo.h"
@@ -21,6 +23,51 @@ TEST(FileIo, AtomicReplaceLeavesOnlyTheNewFile) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+// A link planted where a temporary file could be foreseen (the file's name, ".tmp" and this
+// process's id, as earlier versions named it) must not be written through.
+TEST(FileIo, AtomicReplaceNeverWritesThroughAPlantedLink) {
+  TempDir dir;
+  const auto victim = dir.path() / "victim";
+  WriteFileAtomically(victim, "keep");
+  const auto file = dir.path() / "a.dat";
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string& suffix : {".tmp" + pid, ".tmp" + pid + ".0", ".tmp" + pid + ".1"}) {
+    std::filesystem::create_symlink(victim, dir.path() / ("a.dat" + suffix));
+  }
+  WriteFileAtomically(file, "new");
+  AtomicReplaceSet set;
+  set.Stage(file, {"newer"});
+  set.Stage(dir.path() / "b.dat", {"b"});
+  set.Commit();
+  EXPECT_EQ(ReadFileBytes(victim).value(), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(ReadFileBytes(file).value(), "newer");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "b.dat").value(), "b");
+}
+
+TEST(FileIo, TempFilesAreNewShortAndGoneUnlessKept) {
+  TempDir dir;
+  const std::string longStem(250, 'n');
+  std::filesystem::path kept;
+  {
+    TempFile first(dir.path(), "x.dat.tmp");
+    TempFile second(dir.path(), "x.dat.tmp");
+    TempFile longName(dir.path(), longStem);
+    ASSERT_TRUE(first.Opened() && second.Opened() && longName.Opened());
+    EXPECT_NE(first.Path(), second.Path());
+    EXPECT_EQ(first.Path().parent_path(), dir.path());
+    EXPECT_LE(longName.Path().filename().string().size(), 255u);
+    EXPECT_TRUE(first.Write("abc"));
+    EXPECT_TRUE(first.Close());
+    EXPECT_EQ(ReadFileBytes(first.Path()).value(), "abc");
+    kept = first.Keep();
+  }
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  TempFile missingFolder(dir.path() / "missing", "x");
+  EXPECT_FALSE(missingFolder.Opened());
 }
 
 TEST(FileIo, WriteIntoMissingFolderFailsWithCannotCreate) {

@@ -92,8 +92,26 @@ TEST_F(Registration, AdditionWinsOverReplacementWhichWaitsForTheNextRun) {
   const auto second = RegisterPositions(context, settings, progress);
   EXPECT_EQ(second.result, Result::Registered);
   EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(6)});
-  EXPECT_EQ(context.PositionIndex.Count(), 1u);  // a replacement takes effect at the next start
+  EXPECT_EQ(context.PositionIndex.Lines(), std::vector<std::string>{TByn::IndexEntry(Race(6))});
   EXPECT_EQ(settings.Read("LastPos"), "20190803");
+}
+
+// The desktop keeps PositionIndex for the whole run: an addition after a replacement writes
+// position.dat from it, so the replacement must have put its races there.
+TEST_F(Registration, AdditionAfterAReplacementKeepsTheReplacedRaces) {
+  Place(Store(), {1}, 1);
+  byn.LoadPositionIndex(context.PositionIndex, Store());
+  Place(User("Position.dat"), {1, 2, 3}, 2);
+  ASSERT_EQ(RegisterPositions(context, settings, progress).result, Result::Registered);
+  Place(User("LastPos.dat"), {4}, 3);
+  const auto added = RegisterPositions(context, settings, progress);
+  ASSERT_EQ(added.result, Result::Registered);
+  EXPECT_EQ(added.addedRaces, 1u);
+  const std::vector<std::string> all{Race(1), Race(2), Race(3), Race(4)};
+  EXPECT_EQ(StoredLines(), all);
+  NameValueList reloaded;
+  byn.LoadPositionIndex(reloaded, Store());
+  EXPECT_EQ(context.PositionIndex.Lines(), reloaded.Lines());
 }
 
 TEST_F(Registration, SameDayAsLastPosIsSetAsideAsOld) {
@@ -135,15 +153,21 @@ TEST_F(Registration, ClosedSettingsKeyStillRegisters) {
   EXPECT_EQ(context.HeaderLastPos, "20190731");
 }
 
-TEST_F(Registration, DamagedCandidateChangesNothing) {
+TEST_F(Registration, DamagedOrRacelessCandidateChangesNothing) {
   Place(Store(), {1}, 1);
-  WriteFileAtomically(User("Position.dat"), std::string("\xFF\xFF\xFF\x7F\x12", 5));
-  SetFileDay(User("Position.dat"), 2019, 8, 9);
-  EXPECT_THROW(RegisterPositions(context, settings, progress), KvError);
-  EXPECT_TRUE(std::filesystem::exists(User("Position.dat")));
-  EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(1)});
-  EXPECT_EQ(settings.Read("LastPos"), "20190801");
-  EXPECT_EQ(progress.texts.back(), "");
+  byn.LoadPositionIndex(context.PositionIndex, Store());
+  for (const std::string& bytes :
+       {std::string("\xFF\xFF\xFF\x7F\x12", 5), std::string(), std::string(4096, '\0')}) {
+    SCOPED_TRACE(bytes.size());
+    WriteFileAtomically(User("Position.dat"), bytes);
+    SetFileDay(User("Position.dat"), 2019, 8, 9);
+    EXPECT_THROW(RegisterPositions(context, settings, progress), KvError);
+    EXPECT_TRUE(std::filesystem::exists(User("Position.dat")));
+    EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(1)});
+    EXPECT_EQ(context.PositionIndex.Lines(), std::vector<std::string>{TByn::IndexEntry(Race(1))});
+    EXPECT_EQ(settings.Read("LastPos"), "20190801");
+    EXPECT_EQ(progress.texts.back(), "");
+  }
 }
 
 TEST(PositionNewerTest, OnlyAStrictlyLaterDayIsNewer) {

@@ -172,20 +172,22 @@ TEST_F(TrackVariants, RebuildOfOneCourseChangesOnlyItsStoredDays) {
   const NameValueList before = context.TrackVariantList;
   RecordingProgress progress;
   TkvKijunTime(context).RebuildTrackVariants(context.TrackVariantList, "5", progress);
-  EXPECT_EQ(context.TrackVariantList.Lines(), before.Lines());  // takes effect at the next start
   NameValueList saved;
   TkvKijunTime(context).LoadTrackVariants(saved, Dornet());
   EXPECT_EQ(saved.Lines(),
             (std::vector<std::string>{"2019531=2019531009500000", "2019641=2019641000020000",
                                       "2019599=2019599012340000"}));
+  EXPECT_EQ(context.TrackVariantList.Lines(), saved.Lines());
   EXPECT_EQ(progress.texts, (std::vector<std::string>{"馬場差の再構築", ""}));
 
   // A stored day whose data has gone is rewritten as 0 rather than dropped.
   context.PositionIndex.Clear();
-  TkvKijunTime(context).RebuildTrackVariants(before, "5", quiet);
+  NameValueList table = before;
+  TkvKijunTime(context).RebuildTrackVariants(table, "5", quiet);
   TkvKijunTime(context).LoadTrackVariants(saved, Dornet());
   EXPECT_EQ(saved[0], "2019531=2019531000000000");
   EXPECT_EQ(saved.Count(), 3u);
+  EXPECT_EQ(table.Lines(), saved.Lines());
 }
 
 TEST_F(TrackVariants, FullRebuildStartsAfreshAndMatchesDayByDay) {
@@ -210,10 +212,12 @@ TEST_F(TrackVariants, FullRebuildStartsAfreshAndMatchesDayByDay) {
 
   const TkvKijunTime kijun(context);
   RecordingProgress progress;
-  kijun.RebuildTrackVariants(NameValueList({"2018111=2018111099990000"}), "0", progress);
+  NameValueList table({"2018111=2018111099990000"});
+  kijun.RebuildTrackVariants(table, "0", progress);
   NameValueList saved;
   kijun.LoadTrackVariants(saved, Dornet());
   ASSERT_EQ(saved.Count(), 4u);  // the old entry is gone, each day and course once
+  EXPECT_EQ(table.Lines(), saved.Lines());
   for (const auto& entry : saved.Lines()) {
     const std::string slot = entry.substr(4, 3);
     const std::string date = slot[2] == '1' ? "20190720" : "20190721";

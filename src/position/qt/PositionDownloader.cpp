@@ -6,11 +6,13 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "position/PositionLine.h"
 #include "position/PositionUnit.h"
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
@@ -197,6 +199,14 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
                                  size_t* races) {
   NameValueList index;
   TByn().LoadPositionIndex(index, downloaded);
+  // An empty body, or one of zeros, reads as position data of no race: it must not take the
+  // place of a data set.
+  const auto& lines = index.Lines();
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& entry) {
+        return IsPositionRaceLine(NameValueList::ValueOf(entry));
+      })) {
+    throw KvError("The downloaded position data holds no race");
+  }
   const std::filesystem::path target = PositionDataFile(context);
   std::error_code ec;
   std::filesystem::rename(downloaded, target, ec);
@@ -217,33 +227,47 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
 }
 
 PositionDownloadOutcome DownloadPositionData(
-    PositionDownloader& downloader, const QUrl& url, ProgramContext& context,
-    SettingsStore& settings, const std::string& serverDate, Progress& progress,
-    const std::function<void(const std::string& utf8)>& status) {
+    PositionDownloader& downloader, const QUrl& url, qint64 announcedLength,
+    ProgramContext& context, SettingsStore& settings, const std::string& serverDate,
+    Progress& progress, const std::function<void(const std::string& utf8)>& status) {
   PositionDownloadOutcome outcome;
   MakeFolders(context.StorePath());
-  const std::filesystem::path partPath = context.StorePath() / "position.dat.download";
-  QFile part(PathText(partPath));
-  if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    outcome.error = QStringLiteral("Cannot create ") + part.fileName();
+  // A fresh name, created exclusively: a file or link planted at a name known in advance is
+  // never written through. The file is removed on every way out but the one that registers it.
+  TempFile temp(context.StorePath(), "position.dat.download");
+  QFile part;
+  if (!temp.Opened() ||
+      !part.open(temp.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    outcome.error = QStringLiteral("Cannot create ") + PathText(context.StorePath()) +
+                    QStringLiteral("/position.dat.download");
     return outcome;
   }
   const PositionTransfer transfer = downloader.Get(url, part);
   const bool flushed = part.flush();
   part.close();
-  if (!transfer.completed || !flushed) {
-    outcome.error = transfer.error.isEmpty() ? part.errorString() : transfer.error;
-    part.remove();
+  const bool closed = temp.Close();
+  if (!transfer.completed || !flushed || !closed) {
+    outcome.error = !transfer.error.isEmpty() ? transfer.error
+                    : !flushed                ? part.errorString()
+                               : QStringLiteral("Cannot create ") + PathText(temp.Path());
+    return outcome;
+  }
+  // A body without a length of its own ends where the connection ends, also when it was cut.
+  if (announcedLength >= 0 && transfer.received < announcedLength) {
+    outcome.error = QStringLiteral("受信が途中で切れました (") +
+                    QString::number(transfer.received) + QStringLiteral(" / ") +
+                    QString::number(announcedLength) + QStringLiteral(" バイト)");
     return outcome;
   }
   try {
-    outcome.lastPosStored = RegisterDownloadedPositions(context, settings, partPath, serverDate,
+    outcome.lastPosStored = RegisterDownloadedPositions(context, settings, temp.Path(), serverDate,
                                                         progress, status, &outcome.races);
     outcome.registered = true;
   } catch (const KvError& e) {
     outcome.error = QString::fromUtf8(e.what());
-    part.remove();  // gone already when it became Data/position.dat
   }
+  // Renamed to Data/position.dat once registered (then nothing is left to remove).
+  if (outcome.registered) temp.Keep();
   return outcome;
 }
 

@@ -97,8 +97,9 @@ QStringList HeadInfoLines(const PositionHead& head);
 QString RemainingText(qint64 received, qint64 total);
 
 // The steps after a transfer completed into `downloaded`, a file in the store folder:
-// 1. reads it straight into a new PositionIndex; a damaged file throws KvError and nothing on
-//    disk or in `context` changes (the caller removes the file);
+// 1. reads it straight into a new PositionIndex; a damaged file, or one in which no record is a
+//    race (IsPositionRaceLine), throws KvError and nothing on disk or in `context` changes (the
+//    caller removes the file);
 // 2. renames it over Data/position.dat and makes the new index context.PositionIndex;
 // 3. `status` "基準タイムの構築中", BuildTrackVariants on context.TrackVariantList (its progress
 //    on `progress`), `status` "登録完了";
@@ -119,13 +120,15 @@ struct PositionDownloadOutcome {
   QString error;  // why nothing was registered
 };
 
-// GET `url` into a temporary file in the store folder, then RegisterDownloadedPositions with
-// `serverDate`. A transfer that does not complete, or a damaged file, removes the temporary file
-// and leaves Data/position.dat, PositionIndex, TrackVariantList and LastPos as they were.
+// GET `url` into a temporary file in the store folder (a fresh name, created exclusively), then
+// RegisterDownloadedPositions with `serverDate`. `announcedLength` is the size the HEAD gave (-1
+// when none). A transfer that does not complete, a body shorter than announced, a damaged file or
+// one without a race removes the temporary file and leaves Data/position.dat, PositionIndex,
+// TrackVariantList and LastPos as they were.
 PositionDownloadOutcome DownloadPositionData(
-    PositionDownloader& downloader, const QUrl& url, ProgramContext& context,
-    SettingsStore& settings, const std::string& serverDate, Progress& progress,
-    const std::function<void(const std::string& utf8)>& status);
+    PositionDownloader& downloader, const QUrl& url, qint64 announcedLength,
+    ProgramContext& context, SettingsStore& settings, const std::string& serverDate,
+    Progress& progress, const std::function<void(const std::string& utf8)>& status);
 
 // The download URL stored in `settings` (empty when the key does not open or has none).
 QUrl StoredPositionUrl(SettingsStore& settings);

@@ -121,6 +121,7 @@ bool TDownLoadDlg::AskServer() {
   }
   const std::string date = ServerDate(head.lastModified);
   if (!date.empty() || m_serverDate.empty()) m_serverDate = date;
+  m_announcedLength = head.contentLength;
   if (m_memo->toPlainText().isEmpty()) {
     for (const QString& line : HeadInfoLines(head)) m_memo->appendPlainText(line);
   }
@@ -140,7 +141,7 @@ void TDownLoadDlg::BitBtn1Click() {
     WaitCursor wait;
     if (AskServer()) {
       const PositionDownloadOutcome outcome = DownloadPositionData(
-          *m_downloader, m_url, m_context, m_settings, m_serverDate, m_progress,
+          *m_downloader, m_url, m_announcedLength, m_context, m_settings, m_serverDate, m_progress,
           [this](const std::string& text) { SetPanel(QString::fromStdString(text)); });
       registered = outcome.registered;
       if (!registered) {

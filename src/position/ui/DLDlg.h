@@ -73,6 +73,7 @@ class TDownLoadDlg : public QDialog {
   MessageHook m_message;
   QUrl m_url;
   std::string m_serverDate;
+  qint64 m_announcedLength = -1;  // the size the last HEAD gave, -1 when none
   bool m_opened = false;
   bool m_busy = false;
 

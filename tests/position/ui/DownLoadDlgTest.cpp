@@ -70,6 +70,15 @@ class DownLoadDlgTest : public QObject {
     return child;
   }
   std::filesystem::path StoreFile(const char* name) const { return m_context.StorePath() / name; }
+  // What the store folder holds, by name: a temporary file left behind shows here.
+  QStringList StoreNames() const {
+    QStringList names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_context.StorePath())) {
+      names << QString::fromStdString(entry.path().filename().string());
+    }
+    names.sort();
+    return names;
+  }
 
   std::unique_ptr<QTemporaryDir> m_dir;
   ProgramContext m_context;
@@ -245,21 +254,28 @@ void DownLoadDlgTest::unreachableOrMissingFileIsNotFound() {
 }
 
 void DownLoadDlgTest::failedTransferLeavesTheOldDataAlone_data() {
-  QTest::addColumn<bool>("cut");
-  QTest::newRow("connection cut mid-body") << true;
-  QTest::newRow("body that is not position data") << false;
+  QTest::addColumn<QString>("body");
+  QTest::newRow("connection cut mid-body") << QStringLiteral("cut");
+  QTest::newRow("cut without a length, shorter than the HEAD said")
+      << QStringLiteral("cut unannounced");
+  QTest::newRow("body that is not position data") << QStringLiteral("damaged");
+  QTest::newRow("empty body") << QStringLiteral("empty");
+  QTest::newRow("4096 zero bytes") << QStringLiteral("zeros");
 }
 
 void DownLoadDlgTest::failedTransferLeavesTheOldDataAlone() {
-  QFETCH(bool, cut);
+  QFETCH(QString, body);
   HttpRoute route;
   route.lastModified = kServerTime;
-  if (cut) {
+  if (body.startsWith(QStringLiteral("cut"))) {
     route.body = Bytes(m_served);
     // Cut at a record boundary: what came is readable position data, only incomplete.
     route.cutAfter = static_cast<qint64>(m_oldFile.size());
-  } else {
+    route.lengthOnGet = body == QStringLiteral("cut");
+  } else if (body == QStringLiteral("damaged")) {
     route.body = QByteArray("\xff\xff\xff\x7f\x20\x19", 6);  // a length field far past the end
+  } else if (body == QStringLiteral("zeros")) {
+    route.body = QByteArray(4096, '\0');  // a thousand records of no digits
   }
   m_server.SetRoute("/bad/Download/Position.dat", route);
   const std::vector<std::string> oldIndex = m_context.PositionIndex.Lines();
@@ -273,7 +289,8 @@ void DownLoadDlgTest::failedTransferLeavesTheOldDataAlone() {
   QVERIFY2(m_messages[0].startsWith(QStringLiteral("ダウンロードできませんでした．")),
            qPrintable(m_messages[0]));
   QCOMPARE(ReadFileBytes(StoreFile("position.dat")).value(), m_oldFile);
-  QVERIFY(!std::filesystem::exists(StoreFile("position.dat.download")));
+  QCOMPARE(StoreNames(), QStringList({QStringLiteral("S_DATA"), QStringLiteral("calendar.dat"),
+                                      QStringLiteral("position.dat")}));
   QCOMPARE(m_context.PositionIndex.Lines(), oldIndex);
   QVERIFY(m_context.TrackVariantList.Empty());
   QVERIFY(!std::filesystem::exists(StoreFile("Dornet.dat")));

@@ -18,10 +18,11 @@ namespace kv::testing {
 // What the loopback server answers for one path.
 struct HttpRoute {
   int status = 200;
-  QByteArray body;         // GET sends it; HEAD announces its length
-  QByteArray location;     // sent as "Location" when not empty
-  QDateTime lastModified;  // sent as "Last-Modified" when valid
-  qint64 cutAfter = -1;    // GET: only this many body bytes, then the connection is closed
+  QByteArray body;          // GET sends it; HEAD announces its length
+  QByteArray location;      // sent as "Location" when not empty
+  QDateTime lastModified;   // sent as "Last-Modified" when valid
+  qint64 cutAfter = -1;     // GET: only this many body bytes, then the connection is closed
+  bool lengthOnGet = true;  // GET: false sends no Content-Length; the end of the body is the close
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests: it answers HEAD and GET from its
@@ -73,12 +74,14 @@ class LoopbackHttpServer : public QObject {
       route.status = 404;
       route.body = "not found";
     }
-    const bool cut = method == "GET" && route.cutAfter >= 0;
+    const bool unannounced = method == "GET" && !route.lengthOnGet;
+    const bool cut = method == "GET" && (route.cutAfter >= 0 || unannounced);
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(route.status) +
                         (route.status == 200   ? " OK"
                          : route.status == 302 ? " Found"
                                                : " Not Found") +
-                        "\r\nContent-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+                        "\r\n";
+    if (!unannounced) answer += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
     if (!route.location.isEmpty()) answer += "Location: " + route.location + "\r\n";
     if (route.lastModified.isValid()) {
       answer +=
@@ -89,7 +92,9 @@ class LoopbackHttpServer : public QObject {
           " GMT\r\n";
     }
     answer += cut ? "Connection: close\r\n\r\n" : "\r\n";
-    if (method == "GET") answer += cut ? route.body.left(route.cutAfter) : route.body;
+    if (method == "GET") {
+      answer += route.cutAfter >= 0 ? route.body.left(route.cutAfter) : route.body;
+    }
     socket.write(answer);
     if (cut) {
       socket.disconnectFromHost();

@@ -108,9 +108,15 @@ void PositionsDownloadCliTest::init() {
   m_server.SetRoute("/Download/Position.dat", route);
   route.cutAfter = static_cast<qint64>(m_old.size());
   m_server.SetRoute("/cut/Download/Position.dat", route);
+  route.lengthOnGet = false;  // only the HEAD tells the size
+  m_server.SetRoute("/short/Download/Position.dat", route);
 }
 
 void PositionsDownloadCliTest::downloadRegistersTheDataSet() {
+  // A link planted at the name the download once used for its temporary file is not followed.
+  const std::filesystem::path victim = Store().parent_path() / "victim";
+  WriteFileAtomically(victim, "keep");
+  std::filesystem::create_symlink(victim, Store() / "position.dat.download");
   const Run run = RunCli(QStringLiteral("/Download/Position.dat"));
   QVERIFY2(run.status == 0, qPrintable(run.err));
   QVERIFY2(run.out.contains(QStringLiteral("ファイルサイズ : ") + QString::number(m_served.size())),
@@ -122,6 +128,7 @@ void PositionsDownloadCliTest::downloadRegistersTheDataSet() {
   QVERIFY2(run.out.contains(QStringLiteral("LastPos ") + lastPos), qPrintable(run.out));
   QCOMPARE(ReadFileBytes(Store() / "position.dat").value(), m_served);
   QVERIFY(std::filesystem::exists(Store() / "Dornet.dat"));
+  QCOMPARE(ReadFileBytes(victim).value(), std::string("keep"));
 }
 
 void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone_data() {
@@ -132,6 +139,9 @@ void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone_data() {
                                        "指定したページまたはファイルが見つかりませんでした．");
   QTest::newRow("cut transfer") << QStringLiteral("/cut/Download/Position.dat")
                                 << QStringLiteral("ダウンロードできませんでした．");
+  QTest::newRow("body shorter than the HEAD said")
+      << QStringLiteral("/short/Download/Position.dat")
+      << QStringLiteral("ダウンロードできませんでした．");
 }
 
 void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
@@ -141,7 +151,12 @@ void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
   QCOMPARE(run.status, 1);
   QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
   QCOMPARE(ReadFileBytes(Store() / "position.dat").value(), m_old);
-  QVERIFY(!std::filesystem::exists(Store() / "position.dat.download"));
+  std::vector<std::string> names;  // a temporary file left behind shows here
+  for (const auto& entry : std::filesystem::directory_iterator(Store())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("position.dat")) names.push_back(name);
+  }
+  QCOMPARE(names, std::vector<std::string>{"position.dat"});
 }
 
 void PositionsDownloadCliTest::urlIsStoredForTheDesktop() {
