@@ -1,14 +1,15 @@
 #include "meetings/ui/MeetingsInstall.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
+#include <exception>
 
 #include "card/CardReadCache.h"
 #include "card/ui/CardWindows.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/ui/KaisaiUnit.h"
 #include "meetings/ui/SelKaisaiDlg.h"
-#include "platform/KvError.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 
@@ -20,20 +21,31 @@ void SetMeetingSelectionEnabled(TfrmMain& main, bool enabled) {
   main.ToolButton(QStringLiteral("ButtonRead"))->setEnabled(enabled);
 }
 
+}  // namespace
+
 void RunBatch(TfrmMain& main) {
   const bool writeCsv = main.Action(QStringLiteral("W1"))->isChecked();
   CardReadCache cache;
+  QString problem;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     BatchResult result = BatchDay(main.Context(), writeCsv, main.StatusProgress(), cache);
     if (result.Status == BatchStatus::NoCsvFolder) {
-      main.CautionBox()->ShowMessage(QStringLiteral("CSVフォルダがありません。"));
+      problem = QStringLiteral("CSVフォルダがありません。");
     } else if (result.Status == BatchStatus::Written) {
       main.SetStatusText(QString::fromStdString(result.File.string()));
     }
-  } catch (const KvError& e) {
-    main.CautionBox()->ShowMessage(QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    problem = QString::fromUtf8(e.what());
+  } catch (...) {
+    // Nothing may leave a slot for the event loop; the day's figures stay as far as they came.
+    problem = QStringLiteral("一括処理を中断しました。");
   }
+  QApplication::restoreOverrideCursor();
+  if (!problem.isEmpty()) main.CautionBox()->ShowMessage(problem);
 }
+
+namespace {
 
 void OpenMeetingWindow(TfrmMain& main, CardWindows& cards) {
   auto* window = new TfrmKaisai(main.Context(), nullptr);

@@ -16,4 +16,10 @@ void InstallMeetings(TfrmMain& main, CardWindows& cards);
 // A race double-clicked in the meeting window opens its race card.
 void ConnectRaceCards(TfrmKaisai& window, CardWindows& cards);
 
+// "一括": the batch over CurrentMeetingDay (BatchDay) with the tick of `W1`, under the hourglass.
+// StatusProgressBar follows the races and is hidden at the end; the written file's path goes to
+// the status bar. Every failure (a missing CSV folder, a store or write error, anything thrown)
+// ends in the caution box and never leaves the call.
+void RunBatch(TfrmMain& main);
+
 }  // namespace kv

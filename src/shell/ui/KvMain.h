@@ -72,6 +72,19 @@ class TfrmMain : public QMainWindow {
   // The application went to the background or came back; leaving arms the activation duties.
   void ApplicationStateChanged(Qt::ApplicationState state);
 
+  // After the store went away (data erase): the child windows close, DataDir and its data folders
+  // are made again, empty, and are the working folder again; every list filled from the store is
+  // emptied and the start-up loads run on the empty store; CurrentMeetingDay is emptied. The
+  // activation duties are armed (activationDutiesArmed) and run as the next activation, so that the
+  // import dialog opens on the empty store.
+  void StoreErased();
+
+ signals:
+  // The next activation runs the activation duties again; duties with a guard of their own
+  // re-arm it here.
+  void activationDutiesArmed();
+
+ public:
   // The tool-button panel below the header (hidden while the meeting window is open).
   void SetToolPanelVisible(bool visible);
   // The status bar's first panel.
@@ -98,6 +111,7 @@ class TfrmMain : public QMainWindow {
   void BuildToolBar(QWidget* parent);
   void BuildMenu();
   void BuildStatusBar();
+  void RunActivationDuties();
   QAction* AddAction(QMenu* menu, const char* name, const QString& text);
 
   ProgramContext m_context;
