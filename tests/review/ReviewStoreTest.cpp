@@ -142,7 +142,8 @@ TEST_F(ReviewCommandsTest, DevelopmentPrintsTheFieldAndItsPlaces) {
 
   const CliRun json = RunCli(home + "development 20240120 1 11 --json");
   ASSERT_EQ(json.status, 0);
-  EXPECT_NE(json.out.find("\"name\": \"CHARLIE\",\n            \"place\": \"1\""), std::string::npos)
+  EXPECT_NE(json.out.find("\"name\": \"CHARLIE\",\n            \"place\": \"1\""),
+            std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find("\"runDistance\": 1600"), std::string::npos);
 }
