@@ -8,6 +8,7 @@
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
 #include "review/ui/ReviewInstall.h"
+#include "selection/ui/FiltersInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);
+  kv::InstallFilters(main, cards);
   main.show();
   return app.exec();
 }
