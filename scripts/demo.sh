@@ -43,6 +43,14 @@ if [ ! -f "$data/Data/position.dat" ]; then
   # The track variant of each day needs the positions; the import ran before they were there.
   "$cli" --home "$data" variants build
 fi
+if [ ! -f "$data/Data/Param.txt" ]; then
+  # The betting target rates need past runners of each race kind: the sample's first year gives
+  # them, so the rate windows show real rates on the later years.
+  first=$(ls "$data/Data/S_DATA" | head -n 1)
+  echo "Building the parameter file of the betting target rates from $first..."
+  "$cli" --home "$data" params build --from-year "$first" --to-year "$first" --out "$demo/Param.txt"
+  "$cli" --home "$data" params import "$demo/Param.txt"
+fi
 
 # "展開データ取得" fetches the sample's Position.dat from a local copy laid out like the download
 # site (its path ends in /Download/Position.dat), so the button works without a network.

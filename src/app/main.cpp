@@ -9,6 +9,7 @@
 #include "reftimes/ui/KijunUnit.h"
 #include "review/ui/ReviewInstall.h"
 #include "selection/ui/FiltersInstall.h"
+#include "selection/ui/RatesInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   kv::InstallReview(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
+  kv::InstallRates(main, cards);  // its ratio duty follows the store duties
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);
