@@ -102,7 +102,7 @@ DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
   cell.text = texts[static_cast<size_t>(row) - 1][static_cast<size_t>(col)];
   const bool timed = averages.DistanceText != "-";
   if (col == 1) {
-    cell.style.background = BracketColour(runner.Waku).value_or(kAquaColour);
+    cell.style.background = ReviewBracketColour(runner.Waku).value_or(kAquaColour);
     const bool light =
         cell.style.background == kYellowColour || cell.style.background == kWhiteColour;
     if (!light) cell.style.text = kWhiteColour;

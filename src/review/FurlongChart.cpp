@@ -68,7 +68,7 @@ std::vector<FurlongLabel> FurlongLabels(const std::vector<THorse>& horses, int m
   for (size_t i = 0; i < count; ++i) {
     FurlongLabel& label = labels[i];
     label.text = kCircled[i];
-    label.colour = BracketColour(horses[i].Waku);
+    label.colour = ReviewBracketColour(horses[i].Waku);
     const FurlongValues& v = values[i];
     label.x = Axis(width - 120, v.early, scale.earlyMin, scale.earlyMax) + 70;
     label.y = height - Axis(height - 120, v.late, scale.lateMin, scale.lateMax) - 80;

@@ -4,7 +4,7 @@
 
 namespace kv {
 
-std::optional<PaintColour> BracketColour(int waku) {
+std::optional<PaintColour> ReviewBracketColour(int waku) {
   switch (waku) {
     case 1:
       return PaintColour{255, 255, 255};

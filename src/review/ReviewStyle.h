@@ -39,7 +39,7 @@ inline constexpr PaintColour kStrongColour{240, 128, 128};
 inline constexpr PaintColour kKhakiColour{240, 230, 140};
 
 // The colour of a bracket number (1-8); nullopt for any other number.
-std::optional<PaintColour> BracketColour(int waku);
+std::optional<PaintColour> ReviewBracketColour(int waku);
 
 // A horse or race name for a person: the Shift-JIS bytes as UTF-8 with every half- and
 // full-width blank removed.
