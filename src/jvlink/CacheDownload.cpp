@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -61,9 +62,12 @@ void CacheDownload::Run() {
 }
 
 // A cache on the source's file system takes the delivered file by a hard link: the same bytes
-// and modification time at no cost. The link is made under a temporary name and renamed into
-// place like a copy, so a delivered name never stands for anything but a whole file.
+// and modification time at no cost. A link appears whole under its name at once, so a name that
+// is free is linked directly; one that is taken (an older copy) is replaced by a link made under a
+// temporary name and renamed over it, as a copy would be.
 bool CacheDownload::LinkOne(const Item& item) {
+  if (::link(item.source.c_str(), item.target.c_str()) == 0) return true;
+  if (errno != EEXIST) return false;
   TempFile temporary(item.target.parent_path(), kTemporaryStem);
   if (!temporary.Opened()) return false;
   temporary.Close();
