@@ -37,6 +37,7 @@ constexpr std::array<BetLayout, kBetTypeCount> kLayouts{{
     {604, 6, 19, 3, 2},  // trifecta
 }};
 constexpr size_t kRefundHorses = 59;
+constexpr size_t kRefundBrackets = 87;
 constexpr size_t kAmountDigits = 9;
 
 bool Refuse(std::string* whyNot, std::string reason) {
@@ -89,18 +90,27 @@ bool WritePayout(const fs::path& dataDir, std::string_view record, const fs::pat
   return true;
 }
 
-std::string ReadPayoutLine(const fs::path& fileName, int day, int race) {
-  if (day < 1 || race < 1 || race > static_cast<int>(kRacesPerDay)) return "";
+size_t PayoutSlot(int day, int race) {
+  if (day < 1 || race < 1 || race > static_cast<int>(kRacesPerDay)) return std::string::npos;
+  return static_cast<size_t>(day - 1) * kRacesPerDay + static_cast<size_t>(race - 1);
+}
+
+std::vector<std::string> ReadPayoutLines(const fs::path& fileName) {
   const fs::path file = WithDat(fileName);
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
-  if (status.type() == fs::file_type::not_found) return "";
+  if (status.type() == fs::file_type::not_found) return {};
   const std::optional<std::string> bytes =
       fs::is_regular_file(status) ? ReadFileBytes(file) : std::nullopt;
   if (!bytes) throw KvError("Cannot read " + file.string());
-  const size_t index = static_cast<size_t>(day - 1) * kRacesPerDay + static_cast<size_t>(race - 1);
-  const std::vector<std::string_view> lines = SplitLineViews(*bytes);
-  return index < lines.size() ? std::string(lines[index]) : "";
+  return SplitLines(*bytes);
+}
+
+std::string ReadPayoutLine(const fs::path& fileName, int day, int race) {
+  const size_t index = PayoutSlot(day, race);
+  if (index == std::string::npos) return "";
+  std::vector<std::string> lines = ReadPayoutLines(fileName);
+  return index < lines.size() ? std::move(lines[index]) : "";
 }
 
 std::optional<RacePayouts> ParsePayouts(std::string_view line) {
@@ -128,6 +138,9 @@ std::optional<RacePayouts> ParsePayouts(std::string_view line) {
   }
   for (size_t horse = 0; horse < payouts.Refunded.size(); ++horse) {
     payouts.Refunded[horse] = line[kRefundHorses - 1 + horse] == '1';
+  }
+  for (size_t bracket = 0; bracket < payouts.RefundedBrackets.size(); ++bracket) {
+    payouts.RefundedBrackets[bracket] = line[kRefundBrackets - 1 + bracket] == '1';
   }
   return payouts;
 }

@@ -41,6 +41,10 @@ bool WritePayout(const std::filesystem::path& dataDir, std::string_view record,
 // file is missing, shorter or the slot empty. Throws KvError when the file exists but cannot be
 // read: a backtest must not take an unreadable file for races without payouts.
 std::string ReadPayoutLine(const std::filesystem::path& fileName, int day, int race);
+// Every line of a payout file (name without ".dat"); empty when it is missing. Throws as above.
+std::vector<std::string> ReadPayoutLines(const std::filesystem::path& fileName);
+// The line index of day `day`, race `race`; npos for numbers outside the layout.
+size_t PayoutSlot(int day, int race);
 
 // The bet types of a payout record, in record order.
 enum class BetType {
@@ -66,7 +70,8 @@ struct PaidEntry {
 // and not all zeros; dead heats give more than one entry of a bet type.
 struct RacePayouts {
   std::array<std::vector<PaidEntry>, kBetTypeCount> Paid;
-  std::array<bool, 28> Refunded{};  // by horse number - 1: scratched or excluded, stakes returned
+  std::array<bool, 28> Refunded{};         // by horse number - 1: scratched or excluded, refunded
+  std::array<bool, 8> RefundedBrackets{};  // by bracket - 1: bracket quinella stakes refunded
 };
 
 // The payouts of a stored line (or a whole record); nullopt when it is too short to be one.
