@@ -6,7 +6,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "store/DeumaUnit.h"
+#include "store/CalendarUnit.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -73,8 +73,13 @@ std::string Hex(uint64_t value) {
 FigureCache::FigureCache(ProgramContext& context) : m_context(context) {}
 
 std::vector<std::string> FigureCache::DaysOf(int year) const {
+  // The calendar holds the days with final results; the entries files add days still to come.
   std::vector<std::string> days;
-  TkvDeuma(m_context.DataDir).ListMeetingDays(days, std::to_string(year));
+  const fs::path calendar = CalendarFile(m_context.DataDir);
+  std::error_code error;
+  if (!fs::exists(calendar, error)) return days;
+  TkvCal(m_context.DataDir).ReadCalendarYear(days, calendar, year);
+  std::sort(days.begin(), days.end());
   return days;
 }
 

@@ -40,7 +40,7 @@ class FigureCache {
   std::optional<std::vector<RaceFigures>> Year(int year, Progress& progress,
                                                const std::function<bool()>& cancelled = {});
 
-  // The meeting-day lines of `year` (ascending), as the calendar lists them.
+  // The meeting-day lines of `year` with final results (ascending), from the calendar.
   std::vector<std::string> DaysOf(int year) const;
   // The fingerprint a cache file of `year` must carry (16 hexadecimal digits).
   std::string Fingerprint(int year);
