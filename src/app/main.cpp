@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "backtest/ui/BacktestInstall.h"
 #include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
 #include "meetings/ui/MeetingsInstall.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);
+  kv::InstallBacktest(main);
   main.show();
   return app.exec();
 }

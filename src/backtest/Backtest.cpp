@@ -196,7 +196,9 @@ void BetRace(const RaceFigures& race, const std::vector<int>& ranked,
       report.Splits[s][SplitKey(static_cast<Split>(s), race)].AddRace(bets, hits, refunds,
                                                                       returned);
     }
-    if (bets > 0) report.Curve.push_back(report.Total.ReturnRate());
+    if (bets > 0) {
+      report.Curve.push_back(static_cast<double>(report.Total.Return - report.Total.Stake));
+    }
   }
 }
 

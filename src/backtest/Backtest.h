@@ -82,7 +82,8 @@ struct RuleReport {
   BetRule Rule = BetRule::WinTop;
   BetStats Total;
   std::array<std::map<std::string, BetStats>, kSplitCount> Splits;
-  // Cumulative return rate (%) after each race the rule bet on, in race order.
+  // The running balance in yen (paid back less staked) after each race the rule bet on, in race
+  // order; break-even is 0.
   std::vector<double> Curve;
 };
 

@@ -44,7 +44,7 @@ TEST(BacktestStore, EveryRunnerToWinPaysDeadHeatsRefundsScratchesAndSetsAsideRac
   EXPECT_EQ(total.LongestLosingRun, 0);
   EXPECT_EQ(total.MaxDrawdown, 190);  // +50, +330, then -190 in race 4
   EXPECT_EQ(report.Rules[0].Curve.size(), 3u);
-  EXPECT_DOUBLE_EQ(report.Rules[0].Curve.back(), 100.0 * 1490 / 1300);
+  EXPECT_EQ(report.Rules[0].Curve, (std::vector<double>{50, 380, 190}));
   const auto& surface = report.Rules[0].Splits[static_cast<int>(Split::Surface)];
   ASSERT_EQ(surface.size(), 1u);
   EXPECT_EQ(surface.at("芝").Return, 1490);

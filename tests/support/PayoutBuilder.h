@@ -1,16 +1,17 @@
 #pragma once
 
+#include <cstdio>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/RecordBuilder.h"
 
 namespace kv::test {
 
 // A payout record ("HR", 719 bytes) for a test: the race head, then per bet type the paid
 // combinations (horse numbers, brackets for the bracket quinella) and their yen for 100 yen.
+// Header-only and self-contained, so that widget tests can use it too.
 struct Paid {
   std::vector<int> numbers;
   long long yen;
@@ -20,7 +21,7 @@ class PayoutBuilder {
  public:
   PayoutBuilder(std::string date, std::string course, int meeting, int day, int race,
                 std::string created = "20190722", char kind = '2')
-      : m_record("HR", 719) {
+      : m_record(719) {
     m_record.Set(3, std::string(1, kind)).Set(4, created).Set(12, date).Set(20, course);
     m_record.SetNumber(22, meeting, 2).SetNumber(24, day, 2).SetNumber(26, race, 2);
     m_record.Set(59, std::string(28, '0'));
@@ -60,7 +61,31 @@ class PayoutBuilder {
     }
     return *this;
   }
-  RecordBuilder m_record;
+  // The record's bytes: blanks, CR LF at the end, fields set by 1-based position.
+  class Bytes {
+   public:
+    explicit Bytes(size_t length) : m_bytes(length, ' ') {
+      m_bytes.replace(length - 2, 2, "\r\n");
+      m_bytes.replace(0, 2, "HR");
+    }
+    Bytes& Set(size_t pos, std::string_view value) {
+      if (pos == 0 || pos - 1 + value.size() > m_bytes.size() - 2) {
+        throw std::out_of_range("field does not fit the record");
+      }
+      m_bytes.replace(pos - 1, value.size(), value);
+      return *this;
+    }
+    Bytes& SetNumber(size_t pos, long long value, int width) {
+      char digits[32];
+      std::snprintf(digits, sizeof digits, "%0*lld", width, value);
+      return Set(pos, digits);
+    }
+    const std::string& bytes() const { return m_bytes; }
+
+   private:
+    std::string m_bytes;
+  };
+  Bytes m_record;
 };
 
 }  // namespace kv::test
