@@ -44,6 +44,12 @@ if [ ! -f "$data/Data/position.dat" ]; then
   "$cli" --home "$data" variants build
 fi
 
+# "展開データ取得" fetches the sample's Position.dat from a local copy laid out like the download
+# site (its path ends in /Download/Position.dat), so the button works without a network.
+mkdir -p "$demo/site/Download"
+cp -p "$demo/sample/Position.dat" "$demo/site/Download/Position.dat"
+"$cli" positions url "$demo/site/Download/Position.dat" >/dev/null
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Opening Kelvane (demo home: $HOME)"
   exec "$root/build/kelvane"

@@ -1,12 +1,14 @@
 #include <QApplication>
 
 #include "backtest/ui/BacktestInstall.h"
+#include "card/ui/CardWindows.h"
 #include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
+#include "selection/ui/FiltersInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -16,12 +18,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(kv::ProgramFont());
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
-  kv::InstallMeetings(main);
+  kv::CardWindows cards(main);
+  kv::InstallMeetings(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);
+  kv::InstallFilters(main, cards);
   kv::InstallBacktest(main);
   main.show();
   return app.exec();

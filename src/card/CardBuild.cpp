@@ -49,7 +49,8 @@ void BuildRunner(THorse& horse, const TRaceList& race, BuildVariant variant,
   if (batch || !horse.Runs.empty()) ComputeRunnerIndexes(horse, race.ClassRank);
 }
 
-RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progress& progress) {
+RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progress& progress,
+                             const std::function<void(size_t)>& runnerBuilt) {
   RaceCardResult result;
   const std::string head = SetdataRace(race.RaceLine);
   result.Finishers = GetTyakuArray(head, result.Finishes, sources);
@@ -59,6 +60,7 @@ RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progre
     BuildRunner(horses[i], race, BuildVariant::RaceCard, sources, progress);
     const int32_t finish = i < 18 ? result.Finishes[i] : 0;
     horses[i].RaceFinish = finish > 0 ? finish : -1;
+    if (runnerBuilt) runnerBuilt(i);
   }
   return result;
 }

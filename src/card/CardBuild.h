@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,9 @@ struct RaceCardResult {
 
 // The race card's build of every runner of `race` (in array order), after reading the race's
 // result: each runner's RaceFinish is the final position of its place in the array when above
-// 0, else -1.
-RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progress& progress);
+// 0, else -1. `runnerBuilt`, when given, is called with the runner's array index right after each
+// runner is complete, so that a window can show the runner's row before the next one is built.
+RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progress& progress,
+                             const std::function<void(size_t)>& runnerBuilt = {});
 
 }  // namespace kv

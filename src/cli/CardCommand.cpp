@@ -1,15 +1,21 @@
-// kelvane-cli card YYYYMMDD SLOT RACE [--mode new|max|ave] [--pace early|late] [--json]: the
-// race card of one race of a meeting day (SLOT = course column 1-3, RACE = race number 1-12),
-// built from the store as the race card window builds it, as an aligned table or as JSON with
-// every runner's texts and numbers.
+// kelvane-cli card YYYYMMDD SLOT RACE [--mode new|max|ave] [--pace early|late] [--json
+// [--styles] [--kijun N] [--offset N]]: the race card of one race of a meeting day (SLOT = course
+// column 1-3, RACE = race number 1-12), built from the store as the race card window builds it,
+// as an aligned table or as JSON with every runner's texts and numbers. With --styles the JSON
+// also holds every grid cell as the window paints it ("cells": row, col, text, bg, fg, align),
+// for the "基準" value N (1-5, default 4) and the highlight offset N (0-10, default 0).
 
-#include <cstdio>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "card/CardBuild.h"
+#include "card/CardCellStyle.h"
 #include "card/CardCells.h"
+#include "card/CardGrid.h"
 #include "card/CardReadCache.h"
 #include "card/CardSources.h"
 #include "cli/Command.h"
@@ -25,7 +31,8 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "card YYYYMMDD SLOT RACE [--mode new|max|ave] [--pace early|late] [--json]";
+    "card YYYYMMDD SLOT RACE [--mode new|max|ave] [--pace early|late] [--json [--styles] "
+    "[--kijun 1-5] [--offset 0-10]]";
 
 struct CardOptions {
   std::string date;
@@ -34,6 +41,9 @@ struct CardOptions {
   CardMode mode = CardMode::New;
   PaceKind pace = PaceKind::Ten;
   bool json = false;
+  bool styles = false;
+  int kijun = 4;
+  int offset = 0;
 };
 
 bool ParseSmall(const std::string& text, int low, int high, int& value) {
@@ -53,6 +63,12 @@ bool ParseOptions(const std::vector<std::string>& args, CardOptions& options) {
     const bool hasValue = i + 1 < args.size();
     if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--styles") {
+      options.styles = true;
+    } else if (arg == "--kijun" && hasValue) {
+      if (!ParseSmall(args[++i], 1, 5, options.kijun)) return false;
+    } else if (arg == "--offset" && hasValue) {
+      if (!ParseSmall(args[++i], 0, 10, options.offset)) return false;
     } else if (arg == "--mode" && hasValue) {
       const std::string& mode = args[++i];
       if (mode == "new")
@@ -75,7 +91,7 @@ bool ParseOptions(const std::vector<std::string>& args, CardOptions& options) {
       return false;
     }
   }
-  return true;
+  return !options.styles || options.json;
 }
 
 // A stored text for a person: UTF-8 without the trailing blanks (half- and full-width) of its
@@ -177,64 +193,115 @@ void PrintTable(std::ostream& out, const TRaceList& race, const CardView& view) 
   for (const auto& row : rows) printRow([&](size_t c) { return row[c]; });
 }
 
-std::string Json(std::string_view utf8) {
-  std::string text = "\"";
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      text += '\\';
-      text += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      text += escaped;
-    } else {
-      text += c;
+QString Q(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QJsonObject RunnerJson(const THorse& horse, const CardView& view) {
+  const CardRow row = CardRowTexts(horse, view);
+  QJsonObject cells{{"interval", Q(row.Interval)},
+                    {"prevFinish", Q(row.PrevFinish)},
+                    {"pace", Q(row.Pace)},
+                    {"finishIndex", Q(row.FinishIndex)},
+                    {"correctedFinishIndex", Q(row.CorrectedFinishIndex)},
+                    {"level", Q(row.Level)},
+                    {"correctedLevel", Q(row.CorrectedLevel)},
+                    {"loss", Q(row.Loss[0])},
+                    {"inside", Q(row.Loss[1])},
+                    {"middle", Q(row.Loss[2])},
+                    {"outside", Q(row.Loss[3])},
+                    {"finish", Q(row.Finish)}};
+  QJsonObject texts{{"TenText", Q(horse.TenText)},   {"TenIndexText", Q(horse.TenIndexText)},
+                    {"LastText", Q(horse.LastText)}, {"LastIndexText", Q(horse.LastIndexText)},
+                    {"LossText", Q(horse.LossText)}, {"LevelText", Q(horse.LevelText)},
+                    {"PerfText", Q(horse.PerfText)}};
+  QJsonObject numbers{{"LevelNew", horse.LevelNew}, {"LevelMax", horse.LevelMax},
+                      {"LevelAve", horse.LevelAve}, {"PerfNew", horse.PerfNew},
+                      {"PerfMax", horse.PerfMax},   {"PerfAve", horse.PerfAve},
+                      {"Hosei", horse.Hosei},       {"RaceFinish", horse.RaceFinish}};
+  return QJsonObject{{"waku", horse.Waku},
+                     {"umaban", horse.Umaban},
+                     {"horseId", Q(horse.HorseId)},
+                     {"name", Q(Display(horse.HorseName))},
+                     {"jockey", Q(Display(horse.Jockey))},
+                     {"prevJockey", Q(Display(horse.PrevJockey))},
+                     {"trainer", Q(Display(horse.Trainer))},
+                     {"runs", static_cast<qint64>(horse.Runs.size())},
+                     {"built", int{horse.Built}},
+                     {"cells", cells},
+                     {"texts", texts},
+                     {"numbers", numbers}};
+}
+
+const char* AlignName(CellAlign align) {
+  switch (align) {
+    case CellAlign::Left:
+      return "left";
+    case CellAlign::Center:
+      return "center";
+    case CellAlign::Right:
+      return "right";
+  }
+  return "right";
+}
+
+// Every grid cell as the window paints it once the build is complete.
+QJsonArray CellsJson(const TRaceList& race, const CardState& state) {
+  const CardTexts texts = CardGridTexts(race, state);
+  const ColumnPeaks peaks = PeaksOf(texts);
+  QJsonArray cells;
+  for (int row = 0; row < kCardRows; ++row) {
+    for (int col = 0; col < kCardColumns; ++col) {
+      const CellStyle style = CardCellStyle(texts, peaks, row, col, state);
+      cells.append(QJsonObject{{"row", row},
+                               {"col", col},
+                               {"text", Q(ShownText(style, texts, row, col))},
+                               {"bg", Q(ColourHex(DefaultRgb(style.Background)))},
+                               {"fg", Q(ColourHex(DefaultRgb(style.Foreground)))},
+                               {"align", AlignName(style.Align)}});
     }
   }
-  return text + "\"";
+  return cells;
 }
 
 void PrintJson(std::ostream& out, const TRaceList& race, const CardView& view,
-               const RaceCardResult& result, const char* mode) {
-  out << "{\"date\":" << Json(view.RaceDate) << ",\"course\":" << Json(race.CourseCode)
-      << ",\"kai\":" << race.Kai << ",\"nichi\":" << race.Nichi
-      << ",\"race\":" << FieldInt(race.RaceNo, 1, 2) << ",\"caption\":" << Json(Caption(race))
-      << ",\"trackCode\":" << view.RaceTrackCode
-      << ",\"distance\":" << FieldInt(race.Distance, 1, 4) << ",\"classRank\":" << race.ClassRank
-      << ",\"mode\":" << Json(mode)
-      << ",\"pace\":" << Json(view.Pace == PaceKind::Ten ? "early" : "late")
-      << ",\"paceStandard\":" << view.PaceStandard << ",\"finishers\":" << result.Finishers
-      << ",\"going\":" << result.Going << ",\"runners\":[";
-  bool first = true;
+               const RaceCardResult& result, const CardOptions& options) {
+  const char* modes[] = {"new", "max", "ave"};
+  QJsonArray runners;
   for (const THorse& horse : *race.Horses) {
     if (horse.RawLine.empty()) continue;
-    const CardRow row = CardRowTexts(horse, view);
-    out << (first ? "" : ",") << "\n{\"waku\":" << horse.Waku << ",\"umaban\":" << horse.Umaban
-        << ",\"horseId\":" << Json(horse.HorseId) << ",\"name\":" << Json(Display(horse.HorseName))
-        << ",\"jockey\":" << Json(Display(horse.Jockey))
-        << ",\"prevJockey\":" << Json(Display(horse.PrevJockey))
-        << ",\"trainer\":" << Json(Display(horse.Trainer)) << ",\"runs\":" << horse.Runs.size()
-        << ",\"built\":" << int{horse.Built} << ",\"cells\":{\"interval\":" << Json(row.Interval)
-        << ",\"prevFinish\":" << Json(row.PrevFinish) << ",\"pace\":" << Json(row.Pace)
-        << ",\"finishIndex\":" << Json(row.FinishIndex)
-        << ",\"correctedFinishIndex\":" << Json(row.CorrectedFinishIndex)
-        << ",\"level\":" << Json(row.Level) << ",\"correctedLevel\":" << Json(row.CorrectedLevel)
-        << ",\"loss\":" << Json(row.Loss[0]) << ",\"inside\":" << Json(row.Loss[1])
-        << ",\"middle\":" << Json(row.Loss[2]) << ",\"outside\":" << Json(row.Loss[3])
-        << ",\"finish\":" << Json(row.Finish) << "},\"texts\":{\"TenText\":" << Json(horse.TenText)
-        << ",\"TenIndexText\":" << Json(horse.TenIndexText)
-        << ",\"LastText\":" << Json(horse.LastText)
-        << ",\"LastIndexText\":" << Json(horse.LastIndexText)
-        << ",\"LossText\":" << Json(horse.LossText) << ",\"LevelText\":" << Json(horse.LevelText)
-        << ",\"PerfText\":" << Json(horse.PerfText)
-        << "},\"numbers\":{\"LevelNew\":" << horse.LevelNew << ",\"LevelMax\":" << horse.LevelMax
-        << ",\"LevelAve\":" << horse.LevelAve << ",\"PerfNew\":" << horse.PerfNew
-        << ",\"PerfMax\":" << horse.PerfMax << ",\"PerfAve\":" << horse.PerfAve
-        << ",\"Hosei\":" << horse.Hosei << ",\"RaceFinish\":" << horse.RaceFinish << "}}";
-    first = false;
+    runners.append(RunnerJson(horse, view));
   }
-  out << "\n]}\n";
+  QJsonObject card{{"date", Q(view.RaceDate)},
+                   {"course", Q(race.CourseCode)},
+                   {"kai", race.Kai},
+                   {"nichi", race.Nichi},
+                   {"race", FieldInt(race.RaceNo, 1, 2)},
+                   {"caption", Q(Caption(race))},
+                   {"trackCode", view.RaceTrackCode},
+                   {"distance", FieldInt(race.Distance, 1, 4)},
+                   {"classRank", race.ClassRank},
+                   {"mode", modes[static_cast<int>(options.mode)]},
+                   {"pace", view.Pace == PaceKind::Ten ? "early" : "late"},
+                   {"paceStandard", view.PaceStandard},
+                   {"finishers", result.Finishers},
+                   {"going", result.Going},
+                   {"runners", runners}};
+  if (options.styles) {
+    CardState state;
+    state.Mode = options.mode;
+    state.Pace = options.pace;
+    state.KijunLevel = options.kijun;
+    state.HighlightOffset = options.offset;
+    state.IndexesReady = true;
+    state.RaceTrackCode = view.RaceTrackCode;
+    state.RaceDate = view.RaceDate;
+    (options.pace == PaceKind::Ten ? state.StdTen : state.StdLast) = view.PaceStandard;
+    card.insert("kijun", options.kijun);
+    card.insert("offset", options.offset);
+    card.insert("cells", CellsJson(race, state));
+  }
+  out << QJsonDocument(card).toJson(QJsonDocument::Compact).toStdString() << "\n";
 }
 
 int RunCard(CommandContext& context) {
@@ -265,8 +332,7 @@ int RunCard(CommandContext& context) {
   CardView view{options.mode, options.pace, FieldInt(race.TrackCode, 1, 2), RaceDate(race),
                 options.pace == PaceKind::Ten ? standard.early : standard.late};
   if (options.json) {
-    const char* modes[] = {"new", "max", "ave"};
-    PrintJson(context.out, race, view, result, modes[static_cast<int>(options.mode)]);
+    PrintJson(context.out, race, view, result, options);
   } else {
     PrintTable(context.out, race, view);
   }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "position/qt/PositionDownloader.h"
+#include "position/qt/PositionUrl.h"
 #include "reftimes/ReferenceLists.h"
 #include "shell/qt/QtSettingsStore.h"
 
@@ -82,11 +83,13 @@ int RunPositionsUrl(CommandContext& context) {
       context.out << url << "\n";
     }
   } else {
-    const QUrl url(QString::fromStdString(context.args[1]), QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
-      context.err << context.args[1] << " is not an http or https URL\n";
+    const QUrl url = PositionUrlFromText(QString::fromStdString(context.args[1]));
+    const PositionUrlCheck check = CheckPositionUrl(url);
+    if (check == PositionUrlCheck::NotSupported) {
+      context.err << context.args[1] << " is not an http, https or file URL\n";
+      status = 1;
+    } else if (check == PositionUrlCheck::WrongPath) {
+      context.err << context.args[1] << ": the path must end in /Download/Position.dat\n";
       status = 1;
     } else {
       settings.Write(kPositionUrlSetting, url.toString().toStdString());

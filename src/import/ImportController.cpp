@@ -15,6 +15,9 @@
 namespace kv {
 namespace {
 
+constexpr const char* kNoSourceFolderHint =
+    "JV-Data の取得元フォルダが設定されていません。オプション → JVLink設定 で設定してください。";
+
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCancelled = "JVCancel:キャンセルされました";
 constexpr const char* kRegistered = "データ登録完了";
@@ -127,6 +130,8 @@ void ImportController::OpenAnswered(int result) {
   if (result != jv::kOk) {
     const std::string line = "JVOpenエラー:" + Number(result);
     m_view.AddLog(line + kCrLf);
+    // On a first start the code alone does not tell a new user what to do.
+    if (result == jv::kNoSourceFolder) m_view.AddLog(kNoSourceFolderHint);
     Fail(ImportOutcome::Kind::OpenFailed, result, line);
     Close();
     return;

@@ -37,7 +37,7 @@ struct ProgramContext {
   TYMD CurrentMeetingDay;
   std::array<int, 3> RatioSelection{0, 0, 0};
   int PrevWeekDayCount = 0;  // entries of PrevWeekDays, rebuilt with it by the meeting window
-  int ThisWeekDayCount = 0;  // days of the current meeting block in ThisWeekTally
+  int ThisWeekDayCount = 0;  // days of the race card's own meeting block (ThisWeekDays)
   int OpenChildWindows = 0;
   std::string HeaderFromTime;  // first 8 characters of FromTime, shown in the header
   std::string HeaderLastPos;   // first 8 characters of LastPos

@@ -54,7 +54,31 @@ TEST_F(CardCommandTest, CardAsJsonCarriesTheFigures) {
   // Ave mode: level 976 corrected by 1004 is 972; the pace column draws 941 as 35000 div 941.
   EXPECT_NE(out.out.find("\"pace\":\"37.1\""), std::string::npos);
   EXPECT_NE(out.out.find("\"correctedLevel\":\"972\""), std::string::npos);
-  EXPECT_NE(out.out.find("\"name\":\"CHARLIE\",\"jockey\":\"JOCKEY3\""), std::string::npos);
+  EXPECT_NE(out.out.find("\"jockey\":\"JOCKEY3\",\"name\":\"CHARLIE\""), std::string::npos);
+  EXPECT_EQ(out.out.find("\"cells\":[{"), std::string::npos);  // no grid without --styles
+}
+
+TEST_F(CardCommandTest, CardStylesListEveryCellAsTheWindowPaintsIt) {
+  CliRun out = RunCli(home + "card 20240120 1 11 --json --styles --kijun 2 --offset 10");
+  ASSERT_EQ(out.status, 0) << out.out;
+  size_t cells = 0;
+  for (size_t at = out.out.find("{\"align\""); at != std::string::npos;
+       at = out.out.find("{\"align\"", at + 1)) {
+    ++cells;
+  }
+  EXPECT_EQ(cells, 19u * 18u);
+  EXPECT_NE(out.out.find("\"kijun\":2"), std::string::npos);
+  EXPECT_NE(out.out.find("{\"align\":\"center\",\"bg\":\"#7fffd4\",\"col\":8,\"fg\":\"#000000\","
+                         "\"row\":0,\"text\":\"テン\"}"),
+            std::string::npos)
+      << out.out;
+  // Rows without a runner: the horse number on the no-bracket colour.
+  EXPECT_NE(out.out.find("{\"align\":\"right\",\"bg\":\"#00ffff\",\"col\":1,\"fg\":\"#ffffff\","
+                         "\"row\":18,\"text\":\"\"}"),
+            std::string::npos);
+  EXPECT_EQ(RunCli(home + "card 20240120 1 11 --json --styles --kijun 6").status, 2);
+  EXPECT_EQ(RunCli(home + "card 20240120 1 11 --json --offset 11").status, 2);
+  EXPECT_EQ(RunCli(home + "card 20240120 1 11 --styles").status, 2);
 }
 
 TEST_F(CardCommandTest, CardAsATable) {

@@ -332,6 +332,15 @@ TEST_F(Controller, OpenWithAnError) {
   // The failed open handed back no timestamp: the start time of the next import stays.
   EXPECT_EQ(Stored("FromTime"), "20190710000000");
   EXPECT_EQ(Stored("Request"), "RACX");
+
+  // Without a source folder the log says where to set one.
+  link.openResult = jv::kNoSourceFolder;
+  view = RecordingView();
+  controller.Start("RACEDIFF", "20190712000000", ImportOption::Normal);
+  EXPECT_THAT(view.log, ElementsAre("開始 20200824153000\r\n", "JVOpenエラー:-211\r\n",
+                                    "JV-Data の取得元フォルダが設定されていません。オプション → "
+                                    "JVLink設定 で設定してください。",
+                                    "JVClose正常終了:0\r\n", "終了 20200824153000"));
 }
 
 TEST_F(Controller, ReadErrorKeepsFiledFilesAndTellsTheWayBack) {

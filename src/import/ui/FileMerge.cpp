@@ -88,6 +88,8 @@ TfrmJVLinkDialog::~TfrmJVLinkDialog() {
 
 void TfrmJVLinkDialog::BuildControls() {
   auto* column = new QVBoxLayout(this);
+  // No resizing: with a fixed size the window manager offers neither maximise nor a resize border.
+  column->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* top = new QHBoxLayout();
   m_options = new QGroupBox(QStringLiteral("取得データ"), this);
@@ -119,8 +121,11 @@ void TfrmJVLinkDialog::BuildControls() {
   m_start->setObjectName(QStringLiteral("ButtonStart"));
   m_cancel = new QPushButton(QStringLiteral("データ取込み中止"), this);
   m_cancel->setObjectName(QStringLiteral("ButtonCancel"));
-  m_start->setAutoDefault(false);
-  m_cancel->setAutoDefault(false);
+  for (QPushButton* button : {m_start, m_cancel}) {
+    button->setAutoDefault(false);
+    button->setMinimumSize(button->sizeHint().width() + 32, button->sizeHint().height() + 6);
+  }
+  buttons->setSpacing(12);
   buttons->addWidget(m_start);
   buttons->addWidget(m_cancel);
   buttons->addStretch(1);

@@ -24,6 +24,7 @@ class ImportFeature final : public QObject {
  public:
   explicit ImportFeature(TfrmMain& main) : QObject(&main), m_main(main) {
     main.installEventFilter(this);
+    connect(&main, &TfrmMain::activationDutiesArmed, this, [this] { m_armed = true; });
   }
 
   void OpenDialog() {

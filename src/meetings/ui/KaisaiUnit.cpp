@@ -18,6 +18,7 @@
 #include "meetings/MeetingWindow.h"
 #include "meetings/PrevWeek.h"
 #include "meetings/RaceGrid.h"
+#include "shell/ui/MdiChild.h"
 #include "store/DeumaUnit.h"
 
 namespace kv {
@@ -134,8 +135,7 @@ TfrmKaisai::TfrmKaisai(ProgramContext& context, QWidget* parent)
 TfrmKaisai::~TfrmKaisai() = default;
 
 QMdiSubWindow* TfrmKaisai::ShowIn(QMdiArea* area) {
-  QMdiSubWindow* sub = area->addSubWindow(this);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = AddFixedSizeSubWindow(area, this);
   sub->move(0, 0);
   sub->show();
   return sub;

@@ -1,13 +1,15 @@
 #include "meetings/ui/MeetingsInstall.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
+#include <exception>
 
 #include "card/CardReadCache.h"
+#include "card/ui/CardWindows.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/ui/KaisaiUnit.h"
 #include "meetings/ui/SelKaisaiDlg.h"
-#include "platform/KvError.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 
@@ -19,22 +21,33 @@ void SetMeetingSelectionEnabled(TfrmMain& main, bool enabled) {
   main.ToolButton(QStringLiteral("ButtonRead"))->setEnabled(enabled);
 }
 
+}  // namespace
+
 void RunBatch(TfrmMain& main) {
   const bool writeCsv = main.Action(QStringLiteral("W1"))->isChecked();
   CardReadCache cache;
+  QString problem;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     BatchResult result = BatchDay(main.Context(), writeCsv, main.StatusProgress(), cache);
     if (result.Status == BatchStatus::NoCsvFolder) {
-      main.CautionBox()->ShowMessage(QStringLiteral("CSVフォルダがありません。"));
+      problem = QStringLiteral("CSVフォルダがありません。");
     } else if (result.Status == BatchStatus::Written) {
       main.SetStatusText(QString::fromStdString(result.File.string()));
     }
-  } catch (const KvError& e) {
-    main.CautionBox()->ShowMessage(QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    problem = QString::fromUtf8(e.what());
+  } catch (...) {
+    // Nothing may leave a slot for the event loop; the day's figures stay as far as they came.
+    problem = QStringLiteral("一括処理を中断しました。");
   }
+  QApplication::restoreOverrideCursor();
+  if (!problem.isEmpty()) main.CautionBox()->ShowMessage(problem);
 }
 
-void OpenMeetingWindow(TfrmMain& main) {
+namespace {
+
+void OpenMeetingWindow(TfrmMain& main, CardWindows& cards) {
   auto* window = new TfrmKaisai(main.Context(), nullptr);
   window->SetCsvTicked(main.Action(QStringLiteral("W1"))->isChecked());
   QObject::connect(window, &TfrmKaisai::meetingWindowOpened, &main, [&main] {
@@ -49,15 +62,21 @@ void OpenMeetingWindow(TfrmMain& main) {
                    [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
   QObject::connect(window, &TfrmKaisai::statusTextChanged, &main, &TfrmMain::SetStatusText);
   QObject::connect(window, &TfrmKaisai::batchRequested, &main, [&main] { RunBatch(main); });
+  ConnectRaceCards(*window, cards);
   window->ShowIn(main.MdiArea());
 }
 
 }  // namespace
 
-void InstallMeetings(TfrmMain& main) {
-  main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main] {
+void ConnectRaceCards(TfrmKaisai& window, CardWindows& cards) {
+  QObject::connect(&window, &TfrmKaisai::raceActivated, &cards,
+                   [&cards](int courseIndex, int raceNo) { cards.Open(courseIndex, raceNo); });
+}
+
+void InstallMeetings(TfrmMain& main, CardWindows& cards) {
+  main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main, &cards] {
     TSelKaisaiDlg dialog(main.Context(), &main);
-    if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main);
+    if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main, cards);
   });
 }
 

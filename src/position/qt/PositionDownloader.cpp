@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -25,11 +26,19 @@ bool IsHttp(const QUrl& url) {
          (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
 }
 
+// A local copy of the data set (file URL) is read the same way; it has no HTTP status.
+bool IsLocalFile(const QUrl& url) { return url.isValid() && url.isLocalFile(); }
+
+bool IsFetchable(const QUrl& url) { return IsHttp(url) || IsLocalFile(url); }
+
+bool Answered(const QNetworkReply& reply, int status) {
+  return IsLocalFile(reply.url()) ? reply.error() == QNetworkReply::NoError
+                                  : status >= 200 && status < 300;
+}
+
 int StatusOf(const QNetworkReply& reply) {
   return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
-
-bool IsSuccess(int status) { return status >= 200 && status < 300; }
 
 QString PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
@@ -80,9 +89,13 @@ PositionHead HeadOnce(QNetworkReply& reply) {
   const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
   if (length.isValid()) head.contentLength = length.toLongLong();
   head.lastModified = reply.header(QNetworkRequest::LastModifiedHeader).toDateTime();
+  // A local copy has no server: its own modification time dates the data set.
+  if (!head.lastModified.isValid() && IsLocalFile(reply.url())) {
+    head.lastModified = QFileInfo(reply.url().toLocalFile()).lastModified();
+  }
   head.fullUri = reply.url();
   head.documentName = reply.url().fileName();
-  head.found = reply.error() == QNetworkReply::NoError && IsSuccess(head.statusCode);
+  head.found = reply.error() == QNetworkReply::NoError && Answered(reply, head.statusCode);
   if (!head.found) {
     head.error = reply.error() != QNetworkReply::NoError
                      ? reply.errorString()
@@ -96,9 +109,9 @@ PositionHead HeadOnce(QNetworkReply& reply) {
 PositionHead PositionDownloader::Head(const QUrl& url) {
   QUrl target = url;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!IsHttp(target)) {
+    if (!IsFetchable(target)) {
       PositionHead head;
-      head.error = QStringLiteral("not an http or https URL: ") + target.toString();
+      head.error = QStringLiteral("not an http, https or file URL: ") + target.toString();
       return head;
     }
     std::unique_ptr<QNetworkReply> reply(Send(target, true));
@@ -113,11 +126,14 @@ PositionHead PositionDownloader::Head(const QUrl& url) {
 
 PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
   PositionTransfer transfer;
-  if (!IsHttp(url)) {
-    transfer.error = QStringLiteral("not an http or https URL: ") + url.toString();
+  if (!IsFetchable(url)) {
+    transfer.error = QStringLiteral("not an http, https or file URL: ") + url.toString();
     return transfer;
   }
-  if (onStatus) onStatus(QStringLiteral("接続: ") + url.host());
+  if (onStatus) {
+    onStatus(IsLocalFile(url) ? QStringLiteral("読込み: ") + url.toLocalFile()
+                              : QStringLiteral("接続: ") + url.host());
+  }
   std::unique_ptr<QNetworkReply> reply(Send(url, false));
   QNetworkReply* raw = reply.get();
   bool writeFailed = false;
@@ -153,7 +169,7 @@ PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
     transfer.error = QStringLiteral("書き込みできません: ") + sink.errorString();
   } else if (raw->error() != QNetworkReply::NoError) {
     transfer.error = raw->errorString();
-  } else if (!IsSuccess(status)) {
+  } else if (!Answered(*raw, status)) {
     transfer.error = QStringLiteral("HTTP ") + QString::number(status);
   } else if (announced.isValid() && announced.toLongLong() != transfer.received) {
     transfer.error = QStringLiteral("受信が途中で切れました (") +

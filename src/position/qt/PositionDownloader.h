@@ -60,9 +60,9 @@ class PositionDownloader {
   std::function<void(const QString& line)> onStatus;
 
   // HEAD of `url` without following redirects; an answer 302 is asked once more at its
-  // Location (resolved against `url`). Found only for a 2xx answer of an http or https URL; an
-  // empty URL, a refused connection, a timeout, any other status or a failing second request
-  // are not found.
+  // Location (resolved against `url`). Found only for a 2xx answer of an http or https URL, or
+  // for a file URL of a readable local file (a copy of the data set); an empty URL, a refused
+  // connection, a timeout, any other status or a failing second request are not found.
   PositionHead Head(const QUrl& url);
 
   // GET of `url` with redirects followed (never from https down to http), the body written to

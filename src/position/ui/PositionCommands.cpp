@@ -1,5 +1,7 @@
 #include "position/ui/PositionCommands.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include "platform/KvError.h"
 #include "position/PositionRegistration.h"
 #include "position/ui/DLDlg.h"
+#include "position/ui/PositionUrlDialog.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 
@@ -27,18 +30,22 @@ void ShowMode(TfrmMain& main, const QString& text) {
   }
 }
 
-// The registration's loop does not yield, so its texts go to the mode panel and its steps to
-// StatusProgressBar, each repainted at once.
+// The registration's loop does not yield to the user: a click could start a second
+// registration, or close the window, under the running one. Its texts go to the mode panel and
+// its steps to StatusProgressBar, which repaints itself only when its fill changes (not once per
+// line); paint requests and timers get through at most every kPaintIntervalMs.
 class ModePanelProgress final : public Progress {
  public:
-  explicit ModePanelProgress(TfrmMain& main) : m_main(main) {}
+  explicit ModePanelProgress(TfrmMain& main) : m_main(main) { m_sincePaint.start(); }
   void SetMax(int max) override {
     m_main.StatusProgress().SetMax(max);
     m_main.StatusProgressBar()->repaint();
   }
   void Step() override {
     m_main.StatusProgress().Step();
-    m_main.StatusProgressBar()->repaint();
+    if (m_sincePaint.elapsed() < kPaintIntervalMs) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePaint.restart();
   }
   void Yield() override {}
   void SetStatusText(std::string_view utf8) override {
@@ -46,7 +53,9 @@ class ModePanelProgress final : public Progress {
   }
 
  private:
+  static constexpr qint64 kPaintIntervalMs = 50;
   TfrmMain& m_main;
+  QElapsedTimer m_sincePaint;
 };
 
 // The shared caution box with `caption` for this one message; it goes back to "注意！" for the
@@ -108,6 +117,10 @@ void InstallPositionData(TfrmMain& main) {
   main.EnableCommand(QStringLiteral("A1"), QStringLiteral("ButtonPositionData"),
                      [window] { A1Click(*window); });
   main.EnableCommand(QStringLiteral("M1"), QString(), [window] { M1Click(*window); });
+  main.EnableCommand(QStringLiteral("PosUrl1"), QString(), [window] {
+    TPosUrlDlg dialog(window->Settings(), window);
+    dialog.exec();
+  });
   main.AddActivationDuty([window] { RunDownloadDuty(*window); });
 }
 

@@ -19,7 +19,8 @@ void M1Click(TfrmMain& main);
 // StatusProgressBar and refreshes the header.
 void RunDownloadDialog(TfrmMain& main);
 
-// Enables A1, ButtonPositionData and M1 and adds the activation duty that opens the download
+// Enables A1, ButtonPositionData, M1 and "展開データ取得先(&D)" (PosUrl1, the download URL in
+// TPosUrlDlg) and adds the activation duty that opens the download
 // dialog, modal, while Data/position.dat does not exist.
 void InstallPositionData(TfrmMain& main);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/KvError.h"
 #include "reftimes/RecTimeUnit.h"
@@ -64,6 +66,17 @@ QToolButton* TableButton(QWidget* parent, const char* name, const QString& text)
   button->setAutoRaise(false);
   button->setMinimumWidth(64);
   return button;
+}
+
+// Column 0 is 72 pixels unless a label such as "芝1200外(右)" needs more in the font in use; its
+// text sits 2 pixels inside the cell on both sides.
+int LabelColumnWidth(const std::vector<std::string>& labels, const QFontMetrics& metrics) {
+  constexpr int kLabelColumnWidth = 72;
+  int widest = 0;
+  for (const std::string& label : labels) {
+    widest = std::max(widest, metrics.horizontalAdvance(Text(KijunCellStyle(0, 1, label).text)));
+  }
+  return std::max(kLabelColumnWidth, widest + 2 * 2 + 2);
 }
 
 QString Caption(KijunTable table) {
@@ -125,12 +138,13 @@ void TKijun::BuildControls() {
   m_view->verticalHeader()->setMinimumSectionSize(18);
   m_view->verticalHeader()->setDefaultSectionSize(18);
   m_view->horizontalHeader()->setMinimumSectionSize(35);
-  m_view->setColumnWidth(0, 72);
+  const int labelWidth = LabelColumnWidth(m_labels, m_view->fontMetrics());
+  m_view->setColumnWidth(0, labelWidth);
   for (int c = 1; c <= 10; ++c) m_view->setColumnWidth(c, 35);
   m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_view->setSelectionMode(QAbstractItemView::NoSelection);
   m_view->setItemDelegate(new KijunCellDelegate(m_view));
-  m_view->setFixedWidth(72 + 10 * 35 + 2 * m_view->frameWidth() +
+  m_view->setFixedWidth(labelWidth + 10 * 35 + 2 * m_view->frameWidth() +
                         m_view->verticalScrollBar()->sizeHint().width());
   m_view->setMinimumHeight(18 * std::min(m_view->rowCount(), kVisibleRows) +
                            2 * m_view->frameWidth());
@@ -150,7 +164,8 @@ void TKijun::BuildControls() {
   connect(m_field, &QLineEdit::textChanged, this, &TKijun::Edit1Change);
   m_save = new QPushButton(QStringLiteral("更新"), this);
   m_save->setObjectName(QStringLiteral("SaveButton"));
-  m_save->setAutoDefault(false);
+  // Typing the third digit moves the focus here, so Enter commits the value.
+  m_save->setAutoDefault(true);
   connect(m_save, &QPushButton::clicked, this, &TKijun::SaveButtonClick);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_ok->setObjectName(QStringLiteral("OKButton"));

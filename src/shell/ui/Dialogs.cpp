@@ -1,11 +1,12 @@
 #include "shell/ui/Dialogs.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/ui/ProgramLook.h"
 
 namespace kv {
 namespace {
@@ -45,9 +46,13 @@ void TCautionBox::ShowMessage(const QString& message) {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TAboutBox"));
   setWindowTitle(QStringLiteral("バージョン情報"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 16, 24, 12);
   auto* icon = new QLabel(this);
-  icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+  icon->setObjectName(QStringLiteral("ProgramIcon"));
+  icon->setPixmap(ProgramIcon().pixmap(64, 64));
   layout->addWidget(icon, 0, Qt::AlignCenter);
   for (const QString& text :
        {QStringLiteral("Kelvane"), QStringLiteral("バージョン 1.20"), QStringLiteral("Dornet")}) {
@@ -55,7 +60,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
   }
-  AddOkButton(this, layout);
+  QPushButton* ok = AddOkButton(this, layout);
+  ok->setMinimumWidth(80);
+  // Wide enough for its caption in the title bar; neither resized nor maximised.
+  const int captionWidth = fontMetrics().horizontalAdvance(windowTitle()) + 120;
+  setMinimumWidth(std::max(260, captionWidth));
+  adjustSize();
+  setFixedSize(size());
 }
 
 }  // namespace kv

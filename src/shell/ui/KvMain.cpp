@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "import/StartupLoads.h"
 #include "jvlink/FolderJvLink.h"
@@ -27,6 +28,7 @@
 #include "shell/Startup.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ProgramLook.h"
 #include "shell/ui/StatusBarProgress.h"
 
 namespace kv {
@@ -42,7 +44,8 @@ QLineEdit* AddHeaderField(QWidget* parent, QHBoxLayout* layout, const QString& c
   auto* field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setReadOnly(true);
-  field->setFixedSize(80, 20);
+  // As high as the font needs: a fixed 20 pixels cuts the digits of a larger font at the bottom.
+  field->setFixedSize(80, std::max(20, field->sizeHint().height()));
   layout->addWidget(label);
   layout->addWidget(field);
   return field;
@@ -56,6 +59,9 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesyste
   setObjectName(QStringLiteral("TfrmMain"));
   setWindowTitle(QStringLiteral("Kelvane"));
   setFont(ProgramFont());
+  // Creation step 1: hints appear at once. One program icon for every window.
+  UseImmediateHints();
+  QApplication::setWindowIcon(ProgramIcon());
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -65,6 +71,9 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settings, const std::filesyste
   BuildToolBar(central);
   m_mdi = new QMdiArea(central);
   m_mdi->setObjectName(QStringLiteral("MdiArea"));
+  // A child larger than the frame can still be reached.
+  m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   column->addWidget(central->findChild<QWidget*>(QStringLiteral("HeaderStrip")));
   column->addWidget(m_toolPanel);
   column->addWidget(m_mdi, 1);
@@ -98,26 +107,35 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::BuildHeader(QWidget* parent) {
   auto* strip = new QWidget(parent);
   strip->setObjectName(QStringLiteral("HeaderStrip"));
-  strip->setFixedHeight(40);
   auto* exit = new QToolButton(strip);
   exit->setObjectName(QStringLiteral("SpeedButtonExit"));
   exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   exit->setIconSize(QSize(24, 24));
   exit->setGeometry(9, 4, 32, 32);
+  exit->setToolTip(QStringLiteral("終了"));
   connect(exit, &QToolButton::clicked, this, &QWidget::close);
 
   auto* updated = new QGroupBox(QStringLiteral("    最終更新"), strip);
   updated->setObjectName(QStringLiteral("PanelLastUpdate"));
-  updated->setGeometry(50, 0, 330, 38);
   auto* row = new QHBoxLayout(updated);
-  row->setContentsMargins(6, 0, 6, 0);
+  row->setContentsMargins(6, 0, 6, 2);
   m_jvDataField = AddHeaderField(updated, row, QStringLiteral(" JV-Data"), "JVDataField");
   m_posDataField = AddHeaderField(updated, row, QStringLiteral(" Pos-Data"), "PosDataField");
+  // The panel is 38 pixels high in the program's own font; a font that needs more (its title
+  // and fields) gets it, and the 40-pixel strip grows with it.
+  const int panelHeight = std::max(38, updated->sizeHint().height());
+  updated->setGeometry(50, 0, 330, panelHeight);
+  strip->setFixedHeight(std::max(40, panelHeight + 2));
 
   auto* odds = new QGroupBox(QStringLiteral(" Odds"), strip);
   odds->setObjectName(QStringLiteral("PanelOdds"));
-  odds->setGeometry(390, 0, 120, 38);
+  odds->setGeometry(390, 0, 120, panelHeight);
+  m_oddsStatus = new QLabel(odds);
+  m_oddsStatus->setObjectName(QStringLiteral("OddsStatus"));
+  m_oddsStatus->setAlignment(Qt::AlignCenter);
+  m_oddsStatus->setGeometry(6, 14, 108, 20);
   odds->hide();
+  m_oddsPanel = odds;
 }
 
 void TfrmMain::BuildToolBar(QWidget* parent) {
@@ -169,6 +187,7 @@ void TfrmMain::BuildMenu() {
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
   AddAction(options, "JVLinkL1", QStringLiteral("JVLink設定(&L)"));
+  AddAction(options, "PosUrl1", QStringLiteral("展開データ取得先(&D)"));
   options->addSeparator();
   AddAction(options, "U1", QStringLiteral("ユーザーフィルター(&U)"));
   AddAction(options, "G1", QStringLiteral("フィルターのインポート(&G)"));
@@ -229,6 +248,14 @@ void TfrmMain::SetToolPanelVisible(bool visible) { m_toolPanel->setVisible(visib
 
 void TfrmMain::SetStatusText(const QString& text) { m_statusPanel1->setText(text); }
 
+void TfrmMain::SetStatusText2(const QString& text) { m_statusPanel2->setText(text); }
+
+QString TfrmMain::StatusText2() const { return m_statusPanel2->text(); }
+
+void TfrmMain::SetOddsStatusText(const QString& text) { m_oddsStatus->setText(text); }
+
+QString TfrmMain::OddsStatusText() const { return m_oddsStatus->text(); }
+
 void TfrmMain::Log(const QString& line) { m_log.Write(line.toStdString()); }
 
 void TfrmMain::RefreshHeader() {
@@ -283,11 +310,42 @@ void TfrmMain::changeEvent(QEvent* event) {
   }
   // A modal dialog that a duty opens hands activation back when it closes; running the duties
   // from inside that dialog's own event loop would stack dialog upon dialog.
+  RunActivationDuties();
+}
+
+void TfrmMain::RunActivationDuties() {
   if (m_runningActivationDuties || !m_activationDutiesArmed) return;
   m_activationDutiesArmed = false;
   m_runningActivationDuties = true;
   for (const auto& duty : m_activationDuties) duty();
   m_runningActivationDuties = false;
+}
+
+void TfrmMain::StoreErased() {
+  // The child windows show days of the store that is gone.
+  m_mdi->closeAllSubWindows();
+  ProgramContext& c = m_context;
+  for (NameValueList* list :
+       {&c.PositionIndex, &c.TrackVariantList, &c.RecordTimeList, &c.FurlongStdList, &c.FilterList,
+        &c.ParamList, &c.PrevWeekTally, &c.ThisWeekTally, &c.ThisWeekDays, &c.PrevWeekDays,
+        &c.JockeyList, &c.RatioList}) {
+    list->Clear();
+  }
+  c.PrevWeekDayCount = 0;
+  c.CurrentMeetingDay = TYMD{};
+  try {
+    CreateFolderTrees(c, c.UserDir, c.DataDir);
+    QDir::setCurrent(QString::fromStdString(c.DataDir.string()));
+    RunStartupLoads(c);
+  } catch (const KvError& e) {
+    QMessageBox::critical(this, QStringLiteral("Kelvane"), QString::fromUtf8(e.what()));
+  }
+  m_activationDutiesArmed = true;
+  emit activationDutiesArmed();
+  // The user is at the program: the activation that returns from the closed confirmation is the
+  // next one. Where none comes (no window manager), the duties run from here; once run, they are
+  // disarmed, so a late activation does not run them twice.
+  QTimer::singleShot(0, this, &TfrmMain::RunActivationDuties);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

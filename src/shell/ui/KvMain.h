@@ -72,10 +72,31 @@ class TfrmMain : public QMainWindow {
   // The application went to the background or came back; leaving arms the activation duties.
   void ApplicationStateChanged(Qt::ApplicationState state);
 
+  // After the store went away (data erase): the child windows close, DataDir and its data folders
+  // are made again, empty, and are the working folder again; every list filled from the store is
+  // emptied and the start-up loads run on the empty store; CurrentMeetingDay is emptied. The
+  // activation duties are armed (activationDutiesArmed) and run as the next activation, so that the
+  // import dialog opens on the empty store.
+  void StoreErased();
+
+ signals:
+  // The next activation runs the activation duties again; duties with a guard of their own
+  // re-arm it here.
+  void activationDutiesArmed();
+
+ public:
   // The tool-button panel below the header (hidden while the meeting window is open).
   void SetToolPanelVisible(bool visible);
   // The status bar's first panel.
   void SetStatusText(const QString& text);
+  // The status bar's second panel (short mode texts).
+  void SetStatusText2(const QString& text);
+  QString StatusText2() const;
+  // The header's " Odds" panel (hidden until a race card shows odds).
+  QWidget* OddsPanel() const { return m_oddsPanel; }
+  // The odds status inside it ("確定", "未発表", "14:35 現在").
+  void SetOddsStatusText(const QString& text);
+  QString OddsStatusText() const;
 
   // The error of the creation steps, empty when they all ran.
   QString CreationError() const { return m_creationError; }
@@ -90,6 +111,7 @@ class TfrmMain : public QMainWindow {
   void BuildToolBar(QWidget* parent);
   void BuildMenu();
   void BuildStatusBar();
+  void RunActivationDuties();
   QAction* AddAction(QMenu* menu, const char* name, const QString& text);
 
   ProgramContext m_context;
@@ -103,6 +125,8 @@ class TfrmMain : public QMainWindow {
   QWidget* m_toolPanel = nullptr;
   QLineEdit* m_jvDataField = nullptr;
   QLineEdit* m_posDataField = nullptr;
+  QWidget* m_oddsPanel = nullptr;
+  QLabel* m_oddsStatus = nullptr;
   QProgressBar* m_statusProgressBar = nullptr;
   QLabel* m_statusPanel1 = nullptr;
   QLabel* m_statusPanel2 = nullptr;

@@ -1,5 +1,8 @@
 #include "shell/ui/MaintenanceCommands.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -7,9 +10,21 @@
 
 #include "jvlink/JvLink.h"
 #include "shell/Recovery.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/HelpGuide.h"
 #include "shell/ui/KvMain.h"
+#include "shell/ui/Trash.h"
 
 namespace kv {
+namespace {
+
+QString PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(text.data()),
+                           static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 TRecoverDlg::TRecoverDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TRecoverDlg"));
@@ -23,6 +38,51 @@ TRecoverDlg::TRecoverDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(ok, 0, Qt::AlignCenter);
 }
 
+TEraseDlg::TEraseDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TEraseDlg"));
+  setWindowTitle(QStringLiteral("データ消去"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  auto* panel =
+      new QLabel(QStringLiteral("データを完全に削除します。\r\n\r\nよろしいですか？"), this);
+  panel->setObjectName(QStringLiteral("Panel1"));
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setMinimumSize(260, 80);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+  panel->setPalette(palette);
+  layout->addWidget(panel);
+  auto* buttons = new QHBoxLayout;
+  auto* yes = new QPushButton(QStringLiteral("はい"), this);
+  yes->setObjectName(QStringLiteral("Yes"));
+  auto* no = new QPushButton(QStringLiteral("いいえ"), this);
+  no->setObjectName(QStringLiteral("No"));
+  no->setDefault(true);  // Enter alone must not erase the store
+  connect(yes, &QPushButton::clicked, this, &QDialog::accept);
+  connect(no, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addStretch(1);
+  buttons->addWidget(yes);
+  buttons->addWidget(no);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+}
+
+void EraseData(TfrmMain& main) {
+  MoveFolderToTrash(PathText(main.Context().DataDir));
+  for (const char* name : {"S1", "T1"}) {
+    if (QAction* action = main.Action(QString::fromLatin1(name))) action->setEnabled(false);
+  }
+  for (const char* name : {"ButtonRead", "ButtonRecord"}) {
+    if (QPushButton* button = main.ToolButton(QString::fromLatin1(name))) button->setEnabled(false);
+  }
+  main.StoreErased();
+}
+
 int DeleteJvFile(TfrmMain& main, const QString& fileName) {
   const int result = main.Link().JVFiledelete(fileName.toStdString());
   main.Log((result == 0 ? QStringLiteral("JVFiledelete正常終了:")
@@ -32,6 +92,15 @@ int DeleteJvFile(TfrmMain& main, const QString& fileName) {
 }
 
 void InstallMaintenanceCommands(TfrmMain& main) {
+  auto* erase = new TEraseDlg(&main);
+  main.EnableCommand(QStringLiteral("E1"), QString(), [&main, erase] {
+    if (erase->exec() == QDialog::Accepted) EraseData(main);
+  });
+  main.EnableCommand(QStringLiteral("C1"), QString(), [&main] {
+    if (!OpenHelpGuide(QCoreApplication::applicationDirPath())) {
+      main.CautionBox()->ShowMessage(QStringLiteral("ヘルプファイルが見つかりません。"));
+    }
+  });
   auto* recover = new TRecoverDlg(&main);
   main.EnableCommand(QStringLiteral("R1"), QString(), [&main, recover] {
     RestoreImportBookkeeping(main.Settings());

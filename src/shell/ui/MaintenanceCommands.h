@@ -13,7 +13,23 @@ class TRecoverDlg : public QDialog {
   explicit TRecoverDlg(QWidget* parent = nullptr);
 };
 
-// The maintenance commands of the main window that these builds carry: "リカバリー(&R)" (puts
+// `TEraseDlg` (caption "データ消去"): asks whether the whole store may go. "はい" accepts,
+// "いいえ" rejects.
+class TEraseDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TEraseDlg(QWidget* parent = nullptr);
+};
+
+// "データ消去(&E)" after "はい": DataDir goes to the desktop's trash (what cannot be moved stays,
+// and nothing is reported), meeting selection (ButtonRead, S1) and the record table (ButtonRecord,
+// T1) are disabled, and the main window starts again on an empty store (TfrmMain::StoreErased),
+// so that the next activation opens the import dialog.
+void EraseData(TfrmMain& main);
+
+// The maintenance commands of the main window that these builds carry: "データ消去(&E)" (E1,
+// TEraseDlg then EraseData), "ヘルプ：目次(&C)" (C1, the user guide in the desktop's browser, or
+// the caution box when it is missing), "リカバリー(&R)" (puts
 // back Request and FromTime from their backups, then shows TRecoverDlg) and "JVファイル消去(&Z)"
 // (asks for a file name and deletes that downloaded file through JVFiledelete, logging the
 // result line).

@@ -8,6 +8,13 @@
 namespace kv {
 
 void StatusBarProgress::SetMax(int max) {
+  // A maximum of 0 ends a loop: the bar leaves the first panel to its text again (in Qt a range
+  // of 0..0 would turn it into a busy indicator).
+  if (max <= 0) {
+    m_bar->setValue(0);
+    m_bar->hide();
+    return;
+  }
   m_bar->setMaximum(max);
   m_bar->setValue(0);
   m_bar->setVisible(true);

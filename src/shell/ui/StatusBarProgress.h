@@ -9,7 +9,7 @@ namespace kv {
 
 // Progress of a core operation shown in the main window's `StatusProgressBar`; Yield lets the
 // message loop run once so that the bar repaints and Cancel buttons work. The status text goes to
-// the status bar's first panel.
+// the status bar's first panel. SetMax shows the bar with that maximum; SetMax(0) hides it.
 class StatusBarProgress final : public Progress {
  public:
   StatusBarProgress(QProgressBar* bar, QStatusBar* statusBar)

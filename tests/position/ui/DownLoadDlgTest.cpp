@@ -2,6 +2,8 @@
 // download with the index rebuild, the track variant build and LastPos, the 302 answer, the
 // not-found cases, and transfers that must leave the old data alone.
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
@@ -56,6 +58,7 @@ class DownLoadDlgTest : public QObject {
   void openingShowsWhatTheServerSaid();
   void okDownloadsAndRegistersTheDataSet();
   void headAnswered302IsAskedAgainAtItsLocation();
+  void localCopyIsFetchedThroughAFileUrl();
   void unreachableOrMissingFileIsNotFound_data();
   void unreachableOrMissingFileIsNotFound();
   void failedTransferLeavesTheOldDataAlone_data();
@@ -222,12 +225,38 @@ void DownLoadDlgTest::headAnswered302IsAskedAgainAtItsLocation() {
   QCOMPARE(m_settings.Read("LastPos").value(), ServerDate(kServerTime));
 }
 
+void DownLoadDlgTest::localCopyIsFetchedThroughAFileUrl() {
+  const QString folder = m_dir->path() + QStringLiteral("/mirror/Download");
+  QVERIFY(QDir().mkpath(folder));
+  QFile copy(folder + QStringLiteral("/Position.dat"));
+  QVERIFY(copy.open(QIODevice::WriteOnly));
+  copy.write(Bytes(m_served));
+  copy.flush();
+  copy.setFileTime(kServerTime, QFileDevice::FileModificationTime);
+  copy.close();
+
+  auto dialog = OpenDialog(QUrl::fromLocalFile(copy.fileName()));
+  QVERIFY(m_messages.isEmpty());
+  QVERIFY(Find<QPlainTextEdit>(dialog.get(), "Memo1")
+              ->toPlainText()
+              .contains(QStringLiteral("ファイルサイズ : ") + QString::number(m_served.size())));
+  QTest::mouseClick(Find<QPushButton>(dialog.get(), "BitBtn1"), Qt::LeftButton);
+  QCOMPARE(dialog->result(), int(QDialog::Accepted));
+  QVERIFY(m_messages.isEmpty());
+  QCOMPARE(ReadFileBytes(StoreFile("position.dat")).value(), m_served);
+  QVERIFY(m_context.PositionIndex.Contains(m_newRaceKey));
+  // The copy's modification date stands in for the server's.
+  QCOMPARE(m_settings.Read("LastPos").value(), ServerDate(kServerTime));
+}
+
 void DownLoadDlgTest::unreachableOrMissingFileIsNotFound_data() {
   QTest::addColumn<QString>("url");
   QTest::newRow("no URL set") << QString();
   QTest::newRow("missing file") << QStringLiteral("/Download/Gone.dat");
   QTest::newRow("302 to a missing file") << QStringLiteral("/twice/Download/Position.dat");
-  QTest::newRow("not http") << QStringLiteral("file:///etc/hostname");
+  QTest::newRow("neither http nor file") << QStringLiteral("ftp://127.0.0.1/Download/Position.dat");
+  QTest::newRow("missing local copy")
+      << QStringLiteral("file:///nonexistent-kelvane/Download/Position.dat");
   QTest::newRow("nobody listening") << QStringLiteral("http://127.0.0.1:1/Download/Position.dat");
 }
 

@@ -82,6 +82,7 @@ class PositionCommandsTest : public QObject {
   void manualModeReportsItsOutcome_data();
   void manualModeReportsItsOutcome();
   void additionAddsOnlyNewRacesAndShowsLastPos();
+  void largeAdditionRepaintsTheBarOnlyWhenItsFillChanges();
   void automaticModeRunsTheDownloadDialog();
   void activationOpensTheDownloadDialogWhilePositionDataIsMissing();
 
@@ -191,6 +192,50 @@ void PositionCommandsTest::additionAddsOnlyNewRacesAndShowsLastPos() {
   QCOMPARE(m_main->findChild<QLineEdit*>(QStringLiteral("PosDataField"))->text(),
            QString::fromStdString(today));
   QVERIFY(!m_main->StatusProgressBar()->isVisible());
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+void PositionCommandsTest::largeAdditionRepaintsTheBarOnlyWhenItsFillChanges() {
+  // Eighteen years of races; the bar runs once over the lines and once over the rewrite.
+  constexpr int kRaces = 6692;
+  std::vector<std::string> lines;
+  char key[24];
+  for (int i = 0; i < kRaces; ++i) {
+    std::snprintf(key, sizeof key, "%016lld", 2008000000000000LL + i);
+    lines.push_back(std::string(key) + "160011" + "00");
+  }
+  m_settings->Write("LastPos", "20000101");
+  PlaceCandidate("LastPos.dat", lines);
+  // A store that holds position data already: showing the window opens no download dialog.
+  NoProgress quiet;
+  TByn().SavePositions(NameValueList(std::vector<std::string>{kRaceA}),
+                       m_main->Context().StorePath() / "position.dat", quiet);
+  m_main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+
+  PaintCounter counter;
+  QProgressBar* bar = m_main->StatusProgressBar();
+  bar->installEventFilter(&counter);
+  ModalAnswerer answerer(*m_main);
+  m_main->Action(QStringLiteral("M1"))->trigger();
+
+  QCOMPARE(answerer.shown.size(), size_t(1));
+  QCOMPARE(answerer.shown[0].window, QStringLiteral("登録完了"));
+  QCOMPARE(m_main->Context().PositionIndex.Count(), size_t(kRaces));  // kRaceA was not loaded
+  QVERIFY(counter.paints > 0);
+  // At most one repaint per pixel of fill in each of the two runs, far below one per line.
+  QVERIFY2(counter.paints <= 2 * bar->width() + 20, qPrintable(QString::number(counter.paints)));
 }
 
 void PositionCommandsTest::automaticModeRunsTheDownloadDialog() {

@@ -162,7 +162,10 @@ void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
 void PositionsDownloadCliTest::urlIsStoredForTheDesktop() {
   const QString url = m_server.Url(QStringLiteral("/Download/Position.dat")).toString();
   QCOMPARE(RunArgs({QStringLiteral("url")}).status, 1);  // none set yet
-  QCOMPARE(RunArgs({QStringLiteral("url"), QStringLiteral("ftp://host/Position.dat")}).status, 1);
+  QCOMPARE(
+      RunArgs({QStringLiteral("url"), QStringLiteral("ftp://host/Download/Position.dat")}).status,
+      1);
+  QCOMPARE(RunArgs({QStringLiteral("url"), QStringLiteral("http://host/Position.dat")}).status, 1);
   QCOMPARE(RunArgs({QStringLiteral("url"), url}).status, 0);
   const Run shown = RunArgs({QStringLiteral("url")});
   QCOMPARE(shown.status, 0);

@@ -40,6 +40,7 @@ class TKijunTest : public QObject {
   void cleanup();
   void recordTableFirstThenStandards();
   void typingThreeDigitsAndUpdatingStoresThem();
+  void enterOnUpdateCommits();
   void choosingAnotherCellRestoresTheFirst();
   void okWritesOneStandardPerRecordLayout();
   void cancelDiscardsEdits();
@@ -96,7 +97,10 @@ void TKijunTest::recordTableFirstThenStandards() {
   QCOMPARE(editor->windowTitle(), QStringLiteral("レコードタイム一覧"));
   QCOMPARE(grid->columnCount(), 11);
   QCOMPARE(grid->rowCount(), 5);
-  QCOMPARE(grid->columnWidth(0), 72);
+  // At least 72 pixels, and as wide as the widest label in the font in use needs.
+  QVERIFY(grid->columnWidth(0) >= 72);
+  QVERIFY(grid->columnWidth(0) >=
+          grid->fontMetrics().horizontalAdvance(QStringLiteral("芝1600外(左)")) + 4);
   QCOMPARE(grid->columnWidth(10), 35);
   QCOMPARE(grid->rowHeight(1), 18);
   QCOMPARE(Shown(*editor, 0, 4), QStringLiteral("210023"));
@@ -159,6 +163,18 @@ void TKijunTest::typingThreeDigitsAndUpdatingStoresThem() {
   QTest::keyClicks(field, QStringLiteral("999"));
   QTest::mouseClick(save, Qt::LeftButton);
   QCOMPARE(Shown(*editor, 6, 3), QStringLiteral("355"));
+}
+
+void TKijunTest::enterOnUpdateCommits() {
+  auto editor = OpenEditor();
+  editor->show();
+  Find<QToolButton>(editor.get(), "SBTen")->click();
+  ClickCell(*editor, 6, 3);
+  QTest::keyClicks(Find<QLineEdit>(editor.get(), "Edit1"), QStringLiteral("362"));
+  QCOMPARE(editor->focusWidget(), Find<QPushButton>(editor.get(), "SaveButton"));
+  QTest::keyClick(editor->focusWidget(), Qt::Key_Return);
+  QCOMPARE(Shown(*editor, 6, 3), QStringLiteral("362"));
+  QVERIFY(editor->isVisible());  // Enter commits the cell, it does not close the dialog
 }
 
 void TKijunTest::choosingAnotherCellRestoresTheFirst() {

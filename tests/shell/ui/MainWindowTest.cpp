@@ -2,14 +2,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 #include "shell/ui/MaintenanceCommands.h"
+#include "shell/ui/MdiChild.h"
 
 using kv::MemorySettingsStore;
 using kv::TfrmMain;
@@ -43,6 +48,31 @@ class MainWindowTest : public QObject {
     QFile log(dir.path() + QStringLiteral("/share/Kelvane/Kelvane.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral(" JVInit正常終了:0\n")));
+  }
+
+  void windowsFitTheirTextsAndShareOneIcon() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
+    QVERIFY(!QApplication::windowIcon().isNull());
+    for (const char* name : {"JVDataField", "PosDataField"}) {
+      auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+      QVERIFY(field->height() >= field->sizeHint().height());
+      // The field lies wholly inside its panel.
+      QVERIFY(field->parentWidget()->rect().contains(field->geometry()));
+    }
+    auto* about = window->findChild<kv::TAboutBox*>();
+    QCOMPARE(about->minimumSize(), about->maximumSize());
+    QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(about->width() > about->fontMetrics().horizontalAdvance(about->windowTitle()));
+
+    QWidget child;
+    child.setFixedSize(200, 100);
+    QMdiSubWindow* sub = kv::AddFixedSizeSubWindow(window->MdiArea(), &child);
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    sub->setWidget(nullptr);  // `child` is destroyed by its own scope
   }
 
   void menuAndToolBarCarryTheirTexts_data() {

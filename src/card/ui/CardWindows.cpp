@@ -1,0 +1,63 @@
+#include "card/ui/CardWindows.h"
+
+#include <QWidget>
+#include <algorithm>
+
+#include "card/CardReadCache.h"
+#include "card/ui/THaraiBox.h"
+#include "card/ui/TfrmSyutuba.h"
+
+namespace kv {
+
+CardWindows::CardWindows(TfrmMain& main)
+    : m_main(main),
+      m_cache(std::make_unique<CardReadCache>()),
+      m_payoutFlash(InstallPayoutFlash(main)) {
+  // Queued connections and signal spies of the windows that listen need the card type.
+  qRegisterMetaType<TfrmSyutuba*>("kv::TfrmSyutuba*");
+}
+
+CardWindows::~CardWindows() = default;
+
+TfrmSyutuba* CardWindows::Open(int courseIndex, int raceNo) {
+  auto* card = new TfrmSyutuba(m_main, *this, *m_cache, courseIndex + 1, raceNo - 1);
+  m_cards.emplace_back(card);
+  emit CurrentCardChanged(card);
+  card->ShowIn();
+  return card;
+}
+
+TfrmSyutuba* CardWindows::Current() const {
+  for (auto it = m_cards.rbegin(); it != m_cards.rend(); ++it) {
+    if (!it->isNull()) return it->data();
+  }
+  return nullptr;
+}
+
+std::vector<TfrmSyutuba*> CardWindows::Cards() const {
+  std::vector<TfrmSyutuba*> cards;
+  for (const auto& card : m_cards) {
+    if (!card.isNull()) cards.push_back(card.data());
+  }
+  return cards;
+}
+
+void CardWindows::AddHighlightBlocker(QWidget* window) { m_blockers.emplace_back(window); }
+
+bool CardWindows::HighlightBlocked() const {
+  return std::any_of(m_blockers.begin(), m_blockers.end(),
+                     [](const QPointer<QWidget>& w) { return !w.isNull() && w->isVisible(); });
+}
+
+void CardWindows::CardClosed(TfrmSyutuba* card) {
+  TfrmSyutuba* before = Current();
+  emit CardClosing(card);
+  m_cards.erase(std::remove_if(m_cards.begin(), m_cards.end(),
+                               [card](const QPointer<TfrmSyutuba>& c) {
+                                 return c.isNull() || c.data() == card;
+                               }),
+                m_cards.end());
+  if (before == card) emit CurrentCardChanged(Current());
+}
+
+}  // namespace kv

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace kv {
+
+class CardReadCache;
+class THaraiBox;
+class TfrmMain;
+class TfrmSyutuba;
+
+// The one owner of the open race cards and of "the current card": the newest opened, and when it
+// closes the newest still open. Windows of later folders (horse history, furlong chart, rates,
+// filter results, prediction sheet) ask Current() and connect to the signals below; the card
+// announces through them what the user asked for. Created after TfrmMain and passed by reference
+// to the install functions.
+class CardWindows : public QObject {
+  Q_OBJECT
+ public:
+  explicit CardWindows(TfrmMain& main);
+  ~CardWindows() override;
+
+  // Opens a card on race `raceNo` (1-12) of course `courseIndex` (0-based) of CurrentMeetingDay;
+  // it becomes the current card.
+  TfrmSyutuba* Open(int courseIndex, int raceNo);
+
+  TfrmSyutuba* Current() const;
+  // The open cards, oldest first.
+  std::vector<TfrmSyutuba*> Cards() const;
+
+  // A window whose visibility suspends every card's arrow-key and wheel handling (rate windows,
+  // prediction sheet, ratio editor).
+  void AddHighlightBlocker(QWidget* window);
+  bool HighlightBlocked() const;
+
+  // The read cache of the cards' builds: each store file is read once for all cards of the day.
+  CardReadCache& Cache() { return *m_cache; }
+  // The payout flash window of the run, shown by the cards' "速報".
+  THaraiBox* PayoutFlash() const { return m_payoutFlash; }
+
+  // Called by the card itself.
+  void CardClosed(TfrmSyutuba* card);
+
+ signals:
+  void CurrentCardChanged(kv::TfrmSyutuba* card);
+  void HorseHistoryRequested(kv::TfrmSyutuba* card, int runnerIndex);
+  void FurlongChartRequested(kv::TfrmSyutuba* card);
+  void RateWindowRequested(kv::TfrmSyutuba* card, int column);
+  void FilterResultsRequested(kv::TfrmSyutuba* card);
+  void PredictionRequested(kv::TfrmSyutuba* card);
+  void CardClosing(kv::TfrmSyutuba* card);
+  void CardMoved(kv::TfrmSyutuba* card);
+
+ private:
+  TfrmMain& m_main;
+  std::unique_ptr<CardReadCache> m_cache;
+  THaraiBox* m_payoutFlash = nullptr;
+  std::vector<QPointer<TfrmSyutuba>> m_cards;
+  std::vector<QPointer<QWidget>> m_blockers;
+};
+
+}  // namespace kv

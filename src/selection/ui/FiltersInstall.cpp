@@ -1,0 +1,79 @@
+#include "selection/ui/FiltersInstall.h"
+
+#include <QMessageBox>
+
+#include "card/ui/CardWindows.h"
+#include "card/ui/TfrmSyutuba.h"
+#include "platform/KvError.h"
+#include "selection/FilterExchange.h"
+#include "selection/FilterFile.h"
+#include "selection/ui/ExchangeFileDialog.h"
+#include "selection/ui/TOkRightDlg.h"
+#include "selection/ui/TYosouDlg.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+
+namespace kv {
+namespace {
+
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+void ShowError(TfrmMain& main, const KvError& error) {
+  QMessageBox::critical(&main, QStringLiteral("Kelvane"), QString::fromUtf8(error.what()));
+}
+
+}  // namespace
+
+void ImportFilters(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
+      QStringLiteral("フィルターファイルのインポート"), PathText(context.FilterDir),
+      ExchangeFileDialog::Kind::Filter);
+  if (file.isEmpty()) return;
+  try {
+    if (!ImportFilterFile(file.toStdString(), FilterFilePath(context)).imported) {
+      main.CautionBox()->ShowMessage(QStringLiteral("ファイルが壊れています。"));
+    }
+  } catch (const KvError& e) {
+    ShowError(main, e);
+  }
+}
+
+void ExportFilters(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  try {
+    if (!ExportFilterFile(FilterFilePath(context),
+                          context.FilterDir / ExportFileName(TodayYmd(), "Filter"))) {
+      main.CautionBox()->ShowMessage(QStringLiteral("フィルターファイルがありません。"));
+    }
+  } catch (const KvError& e) {
+    ShowError(main, e);
+  }
+}
+
+void InstallFilters(TfrmMain& main, CardWindows& cards) {
+  if (main.CreationError().isEmpty()) {
+    try {
+      RunFilterCleanup(main.Context());
+    } catch (const KvError& e) {
+      ShowError(main, e);
+    }
+  }
+  auto* editor = new TOkRightDlg(main.Context(), &main);
+  main.EnableCommand(QStringLiteral("U1"), QStringLiteral("ButtonFilter"),
+                     [editor] { editor->exec(); });
+  main.EnableCommand(QStringLiteral("G1"), QString(), [&main] { ImportFilters(main); });
+  main.EnableCommand(QStringLiteral("P2"), QString(), [&main] { ExportFilters(main); });
+
+  auto* results = new TYosouDlg(&main);
+  QObject::connect(&cards, &CardWindows::FilterResultsRequested, results,
+                   [&main, results](TfrmSyutuba* card) {
+                     results->ShowFor(card->Race(), FilterFilePath(main.Context()));
+                   });
+  QObject::connect(&cards, &CardWindows::CardMoved, results, &QWidget::close);
+  QObject::connect(&cards, &CardWindows::CardClosing, results, &QWidget::close);
+}
+
+}  // namespace kv
