@@ -43,6 +43,70 @@ if [ ! -f "$data/Data/position.dat" ]; then
   # The track variant of each day needs the positions; the import ran before they were there.
   "$cli" --home "$data" variants build
 fi
+if [ ! -f "$data/Data/Param.txt" ]; then
+  # The betting target rates need past runners of each race kind: the sample's first year gives
+  # them, so the rate windows show real rates on the later years.
+  first=$(ls "$data/Data/S_DATA" | head -n 1)
+  echo "Building the parameter file of the betting target rates from $first..."
+  "$cli" --home "$data" params build --from-year "$first" --to-year "$first" --out "$demo/Param.txt"
+  "$cli" --home "$data" params import "$demo/Param.txt"
+fi
+
+# The feature race of a day: its highest grade (G1 first, then the jump G1, G2, ... listed,
+# graded, special), race 11 on a tie; printed as "SLOT RACE".
+feature_race() {
+  local day=$1 best="1 11" best_rank=-1 slot race grade rank
+  for slot in 1 2 3; do
+    for race in 12 11 10 9; do
+      grade=$("$cli" --home "$data" card "$day" "$slot" "$race" --json 2>/dev/null |
+        sed -n 's/.*"grade":"\([^"]*\)".*/\1/p') || continue
+      case "$grade" in
+        A) rank=9 ;; F) rank=8 ;; B) rank=7 ;; G) rank=6 ;; C) rank=5 ;; H) rank=4 ;;
+        L) rank=3 ;; D) rank=2 ;; E) rank=1 ;; *) rank=0 ;;
+      esac
+      if [ "$rank" -gt "$best_rank" ] || { [ "$rank" -eq "$best_rank" ] && [ "$race" -eq 11 ]; }; then
+        best="$slot $race" best_rank=$rank
+      fi
+    done
+  done
+  echo "$best"
+}
+
+# Opens the newest meeting day and the race card of its feature race in the running program,
+# as a user would: "出馬表選択" from the file menu, OK on the newest day, a double click on the
+# race in the meeting window (grid cells 210 x 20 from 25 px right of the window's left edge and
+# 75 px below its top; the meeting window sits below the menu bar and the 40 px header).
+open_feature_card() {
+  local pid=$1 day=$2 wid dialog slot race top height x y
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Kelvane$' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  [ -n "$wid" ] || return 1
+  sleep 1
+  xdotool windowactivate "$wid" 2>/dev/null || true
+  sleep 0.5
+  xdotool key --clearmodifiers alt+f s
+  for _ in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --pid "$pid" --name '^開催選択$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
+    sleep 0.2
+  done
+  [ -n "$dialog" ] || return 1
+  sleep 0.5
+  xdotool windowactivate "$dialog" 2>/dev/null || true
+  sleep 0.5
+  xdotool key --clearmodifiers Return
+  sleep 1.5
+  read -r slot race < <(feature_race "$day")
+  top=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $4 }')
+  left=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $4 }')
+  height=$(xwininfo -id "$wid" | awk '/Height:/ { print $2 }')
+  # The main window is 614 px high below its menu bar; the meeting window's frame adds 4 px at
+  # the left and 24 px at the top.
+  x=$((left + 4 + 25 + 210 * (slot - 1) + 105))
+  y=$((top + height - 614 + 40 + 24 + 75 + 20 * (race - 1) + 10))
+  xdotool mousemove --sync "$x" "$y" click 1 click --repeat 2 --delay 80 1
+}
 
 # "展開データ取得" fetches the sample's Position.dat from a local copy laid out like the download
 # site (its path ends in /Download/Position.dat), so the button works without a network.
@@ -52,7 +116,15 @@ cp -p "$demo/sample/Position.dat" "$demo/site/Download/Position.dat"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Opening Kelvane (demo home: $HOME)"
-  exec "$root/build/kelvane"
+  "$root/build/kelvane" &
+  app=$!
+  newest=$("$cli" --home "$data" days | awk 'NR == 1 { print substr($0, 1, 8) }')
+  if command -v xdotool >/dev/null && [ -n "${DISPLAY:-}" ]; then
+    open_feature_card "$app" "$newest" ||
+      echo "Could not open the meeting window by itself: choose 開催選択 in the window."
+  fi
+  wait "$app"
+  exit $?
 fi
 
 newest=$("$cli" --home "$data" days | awk 'NR == 1 { print substr($0, 1, 8) }')

@@ -9,6 +9,7 @@
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
 #include "selection/ui/FiltersInstall.h"
+#include "selection/ui/RatesInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
 #include "shell/ui/KvMain.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   kv::InstallMeetings(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
+  kv::InstallRates(main, cards);  // its ratio duty follows the store duties
   kv::InstallRecordTable(main);
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);

@@ -38,6 +38,11 @@ SyutubaGrid::SyutubaGrid(const CardTexts& texts, const CardState& state, QWidget
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(GridSize());
+  // A size smaller than the program font's, as the card always had: four digits and the class-move
+  // arrow share the 40-pixel index cells.
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
 }
 
 int SyutubaGrid::ColumnWidth(int column) {

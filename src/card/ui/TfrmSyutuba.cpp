@@ -363,6 +363,12 @@ void TfrmSyutuba::DrawStringGrid() {
 }
 
 void TfrmSyutuba::DrawSisuuGrid() {
+  // Asked again while the build lets the message loop run (another window changed run flags):
+  // the figures are built once more when this build is done.
+  if (m_busy) {
+    m_buildAgain = true;
+    return;
+  }
   m_busy = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   m_prediction->setEnabled(m_state.RaceTrackCode <= 50);
@@ -388,7 +394,13 @@ void TfrmSyutuba::DrawSisuuGrid() {
   m_busy = false;
   QApplication::restoreOverrideCursor();
   m_grid->update();
-  if (!failure.isEmpty()) m_main.CautionBox()->ShowMessage(failure);
+  if (!failure.isEmpty()) {
+    m_buildAgain = false;
+    m_main.CautionBox()->ShowMessage(failure);
+  } else if (m_buildAgain) {
+    m_buildAgain = false;
+    DrawSisuuGrid();
+  }
 }
 
 void TfrmSyutuba::RedrawModeCells() {

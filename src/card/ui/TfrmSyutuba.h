@@ -139,6 +139,7 @@ class TfrmSyutuba : public QWidget {
   CardState m_state;
   CardTexts m_texts;
   bool m_busy = false;
+  bool m_buildAgain = false;
   bool m_numbersFixed = true;
   bool m_counted = false;
   int m_selectedRunner = -1;

@@ -369,6 +369,15 @@ void SyutubaWindowTest::cellsAreTheGridTheCliPrints() {
   QCOMPARE(card->Mode(), CardMode::Ave);
   QCOMPARE(card->ColumnText(0, 8), QStringLiteral("上がり"));
   QVERIFY(compare());
+  // Pointing at a mode button explains the jockey rates; leaving restores the panel.
+  m_main->SetStatusText2(QStringLiteral("before"));
+  auto* max = Find<QPushButton>(card, QStringLiteral("Max"));
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(max, &enter);
+  QCOMPARE(m_main->StatusText2(), QStringLiteral("騎手の馬券対象率は前週開催分を表示します"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(max, &leave);
+  QCOMPARE(m_main->StatusText2(), QStringLiteral("before"));
   auto* kijun = Find<QSpinBox>(card, QStringLiteral("基準"));
   kijun->setValue(2);
   QCOMPARE(card->KijunLevel(), 2);

@@ -1,0 +1,87 @@
+// kelvane-cli params import FILE | params build --from-year Y --to-year Y --out FILE: the
+// parameter file of the betting target rates. The import takes an outside Param.txt as the
+// desktop's "パラメーターのインポート" does (refused as a whole unless every line has 129
+// characters). The build writes one from the store: every placed runner of every results day of
+// the years, with the figures the CSV batch computes for that day, ready for the import.
+
+#include <ostream>
+#include <string>
+
+#include "card/CardReadCache.h"
+#include "cli/Command.h"
+#include "platform/FileIo.h"
+#include "platform/ShiftJis.h"
+#include "reftimes/ReferenceLists.h"
+#include "selection/ParamBuild.h"
+#include "selection/ParamFile.h"
+#include "shell/Startup.h"
+
+namespace kv::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "params import FILE | params build --from-year YYYY --to-year YYYY --out FILE";
+
+int Import(CommandContext& context, const std::string& file) {
+  ProgramContext program;
+  if (!UseStore(context, program)) return 1;
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) {
+    context.err << "cannot read " << file << "\n";
+    return 1;
+  }
+  const ParamImportResult result = ImportParamFile(program, *bytes);
+  if (!result.Accepted) {
+    context.err << "ファイルが壊れています。 (" << file << " line " << result.BadLine << ": "
+                << result.BadLength << " characters, a line needs " << kParamLineLength << ")\n";
+    return 1;
+  }
+  context.out << result.Lines << " lines written to " << ParamFile(program.DataDir).string()
+              << "\n";
+  return 0;
+}
+
+bool ParseYear(const std::string& text, int& year) {
+  return text.size() == 4 && ParseInteger(text, year) && year >= 1900;
+}
+
+int Build(CommandContext& context) {
+  const auto& args = context.args;
+  int fromYear = 0;
+  int toYear = 0;
+  std::string out;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--from-year" && ParseYear(args[i + 1], fromYear)) continue;
+    if (args[i] == "--to-year" && ParseYear(args[i + 1], toYear)) continue;
+    if (args[i] == "--out" && !args[i + 1].empty()) {
+      out = args[i + 1];
+      continue;
+    }
+    return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
+  }
+  if (args.size() != 7 || fromYear == 0 || toYear < fromYear || out.empty()) {
+    return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
+  }
+  ProgramContext program;
+  if (!UseStore(context, program)) return 1;
+  LoadReferenceLists(program);
+  CardReadCache cache;
+  NoProgress quiet;
+  const ParamBuildResult result = BuildParamLines(program, fromYear, toYear, quiet, cache);
+  WriteFileAtomically(out, result.Bytes);
+  context.out << result.Lines << " runners of " << result.Days << " days written to " << out
+              << "\n";
+  return 0;
+}
+
+int RunParams(CommandContext& context) {
+  const auto& args = context.args;
+  if (args.size() == 2 && args[0] == "import") return Import(context, args[1]);
+  if (!args.empty() && args[0] == "build") return Build(context);
+  return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
+}
+
+const CommandRegistration kParams{"params", kUsage, RunParams};
+
+}  // namespace
+}  // namespace kv::cli

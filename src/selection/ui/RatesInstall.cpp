@@ -1,0 +1,170 @@
+#include "selection/ui/RatesInstall.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPointer>
+#include <optional>
+
+#include "card/ui/CardWindows.h"
+#include "card/ui/TfrmSyutuba.h"
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "selection/FilterExchange.h"
+#include "selection/ParamFile.h"
+#include "selection/ParamRates.h"
+#include "selection/RatioFile.h"
+#include "selection/ui/ExchangeFileDialog.h"
+#include "selection/ui/TItemEdit.h"
+#include "selection/ui/TOKRightDlg2.h"
+#include "selection/ui/TParamDlg.h"
+#include "selection/ui/TRaceTip.h"
+#include "selection/ui/TTipSheet.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+
+namespace kv {
+namespace {
+
+const QString kBroken = QStringLiteral("ファイルが壊れています。");
+
+void Caution(TfrmMain& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
+
+// Writes RatioSelection to the settings when the main window closes (the settings store lives
+// with the main window, so its children's destructors come too late).
+class SelectionWriter : public QObject {
+ public:
+  explicit SelectionWriter(TfrmMain& main) : QObject(&main), m_main(main) {
+    main.installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_main && event->type() == QEvent::Close) {
+      WriteRatioSelection(m_main.Settings(), m_main.Context());
+    }
+    return false;
+  }
+
+ private:
+  TfrmMain& m_main;
+};
+
+void RunRatioDuty(TfrmMain& main) {
+  try {
+    RatioActivationDuty(main.Context());
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+// Opens a rate window for a card's column; a right click on its close button offers to close
+// every rate window of that card.
+void OpenRateWindow(TfrmMain& main, TOKRightDlg2& confirm, TfrmSyutuba* card, int column) {
+  RateWindowSource source;
+  source.Race = card->Race();
+  source.Column = column;
+  source.Mode = card->Mode();
+  source.Pace = card->Pace();
+  QPointer<TfrmSyutuba> guarded(card);
+  source.CardOffset = [guarded] { return guarded ? guarded->HighlightOffset() : 0; };
+  auto* window = new TParamDlg(main.Context(), std::move(source), &main);
+  card->AddRateWindow(window);
+  QObject::connect(card, &TfrmSyutuba::HighlightOffsetChanged, window, &TParamDlg::Repaint);
+  QObject::connect(window, &TParamDlg::CloseAllRequested, window, [&main, &confirm, guarded] {
+    if (confirm.exec() != QDialog::Accepted) return;
+    for (TParamDlg* open : main.findChildren<TParamDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (open->property("card").value<QObject*>() == guarded.data()) open->close();
+    }
+  });
+  window->setProperty("card", QVariant::fromValue(static_cast<QObject*>(card)));
+  window->move(card->RateWindowPosition());
+  window->show();
+}
+
+}  // namespace
+
+void ImportRatios(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
+      QStringLiteral("係数ファイルのインポート"), QString::fromStdString(context.RatioDir.string()),
+      ExchangeFileDialog::Kind::Ratio);
+  if (file.isEmpty()) return;
+  const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
+  if (!bytes) {
+    Caution(main, kBroken);
+    return;
+  }
+  try {
+    ImportRatioFile(context, *bytes);
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+void ExportRatios(TfrmMain& main) {
+  const std::string today = TodayYmd();
+  try {
+    if (ExportRatioFile(main.Context(), today).Status == ExportStatus::Missing) {
+      Caution(main, QStringLiteral("係数ファイルがありません。"));
+    }
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+void ImportParams(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
+      QStringLiteral("パラメータファイルのインポート"),
+      QString::fromStdString(context.ParamDir.string()), ExchangeFileDialog::Kind::Param);
+  if (file.isEmpty()) return;
+  const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
+  try {
+    if (!bytes || !ImportParamFile(context, *bytes).Accepted) Caution(main, kBroken);
+  } catch (const KvError& e) {
+    Caution(main, QString::fromUtf8(e.what()));
+  }
+}
+
+RatesDialogs InstallRatioCommands(TfrmMain& main) {
+  ProgramContext& context = main.Context();
+  if (main.CreationError().isEmpty()) LoadParamList(context);
+  RatesDialogs dialogs;
+  dialogs.ItemEdit = new TItemEdit(&main);
+  dialogs.RaceTip = new TRaceTip(context, *dialogs.ItemEdit, &main);
+  dialogs.TipSheet = new TTipSheet(context, &main);
+  dialogs.CloseAllConfirm = new TOKRightDlg2(&main);
+  dialogs.CloseAllConfirm->SetMessage(QStringLiteral("馬券対象率のウィンドウをすべて閉じますか？"));
+  new SelectionWriter(main);
+  main.AddActivationDuty([&main] { RunRatioDuty(main); });
+  TRaceTip* editor = dialogs.RaceTip;
+  main.EnableCommand(QStringLiteral("N8"), QString(), [editor] { editor->exec(); });
+  main.EnableCommand(QStringLiteral("B1"), QString(), [&main] { ImportRatios(main); });
+  main.EnableCommand(QStringLiteral("N9"), QString(), [&main] { ExportRatios(main); });
+  main.EnableCommand(QStringLiteral("Q1"), QString(), [&main] { ImportParams(main); });
+  return dialogs;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+RatesDialogs InstallRates(TfrmMain& main, CardWindows& cards) {
+  RatesDialogs dialogs = InstallRatioCommands(main);
+  cards.AddHighlightBlocker(dialogs.TipSheet);
+  cards.AddHighlightBlocker(dialogs.RaceTip);
+  TOKRightDlg2* confirm = dialogs.CloseAllConfirm;
+  QObject::connect(&cards, &CardWindows::RateWindowRequested, &main,
+                   [&main, confirm](TfrmSyutuba* card, int column) {
+                     if (card != nullptr && IsRateColumn(column)) {
+                       OpenRateWindow(main, *confirm, card, column);
+                     }
+                   });
+  TTipSheet* sheet = dialogs.TipSheet;
+  QObject::connect(&cards, &CardWindows::PredictionRequested, &main, [sheet](TfrmSyutuba* card) {
+    if (card == nullptr) return;
+    sheet->move(card->PredictionSheetPosition());
+    sheet->ShowFor(card->Race());
+  });
+  return dialogs;
+}
+
+}  // namespace kv

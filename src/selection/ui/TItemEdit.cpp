@@ -1,0 +1,48 @@
+#include "selection/ui/TItemEdit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv {
+
+TItemEdit::TItemEdit(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TItemEdit"));
+  setWindowTitle(QStringLiteral("項目名の変更"));
+  setModal(true);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(new QLabel(QStringLiteral("項目名"), this));
+  m_name = new QLineEdit(this);
+  m_name->setObjectName(QStringLiteral("NameBox"));
+  column->addWidget(m_name);
+  column->addWidget(new QLabel(QStringLiteral("メモ"), this));
+  m_memo = new QPlainTextEdit(this);
+  m_memo->setObjectName(QStringLiteral("MemoBox"));
+  m_memo->setMinimumSize(260, 120);
+  column->addWidget(m_memo);
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("OKBtn"));
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  cancel->setObjectName(QStringLiteral("CancelBtn"));
+  row->addStretch(1);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  column->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TItemEdit::SetItem(const QString& name, const QStringList& memo) {
+  m_name->setText(name);
+  m_memo->setPlainText(memo.join(QLatin1Char('\n')));
+}
+
+QString TItemEdit::Name() const { return m_name->text(); }
+
+QStringList TItemEdit::MemoLines() const { return m_memo->toPlainText().split(QLatin1Char('\n')); }
+
+}  // namespace kv

@@ -1,0 +1,140 @@
+// The main window's part of the rates and prediction: the start-up Param.txt load, the ratio
+// duty on activation, the import and export commands with their refusals, the selection written
+// at exit.
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/FileIo.h"
+#include "selection/ParamFile.h"
+#include "selection/RatioFile.h"
+#include "selection/ui/ExchangeFileDialog.h"
+#include "selection/ui/RatesInstall.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/KvMain.h"
+#include "store/LineFile.h"
+
+using namespace kv;
+
+namespace {
+
+// Confirms every caution box, keeping its messages.
+class CautionAnswerer {
+ public:
+  CautionAnswerer() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<TCautionBox*>(QApplication::activeModalWidget())) {
+        messages << box->Message();
+        box->accept();
+      }
+    });
+    m_timer.start(5);
+  }
+  QStringList messages;
+
+ private:
+  QTimer m_timer;
+};
+
+std::string ParamLine(char finish) {
+  return "0516001113005 0" + std::string(1, finish) + std::string(113, '0');
+}
+
+}  // namespace
+
+class RatesInstallTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  MemorySettingsStore* m_settings = nullptr;
+  std::unique_ptr<TfrmMain> m_main;
+
+  std::filesystem::path Root() const { return m_dir.path().toStdString(); }
+  std::filesystem::path DataDir() const { return Root() / "share/Kelvane"; }
+  std::filesystem::path UserDir() const { return Root() / "Documents/Kelvane"; }
+
+  void MakeMain() {
+    auto store = std::make_unique<MemorySettingsStore>();
+    m_settings = store.get();
+    m_main = std::make_unique<TfrmMain>(std::move(store), UserDir(), DataDir());
+    InstallRatioCommands(*m_main);
+  }
+
+ private slots:
+  void init() {
+    MakeFolders(DataDir() / "Data");
+    WriteFileAtomically(DataDir() / "Data/Param.txt",
+                        ParamLine('1') + "\r\n" + ParamLine('2') + "X\r\n");
+    MakeMain();
+  }
+  void cleanup() {
+    m_main.reset();
+    std::filesystem::remove_all(Root());
+  }
+
+  void startUpLoadsParamsAndEnablesTheMenu() {
+    QCOMPARE(m_main->Context().ParamList.Count(), size_t{1});
+    for (const char* name : {"N8", "B1", "N9", "Q1"}) {
+      QVERIFY2(m_main->Action(QString::fromLatin1(name))->isEnabled(), name);
+    }
+  }
+
+  void activationCreatesRatioFileAndSettingsGetTheSelection() {
+    m_main->show();
+    m_main->activateWindow();
+    QTRY_VERIFY(ReadFileBytes(RatioFile(DataDir())).has_value());
+    QCOMPARE(ReadFileBytes(RatioBackupFile(DataDir())), ReadFileBytes(RatioFile(DataDir())));
+    QCOMPARE(m_main->Context().RatioList.Count(), size_t{30});
+    m_main->Context().RatioSelection = {5, 6, 7};
+    m_main->close();
+    QCOMPARE(m_settings->Read("Ratio1"), std::optional<std::string>("5"));
+    QCOMPARE(m_settings->Read("Ratio3"), std::optional<std::string>("7"));
+  }
+
+  void ratioImportAndExport() {
+    const std::filesystem::path file = UserDir() / "Ratio/in.txt";
+    WriteFileAtomically(file, "mine,250,abc,-35\r\n");
+    ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(file.string()));
+    m_main->Action(QStringLiteral("B1"))->trigger();
+    const ExchangeFileDialog& dialog = ExchangeFileDialog::Of(*m_main);
+    QCOMPARE(dialog.LastTitle(), QStringLiteral("係数ファイルのインポート"));
+    QCOMPARE(dialog.LastNameFilter(), QStringLiteral("係数 (*Ratio.txt)"));
+    QCOMPARE(dialog.LastFolder(), QString::fromStdString((UserDir() / "Ratio").string()));
+    QCOMPARE(m_main->Context().RatioList.Count(), size_t{1});
+    std::string expected = "mine,100,0,-20";
+    for (int i = 0; i < 24; ++i) expected += ",0";
+    QCOMPARE(m_main->Context().RatioList[0], expected);
+    m_main->Action(QStringLiteral("N9"))->trigger();
+    const std::string today =
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    QCOMPARE(ReadFileBytes(UserDir() / "Ratio" / (today + "Ratio.txt")),
+             std::optional<std::string>(m_main->Context().RatioList[0] + "\r\n"));
+  }
+
+  void refusalsInTheCautionBox() {
+    CautionAnswerer answers;
+    m_main->Action(QStringLiteral("N9"))->trigger();  // no Ratio.txt yet
+    const std::filesystem::path file = UserDir() / "Param/bad.txt";
+    WriteFileAtomically(file, ParamLine('3') + "\r\n" + ParamLine('4').substr(0, 128) + "\r\n");
+    ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(file.string()));
+    m_main->Action(QStringLiteral("Q1"))->trigger();
+    QCOMPARE(answers.messages, (QStringList{QStringLiteral("係数ファイルがありません。"),
+                                            QStringLiteral("ファイルが壊れています。")}));
+    QCOMPARE(m_main->Context().ParamList.Count(), size_t{1});
+    QCOMPARE(ReadStoreLines(DataDir() / "Data/Param.txt").size(), size_t{2});
+
+    const std::filesystem::path good = UserDir() / "Param/good.txt";
+    WriteFileAtomically(good, ParamLine('3') + "\r\n" + ParamLine('4') + "\r\n");
+    ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(good.string()));
+    m_main->Action(QStringLiteral("Q1"))->trigger();
+    QCOMPARE(m_main->Context().ParamList.Count(), size_t{2});
+    QCOMPARE(m_main->Context().ParamList[1], "0516001113005 =04" + std::string(113, '0'));
+  }
+};
+
+QTEST_MAIN(RatesInstallTest)
+#include "RatesInstallTest.moc"
