@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "backtest/FigureCache.h"
+#include "backtest/LogicScore.h"
+#include "platform/ShiftJis.h"
 #include "reftimes/ReferenceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/ProgramContext.h"
@@ -39,6 +41,12 @@ int64_t Slot(std::string_view text, size_t pos) { return FieldInt(text, pos, 4);
 
 int64_t PerMille(int64_t value, int32_t hosei) { return hosei < 1 ? 0 : value * 1000 / hosei; }
 
+// A logic's stored name without the blanks that pad it.
+std::string TrimmedName(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 }  // namespace
 
 std::optional<ScoreSpec> ParseScoreSpec(std::string_view text) {
@@ -69,6 +77,7 @@ std::optional<ScoreSpec> ParseScoreSpec(std::string_view text) {
 }
 
 std::string ScoreName(const ScoreSpec& spec) {
+  if (spec.Logic > 0) return "予想ロジック " + std::to_string(spec.Logic);
   for (const ColumnName& name : kColumns) {
     if (name.Column != spec.Column) continue;
     if (spec.Column == IndexColumn::Loss) return std::string(name.Japanese);
@@ -99,12 +108,17 @@ int64_t IndexScore(const RunnerFigures& runner, const ScoreSpec& spec) {
 }
 
 std::vector<int> RankRunners(const RaceFigures& race, const ScoreSpec& spec) {
+  std::vector<int64_t> scores;
+  for (const RunnerFigures& runner : race.Runners) scores.push_back(IndexScore(runner, spec));
+  return RankByScores(race, scores, spec.Column == IndexColumn::Loss);
+}
+
+std::vector<int> RankByScores(const RaceFigures& race, const std::vector<int64_t>& scores,
+                              bool lowerIsBetter) {
   std::vector<std::pair<int64_t, int>> scored;
-  for (const RunnerFigures& runner : race.Runners) {
-    const int64_t score = IndexScore(runner, spec);
-    if (score > 0) scored.emplace_back(score, runner.Umaban);
+  for (size_t i = 0; i < race.Runners.size() && i < scores.size(); ++i) {
+    if (scores[i] > 0) scored.emplace_back(scores[i], race.Runners[i].Umaban);
   }
-  const bool lowerIsBetter = spec.Column == IndexColumn::Loss;
   std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return lowerIsBetter ? a.first < b.first : a.first > b.first;
     return a.second < b.second;
@@ -212,6 +226,12 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
   ProgramContext context;
   context.DataDir = options.DataDir;
   LoadReferenceLists(context);
+  std::optional<LogicScorer> logic;
+  if (options.Score.Logic > 0) {
+    RatioLogic ratio = LogicOfStore(options.DataDir, options.Score.Logic);
+    report.ScoreName += " " + SjisToUtf8(TrimmedName(ratio.Name));
+    logic.emplace(std::move(ratio));
+  }
   FigureCache cache(context);
   PayoutLines payouts(options.DataDir);
   for (int year = options.FromYear; year <= options.ToYear; ++year) {
@@ -223,7 +243,10 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
     }
     for (const RaceFigures& race : *races) {
       ++report.Races;
-      BetRace(race, RankRunners(race, options.Score), payouts.Of(race), report.Rules);
+      const std::vector<int> ranked =
+          logic ? RankByScores(race, logic->Scores(race)) : RankRunners(race, options.Score);
+      BetRace(race, ranked, payouts.Of(race), report.Rules);
+      if (logic) logic->AddResults(race);
     }
   }
   report.ComputedYears = cache.ComputedYears();

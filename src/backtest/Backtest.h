@@ -28,20 +28,26 @@ enum class IndexColumn {
 };
 enum class IndexMode { New, Max, Ave };
 
+// What a backtest ranks the runners by: an index column in a mode, or, when Logic is above 0,
+// that prediction logic of Ratio.txt (1-based, as the ratio editor numbers them; LogicScore.h).
 struct ScoreSpec {
   IndexColumn Column = IndexColumn::Level;
   IndexMode Mode = IndexMode::Max;
+  int Logic = 0;
 };
 
 // "COLUMN:MODE" with COLUMN one of テン, 上がり, レベル, 補正値, 着指, 着補, ロス (or ten, last,
 // level, hosei, perf, perf-hosei, loss) and MODE New, Max or Ave (any case; ロス takes none).
 std::optional<ScoreSpec> ParseScoreSpec(std::string_view text);
-// "レベル Max", "ロス" (UTF-8).
+// "レベル Max", "ロス", "予想ロジック 3" (UTF-8).
 std::string ScoreName(const ScoreSpec& spec);
 // The runner's value in that column and mode; 0 when it has none.
 int64_t IndexScore(const RunnerFigures& runner, const ScoreSpec& spec);
 // Horse numbers of the runners with a value, best first (ties by horse number).
 std::vector<int> RankRunners(const RaceFigures& race, const ScoreSpec& spec);
+// The same for scores given in Runners order: the runners scoring above 0, highest first.
+std::vector<int> RankByScores(const RaceFigures& race, const std::vector<int64_t>& scores,
+                              bool lowerIsBetter = false);
 
 // The results of one rule over a run of races, in race order.
 struct BetStats {
@@ -121,8 +127,9 @@ void BetRace(const RaceFigures& race, const std::vector<int>& ranked,
              const std::optional<RacePayouts>& payouts, std::vector<RuleReport>& reports);
 
 // Ranks the runners of every results race from FromYear to ToYear by the score and follows every
-// rule. The figures come from the figure cache (FigureCache), computed for the years that need
-// it. `progress` gets one step per meeting day computed; `cancelled` is asked between days.
+// rule. A logic is read from Ratio.txt first (KvError when it is not there). The figures come from
+// the figure cache (FigureCache), computed for the years that need it. `progress` gets one step per
+// meeting day computed; `cancelled` is asked between days.
 BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
                            const std::function<bool()>& cancelled = {});
 

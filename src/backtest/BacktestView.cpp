@@ -4,6 +4,11 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "platform/ShiftJis.h"
+#include "selection/RatioFile.h"
+#include "store/LineFile.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -35,6 +40,25 @@ std::vector<std::pair<double, double>> CurvePoints(const std::vector<double>& cu
     points.emplace_back(static_cast<double>(curve.size()), curve.back());
   }
   return points;
+}
+
+std::vector<std::pair<int, std::string>> StoredLogicNames(const std::filesystem::path& dataDir) {
+  std::vector<std::pair<int, std::string>> names;
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadFileBytes(RatioFile(dataDir));
+  } catch (const KvError&) {
+  }
+  if (!bytes) return names;
+  const std::vector<std::string> lines = SplitLines(*bytes);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<RatioLogic> logic = ParseRatioLine(lines[i]);
+    if (!logic) continue;
+    std::string name = SjisToUtf8(logic->Name);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    names.emplace_back(static_cast<int>(i) + 1, std::move(name));
+  }
+  return names;
 }
 
 bool ModeApplies(IndexColumn column) { return column != IndexColumn::Loss; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ std::vector<int> StoredResultYears(const std::filesystem::path& dataDir);
 // races draw as fast as one.
 std::vector<std::pair<double, double>> CurvePoints(const std::vector<double>& curve,
                                                    size_t maxPoints);
+
+// The prediction logics of DataDir/Data/Ratio.txt as (number from 1, name in UTF-8 without its
+// padding); empty when the file is missing or unreadable. Damaged lines are left out.
+std::vector<std::pair<int, std::string>> StoredLogicNames(const std::filesystem::path& dataDir);
 
 // The mode box is enabled for every column but ロス.
 bool ModeApplies(IndexColumn column);

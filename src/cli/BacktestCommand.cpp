@@ -1,5 +1,6 @@
-// kelvane-cli backtest --from-year Y --to-year Y --index COLUMN:MODE [--bet RULE]... [--csv FILE]:
-// how betting by an index of the race card would have done, from the stored payouts.
+// kelvane-cli backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]...
+// [--csv FILE]: how betting by an index of the race card or a prediction logic of Ratio.txt would
+// have done, from the stored payouts.
 
 #include <ostream>
 #include <string>
@@ -15,7 +16,8 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "backtest --from-year Y --to-year Y --index COLUMN:MODE [--bet RULE]... [--csv FILE]";
+    "backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]... "
+    "[--csv FILE]";
 
 // Names each year as it starts: the first run over a year computes its figures and takes a while.
 class YearLines final : public Progress {
@@ -69,6 +71,13 @@ int RunBacktestCommand(CommandContext& context) {
       if (!spec) return Usage(context, "not an index column and mode: " + value);
       options.Score = *spec;
       scored = true;
+    } else if (args[i] == "--logic") {
+      if (value.empty() || value.size() > 3 ||
+          value.find_first_not_of("0123456789") != std::string::npos || std::stoi(value) < 1) {
+        return Usage(context, "not a logic number: " + value);
+      }
+      options.Score.Logic = std::stoi(value);
+      scored = true;
     } else if (args[i] == "--bet") {
       const std::optional<BetRule> rule = BetRuleById(value);
       if (!rule) return Usage(context, "not a bet rule: " + value);
@@ -82,7 +91,7 @@ int RunBacktestCommand(CommandContext& context) {
   if (options.FromYear == 0 || options.ToYear == 0 || options.FromYear > options.ToYear) {
     return Usage(context, "give --from-year and --to-year, the first not after the second");
   }
-  if (!scored) return Usage(context, "give --index");
+  if (!scored) return Usage(context, "give --index or --logic");
   if (options.Rules.empty()) options.Rules.push_back(BetRule::WinTop);
   ProgramContext program;
   if (!UseStore(context, program)) return 1;

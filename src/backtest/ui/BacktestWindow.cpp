@@ -32,6 +32,7 @@ QString Utf8(std::string_view text) {
 }
 
 constexpr size_t kChartPoints = 600;
+constexpr int kIndexColumns = 7;  // the index columns come first in the score box
 
 // Reports the worker's progress to the window's bar through queued calls; asks nothing of it.
 class BarProgress final : public Progress {
@@ -77,6 +78,10 @@ TBacktestWindow::TBacktestWindow(std::filesystem::path dataDir, QWidget* parent)
   m_column->setObjectName(QStringLiteral("ScoreColumn"));
   for (const char* name : {"テン", "上がり", "レベル", "補正値", "着指", "着補", "ロス"}) {
     m_column->addItem(QString::fromUtf8(name));
+  }
+  // Then the prediction logics of Ratio.txt, numbered as the ratio editor lists them.
+  for (const auto& [number, name] : StoredLogicNames(m_dataDir)) {
+    m_column->addItem(QStringLiteral("予想ロジック ") + Utf8(name), number);
   }
   m_column->setCurrentIndex(static_cast<int>(IndexColumn::Level));
   m_mode = new QComboBox(this);
@@ -183,7 +188,11 @@ BacktestOptions TBacktestWindow::Options() const {
   options.DataDir = m_dataDir;
   options.FromYear = std::min(m_fromYear->value(), m_toYear->value());
   options.ToYear = std::max(m_fromYear->value(), m_toYear->value());
-  options.Score.Column = static_cast<IndexColumn>(m_column->currentIndex());
+  if (m_column->currentIndex() >= kIndexColumns) {
+    options.Score.Logic = m_column->currentData().toInt();
+  } else {
+    options.Score.Column = static_cast<IndexColumn>(m_column->currentIndex());
+  }
   options.Score.Mode = static_cast<IndexMode>(m_mode->currentIndex());
   for (int i = 0; i < m_rules->count(); ++i) {
     if (m_rules->item(i)->checkState() == Qt::Checked) {
