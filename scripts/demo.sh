@@ -52,6 +52,12 @@ if [ ! -f "$data/Data/Param.txt" ]; then
   "$cli" --home "$data" params import "$demo/Param.txt"
 fi
 
+# "展開データ取得" fetches the sample's Position.dat from a local copy laid out like the download
+# site (its path ends in /Download/Position.dat), so the button works without a network.
+mkdir -p "$demo/site/Download"
+cp -p "$demo/sample/Position.dat" "$demo/site/Download/Position.dat"
+"$cli" positions url "$demo/site/Download/Position.dat" >/dev/null
+
 # The feature race of a day: its highest grade (G1 first, then the jump G1, G2, ... listed,
 # graded, special), race 11 on a tie; printed as "SLOT RACE".
 feature_race() {
@@ -74,10 +80,11 @@ feature_race() {
 
 # Opens the newest meeting day and the race card of its feature race in the running program,
 # as a user would: "出馬表選択" from the file menu, OK on the newest day, a double click on the
-# race in the meeting window (grid cells 210 x 20 from 25 px right of the window's left edge and
-# 75 px below its top; the meeting window sits below the menu bar and the 40 px header).
+# race in the meeting window. The meeting window's grid is found on the screen by its light blue
+# race-number column (RGB 173,216,230, 25 px wide); its course columns are 210 px wide and its
+# rows 20 px high.
 open_feature_card() {
-  local pid=$1 day=$2 wid dialog slot race top height x y
+  local pid=$1 day=$2 wid dialog slot race left top grid_top
   for _ in $(seq 100); do
     wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Kelvane$' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
     sleep 0.2
@@ -96,23 +103,20 @@ open_feature_card() {
   xdotool windowactivate "$dialog" 2>/dev/null || true
   sleep 0.5
   xdotool key --clearmodifiers Return
-  sleep 1.5
   read -r slot race < <(feature_race "$day")
-  top=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $4 }')
+  for _ in $(seq 20); do
+    sleep 0.5
+    # The first row of the window's 10th pixel column in the race-number colour.
+    grid_top=$(import -window "$wid" png:- 2>/dev/null | convert png:- -crop 1x4000+9+0 txt:- 2>/dev/null |
+      awk -F'[,:]' 'tolower($0) ~ /#add8e6/ { print $2; exit }')
+    [ -n "$grid_top" ] && break
+  done
+  [ -n "$grid_top" ] || return 1
   left=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $4 }')
-  height=$(xwininfo -id "$wid" | awk '/Height:/ { print $2 }')
-  # The main window is 614 px high below its menu bar; the meeting window's frame adds 4 px at
-  # the left and 24 px at the top.
-  x=$((left + 4 + 25 + 210 * (slot - 1) + 105))
-  y=$((top + height - 614 + 40 + 24 + 75 + 20 * (race - 1) + 10))
-  xdotool mousemove --sync "$x" "$y" click 1 click --repeat 2 --delay 80 1
+  top=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $4 }')
+  xdotool mousemove --sync $((left + 4 + 25 + 210 * (slot - 1) + 105)) \
+    $((top + grid_top + 20 * (race - 1) + 10)) click 1 click --repeat 2 --delay 80 1
 }
-
-# "展開データ取得" fetches the sample's Position.dat from a local copy laid out like the download
-# site (its path ends in /Download/Position.dat), so the button works without a network.
-mkdir -p "$demo/site/Download"
-cp -p "$demo/sample/Position.dat" "$demo/site/Download/Position.dat"
-"$cli" positions url "$demo/site/Download/Position.dat" >/dev/null
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Opening Kelvane (demo home: $HOME)"

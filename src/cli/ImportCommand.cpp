@@ -231,11 +231,8 @@ int RunImport(CommandContext& context) {
       if (outcome.refusedRecords == 0) return 0;
       context.err << outcome.refusedRecords << " records could not be filed (listed above)\n";
       return kFinishedWithRefusals;
-    case ImportOutcome::Kind::RoutingFailed:
-      return 1;  // the view has printed the store's message
     default:
-      context.err << outcome.message << "\n";
-      return 1;
+      return 1;  // the log above has said what went wrong, once
   }
 }
 

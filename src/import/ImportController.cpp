@@ -192,6 +192,7 @@ bool ImportController::ReadLoop() {
   // Race and runner records go to one batch that is written every m_filesPerFlush delivered files
   // and whenever the loop ends, however it ends.
   StoreBatch batch(m_context.DataDir, &m_report);
+  batch.SetLockWait(m_lockWait);
   m_batch = &batch;
   m_filesSinceFlush = 0;
   try {
@@ -266,10 +267,13 @@ void ImportController::ReadFiles() {
       continue;
     }
     const std::string line = "JVReadエラー:" + Number(result);
+    const std::string detail = m_link.ReadErrorDetail();
     m_view.AddLog(line + kCrLf);
     m_view.AddLog("FileName: " + fileName);
+    if (!detail.empty()) m_view.AddLog(detail);
     m_view.SetCaption(line);
-    Fail(ImportOutcome::Kind::ReadFailed, result, line + " FileName: " + fileName);
+    Fail(ImportOutcome::Kind::ReadFailed, result,
+         line + " FileName: " + fileName + (detail.empty() ? "" : " " + detail));
     break;
   }
 }
@@ -377,6 +381,10 @@ void ImportController::EndImport() {
       hint += "リカバリー（ヘルプ→リカバリー）で前回の開始時刻 " + backup + " に戻せます";
     }
     m_view.AddLog(hint + kCrLf);
+  } else if (m_outcome.kind == ImportOutcome::Kind::RoutingFailed) {
+    // Nothing after the last complete write is lost: FromTime still points before it.
+    m_view.AddLog("FromTime は変わっていません。原因を取り除いてからもう一度取り込むと、" +
+                  std::string("同じデータを読み込み直します") + kCrLf);
   }
   m_view.RefreshHeader();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,9 @@ class ImportController {
   // file is then read and written once per so many files instead of once per file; the bytes are
   // the same. 1 writes after every file.
   void SetFilesPerFlush(int files) { m_filesPerFlush = files < 1 ? 1 : files; }
+  // How long the store waits for a file another process holds before the import stops with
+  // "<file> is in use by another program" (30 s unless set).
+  void SetLockWait(std::chrono::milliseconds limit) { m_lockWait = limit; }
 
   ImportPhase Phase() const { return m_phase; }
   bool Running() const;
@@ -154,6 +158,7 @@ class ImportController {
   StoreReport m_report;
   StoreBatch* m_batch = nullptr;  // while the read loop runs
   int m_filesPerFlush = kFilesPerFlush;
+  std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;
 };
 

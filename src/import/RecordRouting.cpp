@@ -106,8 +106,7 @@ void RouteRace(std::string_view record, const RoutingTarget& target, StoreBatch&
     auto name = NameOrReport(target, StoreFile::ResultRaces, record, "WriteResultRace");
     if (!name) return;
     folders.MakeFolderOf(*name);
-    batch.AddCalendarRace(record, CalendarFile(target.context.DataDir));
-    batch.WriteResultRace(record, *name);
+    batch.FileResultRace(record, CalendarFile(target.context.DataDir), *name);
   } else if (kind == "1" || kind == "2") {
     auto name = NameOrReport(target, StoreFile::EntryRaces, record, "WriteEntryRace");
     if (!name) return;
@@ -122,27 +121,34 @@ void RouteRace(std::string_view record, const RoutingTarget& target, StoreBatch&
   }
 }
 
-void AddRunToHorseIndex(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
-                        FolderMaker& folders) {
+// A runner filed in the horse index and in a results file: both names are made (and both folders)
+// before either writer runs, so a record that cannot name one of them goes to neither.
+void RouteIndexedRunner(std::string_view record, StoreFile kind, const RoutingTarget& target,
+                        StoreBatch& batch, FolderMaker& folders) {
   std::string whyNot;
   auto pair = HorseIndexName(target.context.DataDir, RegistrationNumber(record), &whyNot);
   if (!pair) {
     ReportSkipped(target.report, "AddHorseRun", record, whyNot);
     return;
   }
+  const bool results = kind == StoreFile::ResultRunners;
+  auto name =
+      NameOrReport(target, kind, record, results ? "WriteResultRunner" : "WriteOtherRunner");
+  if (!name) return;
   folders.MakeFolderOf(*pair);
-  batch.AddHorseRun(record, *pair);
+  folders.MakeFolderOf(*name);
+  if (results) {
+    batch.FileResultRunner(record, *pair, *name);
+  } else {
+    batch.FileOtherRunner(record, *pair, *name);
+  }
 }
 
 void RouteRunner(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
                  FolderMaker& folders) {
   const std::string_view kind = DataKind(record);
   if (kind == "7") {
-    AddRunToHorseIndex(record, target, batch, folders);
-    auto name = NameOrReport(target, StoreFile::ResultRunners, record, "WriteResultRunner");
-    if (!name) return;
-    folders.MakeFolderOf(*name);
-    batch.WriteResultRunner(record, *name);
+    RouteIndexedRunner(record, StoreFile::ResultRunners, target, batch, folders);
   } else if (kind == "1" || kind == "2") {
     auto name = NameOrReport(target, StoreFile::EntryRunners, record, "WriteEntryRunner");
     if (!name) return;
@@ -151,12 +157,8 @@ void RouteRunner(std::string_view record, const RoutingTarget& target, StoreBatc
   } else if (kind == "A" || kind == "B") {
     // Local and overseas runners without a registration number are not horses of ours.
     if (RegistrationNumber(record) == kNoRegistration) return;
-    AddRunToHorseIndex(record, target, batch, folders);
-    const StoreFile file = kind == "A" ? StoreFile::LocalRunners : StoreFile::OverseasRunners;
-    auto name = NameOrReport(target, file, record, "WriteOtherRunner");
-    if (!name) return;
-    folders.MakeFolderOf(*name);
-    batch.WriteOtherRunner(record, *name);
+    RouteIndexedRunner(record, kind == "A" ? StoreFile::LocalRunners : StoreFile::OverseasRunners,
+                       target, batch, folders);
   }
 }
 
@@ -187,7 +189,7 @@ bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
   ForEachRecord(content, kRecordTimeLength, "RC", target, [&](std::string_view record) {
     const std::string_view kind = DataKind(record);
     if (kind == "1" || kind == "2") {
-      changedCourses = recTime.MergeRecordTime(record, file, changedCourses);
+      changedCourses = recTime.MergeRecordTime(record, file, changedCourses, target.report);
     }
   });
   return true;
@@ -195,8 +197,8 @@ bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
 
 bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
   const fs::path& dataDir = target.context.DataDir;
-  const bool existed = fs::exists(JockeyFile(dataDir));
   NameValueList list = ReadJockeyList(dataDir);
+  const bool existed = ReadFileBytes(JockeyFile(dataDir)).has_value();
   const std::vector<std::string> before = list.Lines();
   ForEachRecord(content, kJockeyRecordLength, "KS", target,
                 [&](std::string_view record) { ApplyJockeyRecord(list, record, target.report); });

@@ -24,13 +24,7 @@ void RunStep(const std::function<void()>& step, std::vector<std::string>& failur
 
 std::vector<std::string> LoadStartupLists(ProgramContext& context) {
   std::vector<std::string> failures;
-  RunStep(
-      [&] {
-        if (std::filesystem::exists(JockeyFile(context.DataDir))) {
-          context.JockeyList = ReadJockeyList(context.DataDir);
-        }
-      },
-      failures);
+  RunStep([&] { context.JockeyList = ReadJockeyList(context.DataDir); }, failures);
   RunStep([&] { LoadReferenceTimes(context); }, failures);
   RunStep([&] { LoadTrackVariantList(context); }, failures);
   RunStep([&] { LoadPositionList(context); }, failures);

@@ -103,6 +103,7 @@ void FolderJvLink::EndDelivery() {
   m_content.shrink_to_fit();
   m_offset = 0;
   m_readError = 0;
+  m_readErrorDetail.clear();
 }
 
 int FolderJvLink::JVInit(const std::string& softwareId) {
@@ -189,7 +190,7 @@ int FolderJvLink::LoadCurrentFile() {
   }
   std::error_code ec;
   if (!fs::exists(file.readPath, ec)) return jv::kFileNotFound;
-  std::optional<std::string> bytes = ReadFileBytes(file.readPath);
+  std::optional<std::string> bytes = ReadFileBytesIfReadable(file.readPath);
   if (!bytes) return jv::kIoFailure;
   if (bytes->empty()) return jv::kEmptyFile;
   m_content = std::move(*bytes);
@@ -217,7 +218,7 @@ int FolderJvLink::JVRead(std::string& record, std::string& fileName) {
     m_content.clear();
     return jv::kEndOfFile;
   }
-  const int result = TakeJvRecord(m_content, m_offset, record);
+  const int result = TakeJvRecord(m_content, m_offset, record, &m_readErrorDetail);
   if (result < 0) m_readError = result;
   return result;
 }

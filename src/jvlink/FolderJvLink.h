@@ -50,6 +50,7 @@ class FolderJvLink final : public JvLink {
              int& downloadCount, std::string& lastFileTimestamp) override;
   int JVStatus() override;
   int JVRead(std::string& record, std::string& fileName) override;
+  std::string ReadErrorDetail() const override { return m_readErrorDetail; }
   void JVCancel() override;
   int JVClose() override;
   int JVFiledelete(const std::string& fileName) override;
@@ -90,6 +91,7 @@ class FolderJvLink final : public JvLink {
   std::string m_content;
   size_t m_offset = 0;
   int m_readError = 0;
+  std::string m_readErrorDetail;
 };
 
 }  // namespace kv

@@ -101,19 +101,32 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
-int TakeJvRecord(std::string_view content, size_t& offset, std::string& record) {
+int TakeJvRecord(std::string_view content, size_t& offset, std::string& record,
+                 std::string* problem) {
   const std::string_view rest = content.substr(std::min(offset, content.size()));
+  const std::string type(rest.substr(0, 2));
+  auto corrupt = [&](const std::string& what) {
+    if (problem != nullptr) {
+      *problem = "offset " + std::to_string(offset) + ": record type \"" + type + "\" " + what;
+    }
+    return jv::kCorruptFile;
+  };
   size_t length = 0;
-  if (std::optional<size_t> fixed = JvRecordLength(rest.substr(0, 2))) {
+  if (std::optional<size_t> fixed = JvRecordLength(type)) {
     length = *fixed;
   } else {
     const size_t end = rest.find("\r\n");
-    if (end == std::string_view::npos) return jv::kCorruptFile;
+    if (end == std::string_view::npos) return corrupt("has no CR LF to end it");
     length = end + 2;
   }
-  if (length > rest.size() || length > kJvReadBufferSize || rest[length - 2] != '\r' ||
-      rest[length - 1] != '\n') {
-    return jv::kCorruptFile;
+  const std::string needs = "needs " + std::to_string(length) + " bytes";
+  if (length > rest.size()) {
+    return corrupt(needs + ", " + std::to_string(rest.size()) + " are left");
+  }
+  if (length > kJvReadBufferSize) return corrupt(needs + ", more than a read can hold");
+  if (rest[length - 2] != '\r' || rest[length - 1] != '\n') {
+    return corrupt(needs + " ending in CR LF; byte " + std::to_string(offset + length - 2) +
+                   " does not");
   }
   record.assign(rest.substr(0, length));
   offset += length;

@@ -47,7 +47,9 @@ bool IsPlainFileName(std::string_view name);
 // length must have all its bytes and end in CR LF there; other types run to their first CR LF.
 // On success returns the length (> 0), sets `record` and advances `offset`; returns
 // jv::kCorruptFile for a record cut short, one that does not end in CR LF or one longer than
-// kJvReadBufferSize, leaving `offset` where it was.
-int TakeJvRecord(std::string_view content, size_t& offset, std::string& record);
+// kJvReadBufferSize, leaving `offset` where it was, and says in `problem` (when given) what is
+// wrong: the offset, the record type and the length it needs.
+int TakeJvRecord(std::string_view content, size_t& offset, std::string& record,
+                 std::string* problem = nullptr);
 
 }  // namespace kv

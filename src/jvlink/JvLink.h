@@ -102,6 +102,11 @@ class JvLink {
   // (the file just ended for -1; empty for 0); `record` is empty unless the result is > 0.
   virtual int JVRead(std::string& record, std::string& fileName) = 0;
 
+  // What the last failed JVRead found wrong, in words for the import log ("" when the component
+  // says no more than the code). Not a JV-Link operation: callers that have only the code lose
+  // nothing.
+  virtual std::string ReadErrorDetail() const { return {}; }
+
   // Stops a running download and ends the open delivery: nothing more is copied, JVStatus and
   // JVRead answer kNotOpened, and a new JVOpen needs no JVClose first. Harmless when idle.
   virtual void JVCancel() = 0;

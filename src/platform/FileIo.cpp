@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -119,18 +120,54 @@ std::filesystem::path TempFile::Keep() {
 }
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size > 0) {
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (!in) return std::nullopt;
+  auto cannotRead = [&](int error) {
+    return KvError("Cannot read " + file.string() + " (" + std::strerror(error) + ")");
+  };
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw cannotRead(errno);
   }
+  std::string bytes;
+  struct stat info {};
+  int error = 0;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    // Read to the end, not only the size seen at open: a file may grow meanwhile. What comes after
+    // that size goes through a small buffer, so the string is not doubled for one last empty read.
+    char more[4096];
+    for (;;) {
+      const bool inside = done < bytes.size();
+      char* into = inside ? bytes.data() + done : more;
+      const size_t room = inside ? bytes.size() - done : sizeof more;
+      ssize_t n = ::read(fd, into, room);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = errno;
+        break;
+      }
+      if (n == 0) break;
+      if (!inside) bytes.append(more, static_cast<size_t>(n));
+      done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  if (error != 0) throw cannotRead(error);
   return bytes;
+}
+
+std::optional<std::string> ReadFileBytesIfReadable(const std::filesystem::path& file) {
+  try {
+    return ReadFileBytes(file);
+  } catch (const KvError&) {
+    return std::nullopt;
+  }
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {

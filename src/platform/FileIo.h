@@ -10,8 +10,14 @@
 
 namespace kv {
 
-// Reads a whole file as bytes. nullopt when the file does not exist or cannot be read.
+// Reads a whole file as bytes. nullopt only when the file does not exist; a file that exists but
+// cannot be opened or read (permissions, a folder or a symlink loop in its place, an I/O error)
+// throws KvError("Cannot read " + path + " (" + reason + ")"). Whoever rewrites a file from what
+// it read must use this: an unreadable file taken for a missing one would be replaced by the new
+// content alone.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+// The same for readers that only show what is stored: nullopt also for a file that cannot be read.
+std::optional<std::string> ReadFileBytesIfReadable(const std::filesystem::path& file);
 
 // A temporary file of the store's: a new file in `folder`, created exclusively (O_CREAT | O_EXCL |
 // O_NOFOLLOW) under a fresh name — `stem`, ".", the process id, ".", a counter — so that a file or

@@ -74,6 +74,14 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
   TByn byn;
   NameValueList work;
   byn.LoadPositions(work, candidate);
+  const std::filesystem::path stored = context.StorePath() / "position.dat";
+  // An empty index over a position.dat that is there means its load at start failed: load it now
+  // (or fail naming it) rather than replace the file with the additions alone.
+  std::error_code error;
+  if (context.PositionIndex.Empty() &&
+      std::filesystem::status(stored, error).type() != std::filesystem::file_type::not_found) {
+    byn.LoadPositionIndex(context.PositionIndex, stored);
+  }
   progress.SetMax(static_cast<int>(work.Count()));
   progress.SetStatusText(kUpdatingText);
   size_t added = 0;
@@ -85,7 +93,7 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
   }
   progress.SetStatusText("");
   progress.SetStatusText(kUpdatingText);
-  byn.SavePositions(context.PositionIndex, context.StorePath() / "position.dat", progress);
+  byn.SavePositions(context.PositionIndex, stored, progress);
   progress.SetStatusText("");
   return added;
 }

@@ -51,7 +51,10 @@ RaceHead RaceHeadOf(std::string_view line) {
 std::vector<std::string> CalendarDays(const ProgramContext& context) {
   std::vector<std::string> days;
   const auto file = CalendarFile(context.DataDir);
-  if (!std::filesystem::exists(file)) return days;
+  std::error_code error;
+  if (std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found) {
+    return days;
+  }
   TkvCal(context.DataDir).ReadCalendar(days, file);
   return days;
 }
@@ -122,7 +125,11 @@ class TkvKijunTime::Sources {
     if (auto found = cache.find(name); found != cache.end()) return found->second;
     if (!m_keep) cache.clear();
     std::vector<Item> items;
-    for (const auto& line : ReadStoreLines(file)) items.push_back(parse(line));
+    // A results file that is there but cannot be read stops the build: taken for a missing one, it
+    // would zero the variants of its days.
+    for (const auto& line : SplitLines(ReadFileBytes(file).value_or(""))) {
+      items.push_back(parse(line));
+    }
     return cache.emplace(name, std::move(items)).first->second;
   }
   const std::vector<RunnerTime>& Runners(const std::filesystem::path& file) {
@@ -203,6 +210,9 @@ size_t TkvKijunTime::SaveTrackVariants(const NameValueList& list,
     digits.resize(kEntryDigits, '0');  // a short entry must not shift the ones after it
     AppendPackedDigits(bytes, digits);
   }
+  // A Dornet.dat that could not be read at start left the list without its days; it must not be
+  // replaced by the list.
+  ReadFileBytes(path);
   WriteFileAtomically(path, bytes);
   return list.Count();
 }

@@ -10,6 +10,7 @@
 #include "position/PackedDigits.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
+#include "store/StoreReport.h"
 
 namespace kv {
 namespace {
@@ -25,8 +26,9 @@ constexpr size_t kRcTrack = 100;
 constexpr size_t kRcTime = 103;
 
 size_t LoadEntries(NameValueList& list, const std::filesystem::path& path, size_t entrySize) {
-  if (!std::filesystem::exists(path)) WriteFileAtomically(path, "");
-  const std::string bytes = ReadFileBytes(path).value_or("");
+  std::optional<std::string> read = ReadFileBytes(path);
+  if (!read) WriteFileAtomically(path, "");
+  const std::string bytes = read.value_or("");
   std::vector<std::string> entries;
   entries.reserve(bytes.size() / entrySize);
   for (size_t offset = 0; offset + entrySize <= bytes.size(); offset += entrySize) {
@@ -77,17 +79,23 @@ size_t TkvRecTime::LoadFurlongStd(NameValueList& list, const std::filesystem::pa
 
 std::string TkvRecTime::MergeRecordTime(std::string_view rcRecord,
                                         const std::filesystem::path& path,
-                                        std::string_view changedCourses) const {
+                                        std::string_view changedCourses,
+                                        StoreReport* report) const {
   std::string changed(changedCourses);
-  if (rcRecord.size() < kRcTime + 3) return changed;  // too short to hold the time
-  const auto course = FieldDigits(rcRecord, kRcCourse, 2);
-  if (!course || *course < 1 || *course > 10) return changed;
-  const auto time = FieldDigits(rcRecord, kRcTime, 4);
-  // A record of zero would stand for ever and zero every ratio against this layout.
-  if (!FieldDigits(rcRecord, kRcDistance, 4) || !FieldDigits(rcRecord, kRcTrack, 2) || !time ||
-      *time == 0) {
+  auto refuse = [&](const char* why) {
+    ReportSkipped(report, "MergeRecordTime", rcRecord, why);
     return changed;
-  }
+  };
+  if (rcRecord.size() < kRcTime + 3) return refuse("too short to hold the time");
+  const auto course = FieldDigits(rcRecord, kRcCourse, 2);
+  if (!course) return refuse("course code is not two digits");
+  if (*course < 1 || *course > 10) return changed;  // another track's record
+  const auto time = FieldDigits(rcRecord, kRcTime, 4);
+  if (!FieldDigits(rcRecord, kRcDistance, 4)) return refuse("distance is not four digits");
+  if (!FieldDigits(rcRecord, kRcTrack, 2)) return refuse("track code is not two digits");
+  if (!time) return refuse("record time is not four digits");
+  // A record of zero would stand for ever and zero every ratio against this layout.
+  if (*time == 0) return refuse("record time is zero");
 
   NameValueList times;
   LoadRecordTimes(times, path);

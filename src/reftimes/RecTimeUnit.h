@@ -10,6 +10,8 @@
 
 namespace kv {
 
+class StoreReport;
+
 // Record times and standard three-furlong times per course layout.
 //
 // CourseKey: 8 digits, course code (2, "01"-"10"), distance in metres (4), track code (2).
@@ -35,8 +37,10 @@ class TkvRecTime {
   // file is rewritten in key order); a faster time overwrites only the two time bytes of the
   // stored entry; an equal or slower time changes nothing. Records of courses outside 1-10, or
   // whose distance, track code or time is not digits, or whose time is zero, are ignored.
+  // Those with bad fields (not courses outside 1-10, which are other tracks' records) are reported
+  // to `report` when given.
   std::string MergeRecordTime(std::string_view rcRecord, const std::filesystem::path& path,
-                              std::string_view changedCourses) const;
+                              std::string_view changedCourses, StoreReport* report = nullptr) const;
 
   // Replaces `list` with the entries of the standard file at `path`, as LoadRecordTimes does.
   size_t LoadFurlongStd(NameValueList& list, const std::filesystem::path& path) const;

@@ -6,6 +6,16 @@
 #include "reftimes/RecTimeUnit.h"
 
 namespace kv {
+namespace {
+
+// Whether a load should run: a file that is there but cannot even be looked at counts as there,
+// so that its load reports it instead of the list staying empty without a word.
+bool IsThere(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::status(file, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
 
 std::filesystem::path RecordTimeFile(const ProgramContext& context) {
   return context.StorePath() / "record.dat";
@@ -35,13 +45,13 @@ void LoadReferenceTimes(ProgramContext& context) {
 
 void LoadTrackVariantList(ProgramContext& context) {
   const auto file = TrackVariantFile(context);
-  if (!std::filesystem::exists(file)) return;
+  if (!IsThere(file)) return;
   TkvKijunTime(context).LoadTrackVariants(context.TrackVariantList, file);
 }
 
 void LoadPositionList(ProgramContext& context) {
   const auto file = PositionDataFile(context);
-  if (!std::filesystem::exists(file)) return;
+  if (!IsThere(file)) return;
   TByn().LoadPositionIndex(context.PositionIndex, file);
 }
 

@@ -1,5 +1,6 @@
 #include "store/CalendarUnit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -21,9 +22,14 @@ constexpr std::string_view kFirstRecordedDay = "20080720";
 
 std::string CannotOpen(const std::filesystem::path& file) { return "Cannot open " + file.string(); }
 
-std::string CheckRace(std::string_view record) {
+}  // namespace
+
+std::string CheckCalendarRace(std::string_view record) {
   if (record.size() < RecordLength(RecordKind::RA)) return "shorter than 1272 bytes";
-  if (!ParseYmd(RecordDate(record))) return "race date is not a date";
+  auto serial = DaySerialOf(RecordDate(record));
+  if (!serial) return "race date is not a date";
+  if (SerialHex(*serial).empty())
+    return "race date lies outside the day serials 1899-12-30 to 4770-11-24";
   auto inRange = [&](size_t pos, int low, int high) {
     auto value = FieldDigits(record, pos, 2);
     return value && *value >= low && *value <= high;
@@ -36,14 +42,11 @@ std::string CheckRace(std::string_view record) {
   return "";
 }
 
+namespace {
+
 uint32_t EntrySerial(const char* entry) {
   auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(entry[i])); };
   return (byte(0) << 12) | (byte(1) << 4) | (byte(2) >> 4);
-}
-
-char NextHexDigit(char digit) {
-  int value = HexDigitValue(digit);
-  return value < 0 || value >= 15 ? 'F' : SmallHex(value + 1)[0];
 }
 
 }  // namespace
@@ -97,7 +100,7 @@ CalendarImage::CalendarImage(std::filesystem::path file) : m_file(std::move(file
 }
 
 bool CalendarImage::Apply(std::string_view record, std::string& whyNot) {
-  whyNot = CheckRace(record);
+  whyNot = CheckCalendarRace(record);
   if (!whyNot.empty()) return false;
   if (!m_existed) m_created = true;  // opened for writing: created even when the day is too early
   std::string_view date = RecordDate(record);
@@ -134,13 +137,31 @@ bool CalendarImage::Apply(std::string_view record, std::string& whyNot) {
   std::string code = SmallHex(FieldInt(record, 20, 2)) + SmallHex(FieldInt(record, 22, 2)) +
                      SmallHex(FieldInt(record, 24, 2));
   std::array<std::string, 3> slots{hex.substr(7, 3), hex.substr(10, 3), hex.substr(13, 3)};
-  if (code != slots[0] && code != slots[1] && code != slots[2]) {
-    hex[6] = NextHexDigit(hex[6]);
+  // A day keeps each course once and loses none: a second meeting or day for a course, or a course
+  // that would push another out of the day, is refused. So filing the same races again finds every
+  // one of them already there or refused again, whatever they hold, and changes nothing.
+  auto own = std::find_if(slots.begin(), slots.end(),
+                          [&](const std::string& slot) { return slot[0] == code[0]; });
+  if (own != slots.end() && *own != code) {
+    whyNot = "the day already holds course " + std::string(CourseCode(record)) + " as meeting " +
+             own->substr(1, 1) + " day " + own->substr(2, 1);
+    return grew;
+  }
+  if (own == slots.end()) {
     std::array<int, 3> held{};
     for (int s = 0; s < 3; ++s) held[s] = HexDigitValue(slots[s][0]);
-    ApplySlotPlacement(slots, PlaceCourseInSlots(held, FieldInt(record, 20, 2)), code);
+    SlotPlacement placement = PlaceCourseInSlots(held, FieldInt(record, 20, 2));
+    if ((placement.slot == 2 || placement.moveToSlot2 >= 0) && slots[2] != "000") {
+      whyNot = "the day has no slot left for course " + std::string(CourseCode(record));
+      return grew;
+    }
+    ApplySlotPlacement(slots, placement, code);
     hex.replace(7, 9, slots[0] + slots[1] + slots[2]);
   }
+  // The count is the number of slots that hold a course, which also mends an entry whose count
+  // went astray.
+  hex[6] = static_cast<char>('0' + std::count_if(slots.begin(), slots.end(),
+                                                 [](const std::string& s) { return s != "000"; }));
   std::string entry = *HexToBytes(hex);
   if (m_bytes.compare(offset, kEntryBytes, entry) == 0) return grew;
   m_bytes.replace(offset, kEntryBytes, entry);

@@ -58,6 +58,12 @@ class CalendarImage {
   std::set<size_t> m_dirtyEntries;  // byte offsets of changed entries within the loaded size
 };
 
+// Why a race record cannot be recorded in the calendar ("" when it can): too short, a race date
+// that is not a date or lies past the last day serial of five hexadecimal digits, a course that is
+// not a JRA course, a meeting or day that does not fit one hexadecimal digit, a weekday that is
+// not a digit. What the file holds (a full year block) is not looked at.
+std::string CheckCalendarRace(std::string_view record);
+
 // The meeting-day line of one 8-byte entry; "" for a free entry.
 std::string CalendarEntryLine(std::string_view entry);
 

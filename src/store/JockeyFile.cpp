@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/FileIo.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/StorePaths.h"
@@ -18,7 +19,7 @@ constexpr size_t kCountsAt = 45;
 }  // namespace
 
 NameValueList ReadJockeyList(const std::filesystem::path& dataDir) {
-  return NameValueList(ReadStoreLines(JockeyFile(dataDir)));
+  return NameValueList(SplitLines(ReadFileBytes(JockeyFile(dataDir)).value_or("")));
 }
 
 void WriteJockeyList(const std::filesystem::path& dataDir, const NameValueList& list) {
@@ -34,6 +35,8 @@ std::string JockeyValue(std::string_view record) {
     if (!count) return "";
     counts[i] = *count;
   }
+  // kisyu.dat keeps six digits per count; a sum past them would widen the line.
+  if (counts[3] + counts[4] + counts[5] > 999999) return "";
   char value[64];
   std::snprintf(value, sizeof value, "%.6ld%.6ld%.6ld%.6ld", counts[0], counts[1], counts[2],
                 counts[3] + counts[4] + counts[5]);
@@ -48,7 +51,7 @@ bool ApplyJockeyRecord(NameValueList& list, std::string_view record, StoreReport
   } else if (Field(record, 12, 5).size() != 5 || !AllDigits(Field(record, 12, 5))) {
     whyNot = "jockey code is not five digits";
   } else if (value.empty()) {
-    whyNot = "result counts are not digits";
+    whyNot = "result counts are not digits, or the other finishes do not fit six digits";
   }
   if (whyNot != nullptr) {
     ReportSkipped(report, "ApplyJockeyRecord", record, whyNot);

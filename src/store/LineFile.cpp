@@ -44,7 +44,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> ReadStoreLines(const std::filesystem::path& file) {
-  auto bytes = ReadFileBytes(file);
+  auto bytes = ReadFileBytesIfReadable(file);
   if (!bytes) return {};
   return SplitLines(*bytes);
 }
@@ -58,8 +58,9 @@ std::vector<std::string> LoadForRewrite(const std::filesystem::path& file, bool&
   return SplitLines(LoadBytesForRewrite(file, existed));
 }
 
-std::string LoadBytesForRewrite(const std::filesystem::path& file, bool& existed) {
-  WaitUntilUnlocked(file);
+std::string LoadBytesForRewrite(const std::filesystem::path& file, bool& existed,
+                                std::chrono::milliseconds lockWait) {
+  WaitUntilUnlocked(file, lockWait);
   auto bytes = ReadFileBytes(file);
   existed = bytes.has_value();
   return bytes ? std::move(*bytes) : std::string();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ std::vector<std::string_view> SplitLineViews(std::string_view bytes);
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
-// The lines of a store file (full name, extension included); empty when the file is missing.
-// Readers take no lock, as the store's readers never do.
+// The lines of a store file (full name, extension included); empty when the file is missing, and
+// also when it cannot be read: readers show what they can. Readers take no lock, as the store's
+// readers never do. Whatever rewrites a file loads it with LoadForRewrite instead.
 std::vector<std::string> ReadStoreLines(const std::filesystem::path& file);
 
 // The line at 0-based `index` of a store file; "" when the file is missing or shorter.
@@ -27,10 +29,11 @@ std::string ReadStoreLine(const std::filesystem::path& file, size_t index);
 
 // Loads a file that is about to be rewritten: waits (10 ms steps, bounded) while another process
 // holds it, then reads it. `existed` tells whether it was there. Throws KvError naming the file
-// when the wait runs out.
+// when the wait runs out or when the file is there but cannot be read (see ReadFileBytes).
 std::vector<std::string> LoadForRewrite(const std::filesystem::path& file, bool& existed);
-// The same, giving the file's bytes unsplit ("" for a missing file).
-std::string LoadBytesForRewrite(const std::filesystem::path& file, bool& existed);
+// The same, giving the file's bytes unsplit ("" for a missing file), waiting at most `lockWait`.
+std::string LoadBytesForRewrite(const std::filesystem::path& file, bool& existed,
+                                std::chrono::milliseconds lockWait = std::chrono::seconds(30));
 // Writes `bytes` over `file` atomically (temporary file + rename), after the same bounded wait and
 // holding the file's lock while it writes. Throws KvError("Cannot create" + path) on failure.
 void SaveRewrite(const std::filesystem::path& file, std::string_view bytes);

@@ -96,7 +96,10 @@ bool TkvSei::WriteOtherRunner(std::string_view record, const std::filesystem::pa
 
 std::string TkvSei::MakeRunCode(std::string_view record, std::string* whyNot) {
   auto serial = DaySerialOf(RecordDate(record));
-  if (!serial || SerialHex(*serial).empty()) return Refuse(whyNot, "race date is not a date");
+  if (!serial) return Refuse(whyNot, "race date is not a date");
+  if (SerialHex(*serial).empty()) {
+    return Refuse(whyNot, "race date lies outside the day serials 1899-12-30 to 4770-11-24");
+  }
   std::string_view course = CourseCode(record);
   if (course.size() != 2 || !IsDigit(course[1]) || !(IsDigit(course[0]) || IsLetter(course[0]))) {
     return Refuse(whyNot, "course code is neither two digits nor a letter and a digit");

@@ -21,6 +21,8 @@ struct StoreBatch::LineEntry {
 StoreBatch::StoreBatch(std::filesystem::path dataDir, StoreReport* report)
     : m_dataDir(std::move(dataDir)), m_report(report) {}
 
+void StoreBatch::SetLockWait(std::chrono::milliseconds limit) { m_lockWait = limit; }
+
 StoreBatch::~StoreBatch() = default;
 
 bool StoreBatch::WriteResultRace(std::string_view record, const std::filesystem::path& fileName) {
@@ -45,66 +47,143 @@ bool StoreBatch::WriteEntryRunner(std::string_view record, const std::filesystem
 bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
                            const std::filesystem::path& fileName) {
   auto rule = static_cast<LineRule>(ruleNumber);
-  std::string whyNot = CheckLineRecord(rule, record);
-  auto held = m_lineFiles.find(fileName.native());
-  if (whyNot.empty() && held == m_lineFiles.end() && !IsInsideStore(m_dataDir, fileName)) {
-    whyNot = "file name outside the store";
-  }
+  std::string whyNot = WhyNotLine(rule, record, fileName);
   if (!whyNot.empty()) {
     ReportSkipped(m_report, WriterName(rule), record, whyNot);
     return false;
   }
-  if (held == m_lineFiles.end()) held = m_lineFiles.emplace(fileName.native(), nullptr).first;
-  auto& slot = held->second;
-  if (!slot) {
-    std::filesystem::path file = WithDat(fileName);
-    bool existed = false;
-    std::string bytes = LoadBytesForRewrite(file, existed);
-    slot = std::make_unique<LineEntry>(
-        LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed});
-  } else if (slot->image.Rule() != rule) {
-    throw std::logic_error("one store file filed under two rules: " + fileName.string());
-  }
-  if (slot->image.Apply(record)) slot->dirty = true;
+  LineEntry& entry = LineFileFor(rule, fileName);
+  if (entry.image.Apply(record)) entry.dirty = true;
   return true;
 }
 
 bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::path& pairName) {
-  std::string whyNot;
-  auto held = m_horsePairs.find(pairName.native());
-  if (held == m_horsePairs.end()) {
-    if (IsInsideStore(m_dataDir, pairName)) {
-      held =
-          m_horsePairs.emplace(pairName.native(), std::make_unique<HorseIndexPair>(pairName)).first;
-    } else {
-      whyNot = "file name outside the store";
-    }
-  }
-  if (held != m_horsePairs.end()) held->second->AddRun(record, whyNot);
+  std::string whyNot = WhyNotOutside(m_horsePairs, pairName);
+  if (whyNot.empty()) PairFor(pairName).AddRun(record, whyNot);
   if (whyNot.empty()) return true;
   ReportSkipped(m_report, "AddHorseRun", record, whyNot);
   return false;
 }
 
 bool StoreBatch::AddCalendarRace(std::string_view record, const std::filesystem::path& file) {
-  std::string whyNot;
-  auto held = m_calendars.find(file.native());
-  if (held == m_calendars.end()) {
-    if (IsInsideStore(m_dataDir, file)) {
-      held = m_calendars.emplace(file.native(), std::make_unique<CalendarImage>(file)).first;
-    } else {
-      whyNot = "file name outside the store";
-    }
-  }
-  if (held != m_calendars.end()) held->second->Apply(record, whyNot);
+  std::string whyNot = WhyNotOutside(m_calendars, file);
+  if (whyNot.empty()) CalendarFor(file).Apply(record, whyNot);
   if (whyNot.empty()) return true;
   ReportSkipped(m_report, "AddCalendarRace", record, whyNot);
   return false;
 }
 
+bool StoreBatch::FileResultRace(std::string_view record, const std::filesystem::path& calendarFile,
+                                const std::filesystem::path& raceFile) {
+  std::string_view writer = "AddCalendarRace";
+  std::string whyNot = CheckCalendarRace(record);
+  if (whyNot.empty()) whyNot = WhyNotOutside(m_calendars, calendarFile);
+  if (whyNot.empty()) {
+    writer = WriterName(LineRule::ResultRace);
+    whyNot = WhyNotLine(LineRule::ResultRace, record, raceFile);
+  }
+  if (whyNot.empty()) {
+    // Both files are loaded before either changes: a load that fails leaves the record nowhere.
+    CalendarImage& calendar = CalendarFor(calendarFile);
+    LineEntry& races = LineFileFor(LineRule::ResultRace, raceFile);
+    writer = "AddCalendarRace";
+    calendar.Apply(record, whyNot);  // may refuse a day whose year has no free entry
+    if (whyNot.empty()) {
+      if (races.image.Apply(record)) races.dirty = true;
+      return true;
+    }
+  }
+  ReportSkipped(m_report, writer, record, whyNot);
+  return false;
+}
+
+bool StoreBatch::FileResultRunner(std::string_view record, const std::filesystem::path& pairName,
+                                  const std::filesystem::path& runnerFile) {
+  return FileIndexedRunner(LineRule::ResultRunner, record, pairName, runnerFile);
+}
+
+bool StoreBatch::FileOtherRunner(std::string_view record, const std::filesystem::path& pairName,
+                                 const std::filesystem::path& runnerFile) {
+  return FileIndexedRunner(LineRule::OtherRunner, record, pairName, runnerFile);
+}
+
+bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
+                                   const std::filesystem::path& pairName,
+                                   const std::filesystem::path& runnerFile) {
+  std::string_view writer = "AddHorseRun";
+  std::string whyNot = CheckHorseRun(record);
+  if (whyNot.empty()) whyNot = WhyNotOutside(m_horsePairs, pairName);
+  if (whyNot.empty()) {
+    writer = WriterName(rule);
+    whyNot = WhyNotLine(rule, record, runnerFile);
+  }
+  if (whyNot.empty()) {
+    HorseIndexPair& pair = PairFor(pairName);
+    LineEntry& runners = LineFileFor(rule, runnerFile);
+    writer = "AddHorseRun";
+    // The index refuses only by what it holds (a foreign block, 255 runs, no block number left),
+    // and then changes nothing; a broken chain throws before anything changed.
+    pair.AddRun(record, whyNot);
+    if (whyNot.empty()) {
+      if (runners.image.Apply(record)) runners.dirty = true;
+      return true;
+    }
+  }
+  ReportSkipped(m_report, writer, record, whyNot);
+  return false;
+}
+
+std::string StoreBatch::WhyNotLine(LineRule rule, std::string_view record,
+                                   const std::filesystem::path& fileName) const {
+  std::string whyNot = CheckLineRecord(rule, record);
+  if (whyNot.empty()) whyNot = WhyNotOutside(m_lineFiles, fileName);
+  return whyNot;
+}
+
+template <class Held>
+std::string StoreBatch::WhyNotOutside(const Held& held, const std::filesystem::path& file) const {
+  if (held.count(file.native()) != 0 || IsInsideStore(m_dataDir, file)) return "";
+  return "file name outside the store";
+}
+
+// Each file is loaded before it enters the batch: a load that fails (a lock whose wait ran out, a
+// file that cannot be read) leaves nothing half there for Flush.
+StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
+                                               const std::filesystem::path& fileName) {
+  auto held = m_lineFiles.find(fileName.native());
+  if (held != m_lineFiles.end()) {
+    if (held->second->image.Rule() != rule) {
+      throw std::logic_error("one store file filed under two rules: " + fileName.string());
+    }
+    return *held->second;
+  }
+  std::filesystem::path file = WithDat(fileName);
+  bool existed = false;
+  std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
+  auto entry =
+      std::make_unique<LineEntry>(LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed});
+  return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
+}
+
+CalendarImage& StoreBatch::CalendarFor(const std::filesystem::path& file) {
+  auto held = m_calendars.find(file.native());
+  if (held != m_calendars.end()) return *held->second;
+  auto image = std::make_unique<CalendarImage>(file);
+  return *m_calendars.emplace(file.native(), std::move(image)).first->second;
+}
+
+HorseIndexPair& StoreBatch::PairFor(const std::filesystem::path& pairName) {
+  auto held = m_horsePairs.find(pairName.native());
+  if (held != m_horsePairs.end()) return *held->second;
+  auto pair = std::make_unique<HorseIndexPair>(pairName);
+  return *m_horsePairs.emplace(pairName.native(), std::move(pair)).first->second;
+}
+
 void StoreBatch::Flush() {
-  // Runner and race lines first, then the index that points at them, then the calendar, whose
-  // existence tells the program that results have been imported.
+  // Runner and race lines first, all of them or none; then the index that points at them, then
+  // the calendar, whose existence tells the program that results have been imported. When the line
+  // files cannot be written the index and calendar changes wait with them, so the store stays as
+  // it was at the last flush (and a later Flush may still write everything).
   FlushLineFiles();
   while (!m_horsePairs.empty()) {
     m_horsePairs.begin()->second->Save();
@@ -116,25 +195,18 @@ void StoreBatch::Flush() {
   }
 }
 
-// Every changed line file is replaced atomically, all of them with one wait for the disk. Each
-// file is locked (after the bounded wait for other processes) from its write until the renames.
-// When one cannot be written, the files before it are still replaced, as one by one they were.
+// Every changed line file is written to a temporary file first, all of them with one wait for the
+// disk, and only then renamed over the old ones. Each file is locked (after the bounded wait for
+// other processes) from its write until the renames. When one cannot be written, no file is
+// replaced: the temporary files go and the files stay held for another Flush.
 void StoreBatch::FlushLineFiles() {
   AtomicReplaceSet replace;
   std::vector<std::unique_ptr<FileLock>> locks;
-  auto next = m_lineFiles.begin();
-  try {
-    for (; next != m_lineFiles.end(); ++next) {
-      const LineEntry& entry = *next->second;
-      if (!entry.dirty) continue;
-      WaitUntilUnlocked(entry.file);
-      locks.push_back(std::make_unique<FileLock>(entry.file));
-      replace.Stage(entry.file, entry.image.Pieces());
-    }
-  } catch (...) {
-    replace.Commit();
-    m_lineFiles.erase(m_lineFiles.begin(), next);
-    throw;
+  for (const auto& [name, entry] : m_lineFiles) {
+    if (!entry->dirty) continue;
+    WaitUntilUnlocked(entry->file, m_lockWait);
+    locks.push_back(std::make_unique<FileLock>(entry->file));
+    replace.Stage(entry->file, entry->image.Pieces());
   }
   replace.Commit();
   m_lineFiles.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@ class CalendarImage;
 class HorseIndexPair;
 class LineFileImage;
 class StoreReport;
+enum class LineRule;
 
 // Files the records of one delivered file with one read and one write per touched store file.
 //
@@ -33,10 +35,16 @@ class StoreReport;
 // Memory: the batch holds the touched line files, the calendar, and per touched horse-index pair
 // its .idx and the .dat blocks it read; flush after each delivered file to keep it at that size.
 //
-// Errors: an operation that throws (KvError: a locked file whose wait ran out, a broken horse
-// chain) has changed nothing in memory; what was filed before it is still in the batch, and Flush
-// writes it (the import's rule: records routed before an error stay stored). The destructor does
-// not write: a batch dropped without Flush leaves the store as it was.
+// Errors: an operation that throws (KvError: a locked file whose wait ran out, a file that is there
+// but cannot be read, a broken horse chain) has changed nothing in memory; what was filed before it
+// is still in the batch, and Flush writes it (the import's rule: records routed before an error
+// stay stored). The destructor does not write: a batch dropped without Flush leaves the store as it
+// was.
+//
+// A record that the routing sends to two writers (a final-results race to the calendar and its SR
+// file, a runner to the horse index and its results file) goes through one File... operation: every
+// field either writer needs is checked and both files are loaded before either changes, so the
+// record is filed in both places or in neither and a refusal is reported once.
 class StoreBatch {
  public:
   explicit StoreBatch(std::filesystem::path dataDir, StoreReport* report = nullptr);
@@ -56,8 +64,26 @@ class StoreBatch {
   bool AddHorseRun(std::string_view record, const std::filesystem::path& pairName);
   bool AddCalendarRace(std::string_view record, const std::filesystem::path& file);
 
-  // Writes every changed file and empties the batch. Throws KvError("Cannot create" + path) when a
-  // file cannot be written (a missing folder); files written before it stay written.
+  // A final-results race ("RA" 7): AddCalendarRace and WriteResultRace, both or neither.
+  bool FileResultRace(std::string_view record, const std::filesystem::path& calendarFile,
+                      const std::filesystem::path& raceFile);
+  // A final-results runner ("SE" 7): AddHorseRun and WriteResultRunner, both or neither.
+  bool FileResultRunner(std::string_view record, const std::filesystem::path& pairName,
+                        const std::filesystem::path& runnerFile);
+  // A local or overseas runner ("SE" A, B): AddHorseRun and WriteOtherRunner, both or neither.
+  bool FileOtherRunner(std::string_view record, const std::filesystem::path& pairName,
+                       const std::filesystem::path& runnerFile);
+
+  // How long a load or a write waits while another process holds a line file (30 s unless set).
+  void SetLockWait(std::chrono::milliseconds limit);
+
+  // Writes every changed file and empties the batch. The line files are replaced all together or
+  // not at all: when one cannot be written (KvError "Cannot create" + path, or its lock's wait ran
+  // out) none is replaced, the horse index and calendar are not written either, and everything
+  // stays held, so the store is as it was at the last Flush. After the line files, the horse-index
+  // pairs and the calendar are written; one that fails throws the same way, with the files before
+  // it written (the line files then hold runs the index lacks, which importing the same delivery
+  // again adds).
   void Flush();
   // Number of store files held (line files, calendars, horse-index pairs).
   size_t HeldFiles() const;
@@ -65,10 +91,23 @@ class StoreBatch {
  private:
   struct LineEntry;
   bool WriteLine(int rule, std::string_view record, const std::filesystem::path& fileName);
+  bool FileIndexedRunner(LineRule rule, std::string_view record,
+                         const std::filesystem::path& pairName,
+                         const std::filesystem::path& runnerFile);
+  // Why a record cannot be filed in a line file, or why a file name is refused ("" when fine).
+  std::string WhyNotLine(LineRule rule, std::string_view record,
+                         const std::filesystem::path& fileName) const;
+  template <class Held>
+  std::string WhyNotOutside(const Held& held, const std::filesystem::path& file) const;
+  // The held image of a file, loaded first when the batch does not hold it yet.
+  LineEntry& LineFileFor(LineRule rule, const std::filesystem::path& fileName);
+  CalendarImage& CalendarFor(const std::filesystem::path& file);
+  HorseIndexPair& PairFor(const std::filesystem::path& pairName);
   void FlushLineFiles();
 
   std::filesystem::path m_dataDir;
   StoreReport* m_report;
+  std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   std::map<std::filesystem::path::string_type, std::unique_ptr<LineEntry>> m_lineFiles;
   std::map<std::filesystem::path::string_type, std::unique_ptr<CalendarImage>> m_calendars;
   std::map<std::filesystem::path::string_type, std::unique_ptr<HorseIndexPair>> m_horsePairs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/ShiftJis.h"
 #include "store/DaySlots.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
@@ -461,9 +462,11 @@ std::string LineFileImage::KeyOf(std::string_view line) const {
 
 std::string LineFileImage::SortKeyOf(std::string_view line) const {
   if (m_rule != LineRule::EntryRunner) return KeyOf(line);
+  // The name as text: UTF-8 bytes sort as their characters do, Shift-JIS bytes do not (ー 81 5B
+  // would come before イ 83 43).
   std::string key = RaceKey(line);
   key += Field(line, 29, 2);
-  key += Field(line, 41, 36);
+  key += SjisToUtf8(Field(line, 41, 36));
   return key;
 }
 

@@ -21,8 +21,8 @@ enum class LineRule {
   OtherRace,     // SL, SF: RaceKey, appended, replaced only by strictly newer
   OtherRunner,   // UL, UF: RunnerKey, appended and kept sorted by key, same or newer
   EntryRace,     // DE: RaceKey, 36 lines in three course slots, strictly newer
-  EntryRunner,   // DU: EntryRunnerKey, 160-byte lines sorted by race, horse number, name,
-                 //     strictly newer
+  EntryRunner,   // DU: EntryRunnerKey, 160-byte lines sorted by race, horse number and name
+                 //     (as text), strictly newer
   Payout,        // HR (our own kind): RaceKey, line (day-1)*12 + race-1, same or newer
 };
 

@@ -134,6 +134,11 @@ std::optional<fs::path> StoreFileName(const fs::path& dataDir, StoreFile kind,
   if (IsDayKind(kind)) {
     std::string_view monthDay = RecordMonthDay(record);
     if (!CheckDigits(monthDay, 4, "month and day", whyNot)) return std::nullopt;
+    if (!ParseYmd(RecordDate(record))) {
+      Refuse(whyNot, "month and day \"" + std::string(monthDay) + "\" is not a date of " +
+                         std::string(year));
+      return std::nullopt;
+    }
     return Build(dataDir, kind, year, monthDay);
   }
   if (kind == StoreFile::LocalRaces || kind == StoreFile::LocalRunners) {
@@ -152,7 +157,7 @@ std::optional<fs::path> MeetingFileName(const fs::path& dataDir, StoreFile kind,
 
 std::optional<fs::path> DayFileName(const fs::path& dataDir, StoreFile kind,
                                     std::string_view yyyymmdd) {
-  if (!IsDayKind(kind) || yyyymmdd.size() != 8 || !AllDigits(yyyymmdd)) return std::nullopt;
+  if (!IsDayKind(kind) || !ParseYmd(yyyymmdd)) return std::nullopt;
   return Build(dataDir, kind, yyyymmdd.substr(0, 4), yyyymmdd.substr(4));
 }
 

@@ -44,7 +44,7 @@ std::optional<std::filesystem::path> StoreFileName(const std::filesystem::path& 
 std::optional<std::filesystem::path> MeetingFileName(const std::filesystem::path& dataDir,
                                                      StoreFile kind, std::string_view year,
                                                      int course, int meeting);
-// A day file (EntryRaces or EntryRunners) by its date "yyyymmdd".
+// A day file (EntryRaces or EntryRunners) by its date "yyyymmdd", which must be a real date.
 std::optional<std::filesystem::path> DayFileName(const std::filesystem::path& dataDir,
                                                  StoreFile kind, std::string_view yyyymmdd);
 // The file of a local (LocalRaces/LocalRunners, two-character course code) or overseas

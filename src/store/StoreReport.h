@@ -7,8 +7,8 @@
 namespace kv {
 
 // Collects the records that the store refused, so that an import can go on with the next record
-// and tell the user afterwards. A refused record changes no file. Messages are UTF-8-safe: bytes
-// of the record that are not printable ASCII appear as "?".
+// and tell the user afterwards. A refused record changes no file. Messages are UTF-8: the record's
+// head (and a runner's name) is shown as text, control characters as "?".
 class StoreReport {
  public:
   // `writer` is the operation ("WriteResultRunner"), `reason` why the record was refused.

@@ -110,10 +110,19 @@ HorseIndexPair::HorseIndexPair(std::filesystem::path pairName) {
     uint32_t block = (static_cast<uint32_t>(ByteAt(entry, 3)) << 8) | ByteAt(entry, 4);
     m_firstBlock.Insert(Packed(entry), block);
   }
+  // Only a missing .dat is a new one; one that is there but cannot be looked at or is no plain file
+  // must not be replaced by the new blocks alone.
   std::error_code error;
-  auto size = std::filesystem::file_size(m_datFile, error);
-  m_datExisted = !error;
-  m_datBlocks = error ? 0 : static_cast<uint32_t>(size / kBlockBytes);
+  const auto status = std::filesystem::status(m_datFile, error);
+  m_datExisted = status.type() != std::filesystem::file_type::not_found;
+  if (m_datExisted && status.type() != std::filesystem::file_type::regular) {
+    throw KvError("Cannot read " + m_datFile.string() + " (" +
+                  (error ? error.message() : std::string("not a plain file")) + ")");
+  }
+  error.clear();
+  auto size = m_datExisted ? std::filesystem::file_size(m_datFile, error) : 0;
+  if (error) throw KvError("Cannot read " + m_datFile.string() + " (" + error.message() + ")");
+  m_datBlocks = static_cast<uint32_t>(size / kBlockBytes);
 }
 
 HorseIndexPair::~HorseIndexPair() = default;
@@ -238,23 +247,26 @@ std::vector<std::string> HorseIndexPair::Runs(std::string_view sixDigits) {
   return ChainCodes(chain);
 }
 
-bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
-  whyNot.clear();
-  if (record.size() < RecordLength(RecordKind::SE)) {
-    whyNot = "shorter than 555 bytes";
-    return false;
-  }
+std::string CheckHorseRun(std::string_view record) {
+  if (record.size() < RecordLength(RecordKind::SE)) return "shorter than 555 bytes";
   std::string_view registration = RegistrationNumber(record);
   if (!AllDigits(registration) || registration.size() != 10) {
-    whyNot = "registration number is not 10 digits";
-    return false;
+    return "registration number \"" + std::string(registration) + "\" is not 10 digits";
   }
+  std::string whyNot;
+  TkvSei::MakeRunCode(record, &whyNot);
+  return whyNot;
+}
+
+bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
+  whyNot = CheckHorseRun(record);
+  if (!whyNot.empty()) return false;
+  std::string_view registration = RegistrationNumber(record);
   if (registration.substr(0, 4) != m_yearPart) {
     whyNot = "registration number does not belong to " + m_idxFile.filename().string();
     return false;
   }
   std::string code = TkvSei::MakeRunCode(record, &whyNot);
-  if (code.empty()) return false;
   std::string runBytes = *HexToBytes(code);
   std::string packed = *PackDecimal(registration.substr(4));
   uint32_t owner = Packed(packed.data());

@@ -36,6 +36,10 @@ class TkvUma {
   StoreReport* m_report;
 };
 
+// Why the run of an "SE" record cannot be indexed whatever the pair holds ("" when it can): too
+// short, a registration number that is not 10 digits, fields that make no run code.
+std::string CheckHorseRun(std::string_view record);
+
 // One index pair held for a job: the whole .idx in memory, .dat blocks read when first needed and
 // kept. Save writes changed blocks in place, appends new blocks and index entries (a new file is
 // written whole, atomically). Chains are followed at most as many steps as the file has blocks.

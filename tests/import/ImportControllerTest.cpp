@@ -374,11 +374,57 @@ TEST_F(Controller, RoutingErrorStopsAtOnceAndLeavesFromTime) {
   EXPECT_FALSE(view.LoggedPart("RAVM20190721180001.jvd")) << "the rest of the loop did not run";
   EXPECT_EQ(Stored("FromTime"), kOldTime);
   EXPECT_FALSE(view.LoggedPart("リカバリー"));
+  EXPECT_TRUE(view.LoggedPart("FromTime は変わっていません"));
   // The connection was closed, so the next import opens.
   EXPECT_FALSE(link.Open());
   fs::remove(Store("S_DATA/2019"));
   controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
   EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+}
+
+// Another program holds the results file of the second delivered file: after the bounded wait the
+// import ends with the lock message, the race of the first file is stored, nothing temporary is
+// left, and the way back is logged (FromTime moved when the download began).
+TEST_F(Controller, AFileHeldByAnotherProgramStopsTheImportAndKeepsWhatCameBefore) {
+  TwoFiles();
+  link.files[1].records[0] = RaRecord(RaceAt{.meeting = 4});
+  link.downloadCount = 2;
+  link.statuses = {2};
+  ImportedBefore();
+  const fs::path held = Store("S_DATA/2019/SR201954.dat");
+  fs::create_directories(held.parent_path());
+  WriteFileAtomically(held, "held\r\n");
+  FileLock lock(held);
+  ASSERT_TRUE(lock.Held());
+  controller.SetLockWait(chr::milliseconds(50));
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  controller.PollDownload();
+
+  const std::string message = held.string() + " is in use by another program";
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
+  EXPECT_THAT(view.errors, ElementsAre(message));
+  EXPECT_FALSE(StoredRace(1).empty());
+  EXPECT_FALSE(StoredRace(2).empty());
+  EXPECT_EQ(Bytes(held), "held\r\n");
+  for (const auto& item : fs::directory_iterator(held.parent_path())) {
+    EXPECT_EQ(item.path().extension(), ".dat") << item.path();
+  }
+  EXPECT_TRUE(view.LoggedPart("前回の開始時刻 20190701000000 に戻せます"));
+}
+
+// The desktop and the CLI show the store's error for a file that is there but cannot be read.
+TEST_F(Controller, AnUnreadableStoreFileStopsTheImportNamingIt) {
+  TwoFiles();
+  ImportedBefore();
+  const fs::path planted = Store("S_DATA/2019/SR201953.dat");
+  fs::create_directories(planted);
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  const std::string message = "Cannot read " + planted.string() + " (Is a directory)";
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
+  EXPECT_THAT(view.errors, ElementsAre(message));
+  EXPECT_TRUE(fs::is_directory(planted));
+  EXPECT_EQ(Stored("FromTime"), kOldTime);
+  EXPECT_TRUE(view.LoggedPart("同じデータを読み込み直します"));
 }
 
 TEST_F(Controller, StatusErrorEndsTheDownloadVisibly) {

@@ -171,7 +171,8 @@ TEST_F(EndToEnd, ARecordCutShortStopsTheImportAndKeepsWhatWasFiled) {
   const ImportOutcome& outcome = Import();
   EXPECT_EQ(outcome.kind, ImportOutcome::Kind::ReadFailed);
   EXPECT_EQ(outcome.message,
-            "JVReadエラー:-403 FileName: SEVM20190727" + kSecond.timestamp + ".jvd");
+            "JVReadエラー:-403 FileName: SEVM20190727" + kSecond.timestamp +
+                ".jvd offset 6105: record type \"SE\" needs 555 bytes, 455 are left");
   EXPECT_TRUE(view.LoggedPart("リカバリー"));
   EXPECT_TRUE(view.LoggedPart("20190721180000 に戻せます"));
   // Every file is still there; nothing of the broken runner file reached the runner lines or the
@@ -193,8 +194,8 @@ TEST_F(EndToEnd, LettersWhereDigitsBelongAreListedAndTheRestIsFiled) {
   WriteFileAtomically(runners, bytes);
   const ImportOutcome& outcome = Import(ImportOption::FullSetup);
   EXPECT_EQ(outcome.kind, ImportOutcome::Kind::Completed);
-  EXPECT_EQ(outcome.refusedRecords, 2u);  // neither its horse index run nor its runner line
-  EXPECT_TRUE(view.Logged("登録できないレコードを 2 件読み飛ばしました"));
+  EXPECT_EQ(outcome.refusedRecords, 1u);  // one record, one report: filed nowhere
+  EXPECT_TRUE(view.Logged("登録できないレコードを 1 件読み飛ばしました"));
   EXPECT_TRUE(view.LoggedPart("year \"2O19\" is not 4 digits"));
   const auto slots = TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
   EXPECT_FALSE(slots[0].empty());
@@ -258,7 +259,12 @@ TEST_F(EndToEnd, CommandLineImport) {
   WriteFileAtomically(runners, Bytes(runners).substr(0, 1000));
   run = RunCli(config, homeArg + "import");
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.out, HasSubstr("JVReadエラー:-403 FileName: SEVM"));
+  // Said once, with what is wrong where.
+  EXPECT_THAT(run.out,
+              HasSubstr("JVReadエラー:-403\nFileName: SEVM" + kSecond.date + kSecond.timestamp +
+                        ".jvd\noffset 555: record type \"SE\" needs 555 bytes, 445 are "
+                        "left\n"));
+  EXPECT_EQ(run.out.find("JVReadエラー"), run.out.rfind("JVReadエラー")) << run.out;
 }
 
 }  // namespace

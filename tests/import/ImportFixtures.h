@@ -95,7 +95,7 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   std::error_code error;
   for (auto& item : fs::recursive_directory_iterator(root, error)) {
-    if (item.is_regular_file()) {
+    if (item.is_regular_file(error)) {
       files[item.path().lexically_relative(root).generic_string()] = Bytes(item.path());
     }
   }

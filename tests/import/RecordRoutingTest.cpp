@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "import/ImportFixtures.h"
 #include "import/RecordRouting.h"
@@ -10,6 +13,7 @@
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/SeisekiUnit.h"
+#include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
 
@@ -121,15 +125,14 @@ TEST_F(Routing, RecordsThatCannotNameAFileAreReportedAndTheRestIsFiled) {
   badYear.date = "20X90720";
   Route(Join({SeRecord(badYear, 1, "2016104123"), SeRecord(good, 2, "20161O4124"),
               SeRecord(good, 1, "2016104123")}));
-  // The bad year names no file at all; the bad registration number only keeps the run out of the
-  // horse index.
-  EXPECT_THAT(report.Messages(),
-              ElementsAre(HasSubstr("AddHorseRun"), HasSubstr("WriteResultRunner"),
-                          HasSubstr("AddHorseRun")));
+  // Neither the bad year nor the bad registration number names both files of the runner, so each
+  // goes nowhere and is reported once.
+  EXPECT_THAT(report.Messages(), ElementsAre(HasSubstr("year \"20X9\""),
+                                             HasSubstr("registration number \"20161O4124\"")));
   const auto runners =
       TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
   EXPECT_FALSE(runners[0].empty());
-  EXPECT_FALSE(runners[1].empty());
+  EXPECT_TRUE(runners[1].empty());
   std::vector<std::string> runs;
   EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104123", runs), 1);
   EXPECT_FALSE(fs::exists(Store("S_DATA/20X9")));
@@ -225,6 +228,179 @@ TEST(LastPayout, TakesTheLastWholeRecord) {
   EXPECT_EQ(LastPayoutRecord(first + second), second);
   EXPECT_EQ(LastPayoutRecord(first + second.substr(0, 100)), first);
   EXPECT_EQ(LastPayoutRecord(""), "");
+}
+
+// A record that one of its writers refuses is filed by none of them and reported once: a runner
+// goes to neither the horse index nor its results file, a final race to neither the calendar nor
+// its SR file.
+struct OneVerdictCase {
+  const char* name;
+  std::string record;
+  const char* why;
+};
+
+void PrintTo(const OneVerdictCase& c, std::ostream* out) { *out << c.name; }
+
+class OneVerdict : public Routing, public ::testing::WithParamInterface<OneVerdictCase> {};
+
+TEST_P(OneVerdict, ARefusedRecordIsFiledNowhereAndReportedOnce) {
+  Route(GetParam().record);
+  EXPECT_TRUE(Snapshot(context.StorePath()).empty()) << "something was filed";
+  ASSERT_EQ(report.Messages().size(), 1u);
+  EXPECT_THAT(report.Messages()[0], HasSubstr(GetParam().why));
+}
+
+std::vector<OneVerdictCase> OneVerdictCases() {
+  RaceAt at;
+  auto runner = [&](auto change, int horse = 1, std::string registration = "2016104123") {
+    RaceAt r = at;
+    change(r);
+    return SeRecord(r, horse, registration);
+  };
+  auto race = [&](auto change) {
+    RaceAt r = at;
+    change(r);
+    return RaRecord(r);
+  };
+  auto same = [](RaceAt&) {};
+  RaceAt local = at;
+  local.kind = 'A';
+  local.course = 44;
+  local.day = 16;
+  return {
+      {"HorseNumber00", runner(same, 0), "horse number is not 01-18"},
+      {"HorseNumber19", runner(same, 19), "horse number is not 01-18"},
+      {"Day00", runner([](RaceAt& r) { r.day = 0; }), "day of the meeting"},
+      {"Day16", runner([](RaceAt& r) { r.day = 16; }), "day of the meeting is not 00-15"},
+      {"RaceDate", runner([](RaceAt& r) { r.date = "20190732"; }), "race date is not a date"},
+      {"CreationDate", runner([](RaceAt& r) { r.created = "2019X721"; }), "creation date"},
+      {"Registration", runner(same, 1, "/x10044612"), "registration number"},
+      {"LocalRunnerDay16", SeRecord(local, 1, "2016104123"), "day of the meeting is not 00-15"},
+      {"RaceMonthDay", race([](RaceAt& r) { r.date = "201909XY"; }), "race date is not a date"},
+      {"RaceDay00", race([](RaceAt& r) { r.day = 0; }), "day of the meeting"},
+      {"FarFutureRace", race([](RaceAt& r) { r.date = "47710101"; }), "4770-11-24"},
+      {"EntryMonthDay1399", race([](RaceAt& r) {
+         r.kind = '1';
+         r.date = "20261399";
+       }),
+       "month and day \"1399\" is not a date"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRefusingField, OneVerdict, ::testing::ValuesIn(OneVerdictCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second run of the same records changes nothing, also when the calendar refused some.
+TEST_F(Routing, OneCourseUnderTwoDayNumbersReimportsWithoutChange) {
+  RaceAt first;
+  RaceAt second = first;
+  second.day = 2;
+  const std::string delivery = Join({RaRecord(first), RaRecord(second)});
+  Route(delivery);
+  const auto once = Snapshot(context.StorePath());
+  Route(delivery);
+  Route(delivery);
+  EXPECT_EQ(Snapshot(context.StorePath()), once);
+  EXPECT_EQ(CalendarDays(), std::vector<std::string>{"2019072011531000000"});
+}
+
+// Jockey counts that do not fit kisyu.dat's six digits are refused, not written a digit too wide.
+TEST_F(Routing, JockeyCountsThatDoNotFitAreRefused) {
+  Route(Join({KsRecord("00666", '1', {1, 2, 3, 4, 5, 6}),
+              KsRecord("00777", '1', {999999, 999999, 999999, 999999, 999999, 999999}),
+              KsRecord("00666", '2', {1, 2, 3, 400000, 300000, 300000})}));
+  EXPECT_EQ(Bytes(Store("kisyu.dat")), "00666=000001000002000003000015\r\n");
+  ASSERT_EQ(report.Messages().size(), 2u);
+  EXPECT_THAT(report.Messages()[0], HasSubstr("do not fit"));
+}
+
+// Record-time records that cannot be read are reported like every other refused record; those of
+// tracks outside the ten JRA courses are not records of ours and pass silently.
+TEST_F(Routing, UnreadableRecordTimesAreReported) {
+  std::string badDistance = RcRecord(5, 2400, 11, "2221");
+  badDistance.replace(95, 4, "24X0");
+  std::string badTrack = RcRecord(5, 2400, 11, "2221");
+  badTrack.replace(99, 2, "1A");
+  Route(Join({badDistance, badTrack, RcRecord(5, 2400, 11, "2X21"), RcRecord(5, 2400, 11, "0000"),
+              RcRecord(44, 1600, 23, "1372")}));
+  EXPECT_THAT(report.Messages(), ElementsAre(HasSubstr("distance is not four digits"),
+                                             HasSubstr("track code is not two digits"),
+                                             HasSubstr("record time is not four digits"),
+                                             HasSubstr("record time is zero")));
+  EXPECT_THAT(report.Messages()[0], HasSubstr("MergeRecordTime"));
+  EXPECT_TRUE(changed.empty());
+}
+
+// A refused runner is named in the report by its head and its name, as text.
+TEST_F(Routing, ReportsShowShiftJisAsText) {
+  std::string record = SeRecord({}, 19, "2016104123");
+  std::string name = "\x83\x41\x83\x43";  // アイ
+  while (name.size() < 36) name += "\x81\x40";
+  record.replace(40, 36, name);
+  Route(record);
+  ASSERT_EQ(report.Messages().size(), 1u);
+  EXPECT_THAT(report.Messages()[0], ::testing::EndsWith("192016104123 アイ"));
+  EXPECT_EQ(report.Messages()[0].find('?'), std::string::npos) << report.Messages()[0];
+}
+
+// Files may not grow past `bytes` while this lives (a full disk, a quota): writes beyond fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_signal);
+  }
+
+ private:
+  rlimit m_old{};
+  void (*m_signal)(int) = nullptr;
+};
+
+// A write that fails midway through a flush (the runner file of day 2 outgrows the limit) leaves
+// the whole store as it was at the last flush: the race file does not gain day 2 while the
+// calendar and the horse index lack it. The batch still holds everything and writes it all later.
+TEST_F(Routing, AWriteThatFailsMidwayLeavesTheStoreAsAtTheLastFlush) {
+  auto route = [&](StoreBatch& batch, const std::string& content) {
+    RouteDeliveredFile(content, RoutingTarget{context, progress, &report, &batch}, changed);
+  };
+  StoreBatch first(context.DataDir, &report);
+  route(first, RaRecord({}));
+  route(first, SeRecord({}, 1, "2016104123"));
+  first.Flush();
+  const auto lastFlush = Snapshot(context.StorePath());
+
+  RaceAt day2;
+  day2.date = "20190721";
+  day2.day = 2;
+  std::vector<std::string> runners;
+  for (int horse = 1; horse <= 18; ++horse) {
+    runners.push_back(SeRecord(day2, horse, "20161042" + Digits(horse, 2)));
+  }
+  StoreBatch second(context.DataDir, &report);
+  route(second, RaRecord(day2));
+  route(second, Join(runners));
+  try {
+    FileSizeLimit limit(6000);  // the race file fits, the runner file of two days does not
+    second.Flush();
+    FAIL() << "the limit did not bite";
+  } catch (const KvError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("SU201953.dat"));
+  }
+  EXPECT_EQ(Snapshot(context.StorePath()), lastFlush);
+
+  second.Flush();
+  EXPECT_EQ(CalendarDays().size(), 2u);
+  std::vector<std::string> runs;
+  EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104218", runs), 1);
+  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 2, 1).empty());
+  EXPECT_TRUE(report.Messages().empty());
 }
 
 }  // namespace

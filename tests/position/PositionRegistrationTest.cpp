@@ -170,6 +170,23 @@ TEST_F(Registration, DamagedOrRacelessCandidateChangesNothing) {
   }
 }
 
+// The start-up load of a position.dat that cannot be read left PositionIndex empty; an addition
+// must not then replace the file with its own races alone.
+TEST_F(Registration, AdditionOverAnUnreadablePositionFileChangesNothing) {
+  std::filesystem::create_symlink("position.dat", Store());  // a loop: there, but unreadable
+  Place(User("LastPos.dat"), {3}, 2);
+  try {
+    RegisterPositions(context, settings, progress);
+    FAIL() << "the unreadable position.dat was replaced";
+  } catch (const KvError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot read " + Store().string()), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(Store())));
+  EXPECT_TRUE(std::filesystem::exists(User("LastPos.dat")));
+  EXPECT_EQ(settings.Read("LastPos"), "20190801");
+}
+
 TEST(PositionNewerTest, OnlyAStrictlyLaterDayIsNewer) {
   struct Case {
     const char* file;

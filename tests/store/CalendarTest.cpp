@@ -113,5 +113,65 @@ TEST_F(Calendar, RefusedRecordsAndAMissingFile) {
   EXPECT_FALSE(fs::exists(file));
 }
 
+// One course under two day numbers on one date: the first stays, the second is refused with a
+// report, the count stays 1, and filing the same races again changes no byte.
+TEST_F(Calendar, ReimportingOneCourseUnderTwoDayNumbersChangesNothing) {
+  const std::vector<std::string> races{Race({.day = 1}), Race({.day = 2})};
+  for (const auto& race : races) cal.AddCalendarRace(race, file);
+  const std::string once = Bytes();
+  EXPECT_EQ(Year(2019), std::vector<std::string>{"2019072011531000000"});
+  ASSERT_EQ(report.SkippedCount(), 1u);
+  EXPECT_NE(report.Messages()[0].find("already holds course 05 as meeting 3 day 1"),
+            std::string::npos)
+      << report.Messages()[0];
+  for (int again = 0; again < 2; ++again) {
+    for (const auto& race : races) cal.AddCalendarRace(race, file);
+    EXPECT_TRUE(Bytes() == once) << Year(2019).at(0);
+  }
+}
+
+// Any sequence of races on one date, filed twice, leaves the same bytes as filed once, and the
+// count is the number of courses the entry shows.
+TEST_F(Calendar, FilingAnySequenceAgainIsIdempotent) {
+  const char* courses[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
+  unsigned seed = 12345;
+  auto next = [&](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::string> races;
+    for (unsigned n = 1 + next(6); n > 0; --n) {
+      races.push_back(Race({.course = courses[next(10)],
+                            .meeting = static_cast<int>(1 + next(2)),
+                            .day = static_cast<int>(1 + next(2))}));
+    }
+    CalendarImage image(file);  // no file: filed in memory only
+    std::string whyNot;
+    for (const auto& race : races) image.Apply(race, whyNot);
+    const std::string once = image.Bytes();
+    for (const auto& race : races) image.Apply(race, whyNot);
+    const std::string line = CalendarEntryLine(std::string_view(once).substr(11 * 1024, 8));
+    ASSERT_TRUE(image.Bytes() == once) << "round " << round << ": " << line;
+    int shown = 0;
+    for (size_t slot = 10; slot < 19; slot += 3) shown += line.compare(slot, 3, "000") != 0;
+    ASSERT_EQ(line[9] - '0', shown) << line;
+  }
+}
+
+// Dates the day serial cannot hold are refused with a report before the file grows; so are dates
+// that are no dates.
+TEST_F(Calendar, DatesPastTheLastDaySerialAreRefused) {
+  cal.AddCalendarRace(Race({}), file);
+  const std::string before = Bytes();
+  for (const char* date : {"47701125", "99991231", "20190230"}) {
+    EXPECT_FALSE(cal.AddCalendarRace(Race({.date = date}), file)) << date;
+    EXPECT_EQ(Bytes(), before) << date;
+  }
+  ASSERT_EQ(report.SkippedCount(), 3u);
+  EXPECT_NE(report.Messages()[0].find("4770-11-24"), std::string::npos) << report.Messages()[0];
+  EXPECT_TRUE(cal.AddCalendarRace(Race({.date = "47701124"}), file));
+}
+
 }  // namespace
 }  // namespace kv

@@ -135,6 +135,31 @@ TEST_F(EntryFiles, RunnerLinesKeepTheirFieldsAndSortByNameThenHorseNumber) {
   EXPECT_EQ(deuma.ReadEntryRunners("20190720").size(), 3u);
 }
 
+// Names compare as text, not as Shift-JIS bytes: アイ (U+30A2 U+30A4) comes before アーク
+// (U+30A2 U+30FC ...), although the bytes of ー (81 5B) sort before those of イ (83 43).
+TEST_F(EntryFiles, UndrawnRunnersSortByNameAsText) {
+  auto padded = [](std::string name) {
+    while (name.size() < 36) name += "\x81\x40";  // full-width blanks, as JV-Data pads names
+    return name;
+  };
+  const std::string ark = padded("\x83\x41\x81\x5B\x83\x4E");  // アーク
+  const std::string ai = padded("\x83\x41\x83\x43");           // アイ
+  for (const auto& [first, second] : {std::pair{ark, ai}, std::pair{ai, ark}}) {
+    fs::remove(WithDat(Du()));
+    for (const auto& name : {first, second}) {
+      deuma.WriteEntryRunner(Runner({.horse = 0,
+                                     .registration = name == ark ? "2016000001" : "2016000002",
+                                     .kind = '1',
+                                     .name = name}),
+                             Du());
+    }
+    const auto lines = deuma.ReadEntryRunners("20190720");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(40, 36), ai);
+    EXPECT_EQ(lines[1].substr(40, 36), ark);
+  }
+}
+
 TEST_F(EntryFiles, ListMeetingDaysMergesTheCalendarWithEntriesDays) {
   MakeFolders(home.path() / "Data/S_DATA/2019");
   TkvCal cal(home.path());

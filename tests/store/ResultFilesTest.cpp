@@ -144,9 +144,10 @@ TEST_F(ResultFiles, MissingYearFolderFailsWithCannotCreate) {
   }
 }
 
-TEST_F(ResultFiles, ABatchThatCannotWriteOneFileKeepsTheFilesBeforeItAndNoTemporaryFile) {
-  // Three meeting files of 2019 (folder there) and one of 2020 (folder missing), written in name
-  // order: the 2019 files are replaced, the 2020 one fails with its name, nothing else is left.
+TEST_F(ResultFiles, ABatchThatCannotWriteOneFileReplacesNoneAndCanFlushAgain) {
+  // Three meeting files of 2019 (folder there) and one of 2020 (folder missing): the 2020 one fails
+  // with its name and no file is replaced, so the store stays as it was; nothing temporary is left,
+  // and once the folder is there the same batch writes all four.
   StoreBatch batch(home.path(), &report);
   std::vector<std::string> races = {
       Race({.course = "05", .race = 3}), Race({.course = "08", .race = 4}),
@@ -161,17 +162,24 @@ TEST_F(ResultFiles, ABatchThatCannotWriteOneFileKeepsTheFilesBeforeItAndNoTempor
   } catch (const KvError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(missing).string());
   }
-  for (size_t i = 0; i < 3; ++i) {
-    fs::path sr = *StoreFileName(home.path(), StoreFile::ResultRaces, races[i]);
-    EXPECT_EQ(sei.ReadResultRace(sr, 1, FieldInt(races[i], 26, 2)),
-              StoredLine(races[i], RecordKind::RA));
+  auto storedFiles = [&] {
+    std::vector<std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(home.path())) {
+      if (item.is_regular_file()) files.push_back(item.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  EXPECT_EQ(storedFiles(), std::vector<std::string>{});
+
+  MakeFolders(missing.parent_path());
+  batch.Flush();
+  for (const auto& race : races) {
+    fs::path sr = *StoreFileName(home.path(), StoreFile::ResultRaces, race);
+    EXPECT_EQ(sei.ReadResultRace(sr, 1, FieldInt(race, 26, 2)), StoredLine(race, RecordKind::RA));
   }
-  std::vector<std::string> files;
-  for (const auto& item : fs::recursive_directory_iterator(home.path())) {
-    if (item.is_regular_file()) files.push_back(item.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"SR201953.dat", "SR201962.dat", "SR201983.dat"}));
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"SR201953.dat", "SR201962.dat", "SR201983.dat",
+                                                     "SR202053.dat"}));
 }
 
 TEST_F(ResultFiles, AWriteWaitsForAnotherHolderOfTheFile) {

@@ -64,7 +64,7 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
   std::map<std::string, std::string> files;
   std::error_code error;
   for (auto& item : std::filesystem::recursive_directory_iterator(root, error)) {
-    if (item.is_regular_file()) {
+    if (item.is_regular_file(error)) {
       files[item.path().lexically_relative(root).string()] = FileBytes(item.path());
     }
   }

@@ -1,5 +1,7 @@
 #include "card/ui/CardWindows.h"
 
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QWidget>
 #include <algorithm>
 
@@ -17,7 +19,22 @@ CardWindows::CardWindows(TfrmMain& main)
   qRegisterMetaType<TfrmSyutuba*>("kv::TfrmSyutuba*");
 }
 
-CardWindows::~CardWindows() = default;
+CardWindows::~CardWindows() {
+  // The main window outlives this owner and closes its children later: a card left open would
+  // still see every event of the application through its filter and reach back here.
+  const std::vector<TfrmSyutuba*> cards = Cards();
+  m_cards.clear();
+  for (TfrmSyutuba* card : cards) {
+    qApp->removeEventFilter(card);
+    card->blockSignals(true);
+    auto* frame = qobject_cast<QMdiSubWindow*>(card->parentWidget());
+    if (frame != nullptr) {
+      delete frame;
+    } else {
+      delete card;
+    }
+  }
+}
 
 TfrmSyutuba* CardWindows::Open(int courseIndex, int raceNo) {
   auto* card = new TfrmSyutuba(m_main, *this, *m_cache, courseIndex + 1, raceNo - 1);

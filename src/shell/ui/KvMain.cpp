@@ -133,7 +133,7 @@ void TfrmMain::BuildHeader(QWidget* parent) {
   m_oddsStatus = new QLabel(odds);
   m_oddsStatus->setObjectName(QStringLiteral("OddsStatus"));
   m_oddsStatus->setAlignment(Qt::AlignCenter);
-  m_oddsStatus->setGeometry(6, 14, 108, 20);
+  m_oddsStatus->setGeometry(6, panelHeight - 24, 108, 20);
   odds->hide();
   m_oddsPanel = odds;
 }

@@ -3,8 +3,10 @@
 // itself. A small store of two courses on one day, with one past run for the horse it shows.
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -61,6 +63,7 @@ class SyutubaWindowTest : public QObject {
   void jumpRaceHasNoLossesAndNoPrediction();
   void undrawnRaceIgnoresHeaderAndPaceClicks();
   void newestOpenCardIsTheCurrentOne();
+  void cardsOpenAtExitGoWithTheirOwner();
   void oddsReplaceTheTrainersUntilTrainersArePressed();
   void cellsAreTheGridTheCliPrints();
 
@@ -326,6 +329,20 @@ void SyutubaWindowTest::newestOpenCardIsTheCurrentOne() {
   QCOMPARE(m_cards->Current(), nullptr);
   QVERIFY(m_main->ToolButton(QStringLiteral("ButtonRead"))->isEnabled());
   QVERIFY(m_main->Action(QStringLiteral("S1"))->isEnabled());
+}
+
+// main() destroys the card owner before the main window: the cards still open must not reach back
+// into it from their application-wide event filter.
+void SyutubaWindowTest::cardsOpenAtExitGoWithTheirOwner() {
+  QPointer<TfrmSyutuba> card = Open("2019072012327727000", 0, 2);
+  QVERIFY(!card.isNull());
+  m_cards.reset();
+  QVERIFY(card.isNull());
+  QTest::keyClick(m_main.get(), Qt::Key_Up);
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(m_main.get(), &wheel);
+  m_main->close();
 }
 
 void SyutubaWindowTest::oddsReplaceTheTrainersUntilTrainersArePressed() {

@@ -232,7 +232,8 @@ void PositionCommandsTest::largeAdditionRepaintsTheBarOnlyWhenItsFillChanges() {
 
   QCOMPARE(answerer.shown.size(), size_t(1));
   QCOMPARE(answerer.shown[0].window, QStringLiteral("登録完了"));
-  QCOMPARE(m_main->Context().PositionIndex.Count(), size_t(kRaces));  // kRaceA was not loaded
+  // kRaceA was written after the start-up load; the addition reads it rather than drop it.
+  QCOMPARE(m_main->Context().PositionIndex.Count(), size_t(kRaces) + 1);
   QVERIFY(counter.paints > 0);
   // At most one repaint per pixel of fill in each of the two runs, far below one per line.
   QVERIFY2(counter.paints <= 2 * bar->width() + 20, qPrintable(QString::number(counter.paints)));
