@@ -4,8 +4,8 @@
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
+#include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
-#include "store/StoreLines.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
 
@@ -77,17 +77,10 @@ std::optional<fs::path> PayoutFileNameOf(const fs::path& dataDir, std::string_vi
 
 bool WritePayout(const fs::path& dataDir, std::string_view record, const fs::path& fileName,
                  StoreReport* report) {
-  std::string whyNot = CheckLineRecord(LineRule::Payout, record);
-  if (whyNot.empty() && !IsInsideStore(dataDir, fileName)) whyNot = "file name outside the store";
-  if (!whyNot.empty()) {
-    ReportSkipped(report, WriterName(LineRule::Payout), record, whyNot);
-    return false;
-  }
-  const fs::path file = WithDat(fileName);
-  bool existed = false;
-  LineFileImage image(LineRule::Payout, LoadBytesForRewrite(file, existed));
-  if (image.Apply(record)) SaveRewrite(file, image.Bytes());
-  return true;
+  StoreBatch batch(dataDir, report);
+  const bool filed = batch.WritePayout(record, fileName);
+  batch.Flush();
+  return filed;
 }
 
 size_t PayoutSlot(int day, int race) {
