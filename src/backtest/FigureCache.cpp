@@ -170,9 +170,13 @@ std::optional<std::vector<RaceFigures>> FigureCache::Year(int year, Progress& pr
     }
     progress.Step();
   }
-  fs::create_directories(file.parent_path(), error);
-  WriteFileAtomically(file, out);
   ++m_computed;
+  // The file only saves time: a store that cannot take it (read-only, full) is still backtested.
+  fs::create_directories(file.parent_path(), error);
+  try {
+    WriteFileAtomically(file, out);
+  } catch (const KvError&) {
+  }
   return races;
 }
 

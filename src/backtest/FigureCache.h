@@ -36,7 +36,7 @@ class FigureCache {
   // The results races of `year` in date order, from the cache file or computed day by day and
   // then written to it. `progress` gets one step per meeting day; `cancelled` is asked between
   // days and a cancelled computation writes nothing and returns nullopt. Throws KvError from the
-  // batch or when the file cannot be written.
+  // batch; a cache file that cannot be written is left out (the figures are still returned).
   std::optional<std::vector<RaceFigures>> Year(int year, Progress& progress,
                                                const std::function<bool()>& cancelled = {});
 

@@ -75,6 +75,20 @@ TEST(BacktestStore, FiguresAreCachedPerYearAndComputedAgainWhenTheResultsChange)
   EXPECT_EQ(RunOn(store, {BetRule::WinEveryRunner}).ComputedYears, 1);
 }
 
+TEST(BacktestStore, ACancelledRunWritesNoCache) {
+  FixtureStore store;
+  BuildFourRaces(store);
+  BacktestOptions options;
+  options.DataDir = store.DataDir();
+  options.FromYear = options.ToYear = 2019;
+  options.Rules = {BetRule::WinEveryRunner};
+  NoProgress quiet;
+  const BacktestReport report = RunBacktest(options, quiet, [] { return true; });
+  EXPECT_TRUE(report.Cancelled);
+  EXPECT_EQ(report.Rules[0].Total.Bets, 0);
+  EXPECT_FALSE(fs::exists(store.File("Cache/Figures2019.txt")));
+}
+
 TEST(BacktestStore, AnUnreadablePayoutFileStopsTheBacktest) {
   FixtureStore store;
   BuildFourRaces(store);
