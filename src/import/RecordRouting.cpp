@@ -44,6 +44,13 @@ class StoreNames {
       return StoreFileName(m_target.context.DataDir, kind, record, whyNot);
     });
   }
+  // The payout file of a payout record, or nullptr (reported under WritePayout).
+  const fs::path* Payouts(std::string_view record) {
+    std::string key = "P" + std::string(Field(record, 12, 12));
+    return Look(key, record, "WritePayout", [&](std::string* whyNot) {
+      return PayoutFileName(m_target.context.DataDir, record, whyNot);
+    });
+  }
   // The horse-index pair of a runner, or nullptr (reported as refused by AddHorseRun).
   const fs::path* Pair(std::string_view record) {
     const std::string_view number = RegistrationNumber(record);
@@ -202,17 +209,12 @@ void RouteRunner(std::string_view record, StoreBatch& batch, StoreNames& names) 
   }
 }
 
-void RoutePayout(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
-                 FolderMaker& folders) {
+void RoutePayout(std::string_view record, StoreBatch& batch, StoreNames& names) {
   const std::string_view kind = DataKind(record);
   if (kind != "2" && kind != "7") return;  // flash payouts are the race card's, not the store's
-  std::string whyNot;
-  auto name = PayoutFileName(target.context.DataDir, record, &whyNot);
-  if (!name) {
-    ReportSkipped(target.report, "WritePayout", record, whyNot);
-    return;
-  }
-  folders.MakeFolderOf(*name);
+  const fs::path* name = names.Payouts(record);
+  if (name == nullptr) return;
+  names.MakeFolderOf(name);
   batch.WritePayout(record, *name);
 }
 
@@ -259,10 +261,10 @@ bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
 }
 
 bool RoutePayouts(std::string_view content, const RoutingTarget& target) {
-  FolderMaker folders;
+  StoreNames names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kPayoutLength, "HR", target,
-                  [&](std::string_view record) { RoutePayout(record, target, batch, folders); });
+                  [&](std::string_view record) { RoutePayout(record, batch, names); });
   });
   return true;
 }
