@@ -56,7 +56,7 @@ enum class ImportPhase { Idle, Opened, Downloading, Reading, Closed };
 // The read loop writes the store files it holds once they take this many bytes (and when it
 // ends): a whole setup of some years is then written once, each store file a single time, while
 // memory stays bounded for any delivery.
-inline constexpr size_t kFlushBytes = 160u << 20;
+inline constexpr size_t kFlushBytes = 128u << 20;
 
 // How the last import ended.
 struct ImportOutcome {
