@@ -19,25 +19,6 @@ constexpr const char* kUsage =
     "backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]... "
     "[--csv FILE]";
 
-// Names each year as it starts: the first run over a year computes its figures and takes a while.
-class YearLines final : public Progress {
- public:
-  explicit YearLines(std::ostream& out) : m_out(out) {}
-  void SetMax(int) override {}
-  void Step() override {}
-  void Yield() override {}
-  void SetStatusText(std::string_view year) override { m_out << "backtest " << year << "\n"; }
-
- private:
-  std::ostream& m_out;
-};
-
-bool ParseYear(const std::string& text, int& year) {
-  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  year = std::stoi(text);
-  return true;
-}
-
 std::string RuleList() {
   std::string list;
   for (const BetRuleInfo& info : BetRules())
@@ -96,7 +77,7 @@ int RunBacktestCommand(CommandContext& context) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
   options.DataDir = program.DataDir;
-  YearLines progress(context.err);
+  StatusLines progress(context.err, "backtest");
   const BacktestReport report = RunBacktest(options, progress);
   if (csv.empty()) {
     context.out << ReportText(report);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/ProgramContext.h"
+#include "shell/Progress.h"
 
 namespace kv::cli {
 
@@ -40,5 +41,23 @@ bool UseStore(CommandContext& context, ProgramContext& program);
 
 // Prints `message` on err and returns the exit status for a usage error (2).
 int UsageError(CommandContext& context, const std::string& message);
+
+// A year given on the command line: exactly four digits, 1900 or later.
+bool ParseYear(const std::string& text, int& year);
+
+// Progress of a long command as one line per status text ("<prefix> <text>"), so a run over many
+// years shows that it moves.
+class StatusLines final : public Progress {
+ public:
+  StatusLines(std::ostream& out, std::string prefix) : m_out(out), m_prefix(std::move(prefix)) {}
+  void SetMax(int) override {}
+  void Step() override {}
+  void Yield() override {}
+  void SetStatusText(std::string_view text) override;
+
+ private:
+  std::ostream& m_out;
+  std::string m_prefix;
+};
 
 }  // namespace kv::cli

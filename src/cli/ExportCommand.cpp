@@ -14,25 +14,6 @@ namespace {
 
 constexpr const char* kUsage = "export sqlite OUT.db [--from-year Y] [--to-year Y]";
 
-// Names the year being written, so a long export shows that it moves.
-class YearLines final : public Progress {
- public:
-  explicit YearLines(std::ostream& out) : m_out(out) {}
-  void SetMax(int) override {}
-  void Step() override {}
-  void Yield() override {}
-  void SetStatusText(std::string_view year) override { m_out << "exporting " << year << "\n"; }
-
- private:
-  std::ostream& m_out;
-};
-
-bool ParseYear(const std::string& text, int& year) {
-  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  year = std::stoi(text);
-  return true;
-}
-
 int RunExport(CommandContext& context) {
   const auto& args = context.args;
   if (args.size() < 2 || args[0] != "sqlite" || args.size() % 2 != 0) {
@@ -51,7 +32,7 @@ int RunExport(CommandContext& context) {
       return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
     }
   }
-  YearLines progress(context.err);
+  StatusLines progress(context.err, "exporting");
   const SqliteExportSummary summary = ExportToSqlite(options, progress);
   context.out << summary.Days << " meeting days of " << summary.Years << " years exported to "
               << options.Database.string() << "\n";

@@ -41,10 +41,6 @@ int Import(CommandContext& context, const std::string& file) {
   return 0;
 }
 
-bool ParseYear(const std::string& text, int& year) {
-  return text.size() == 4 && ParseInteger(text, year) && year >= 1900;
-}
-
 int Build(CommandContext& context) {
   const auto& args = context.args;
   int fromYear = 0;

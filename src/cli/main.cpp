@@ -23,6 +23,14 @@ bool UseStore(CommandContext& context, ProgramContext& program) {
   return false;
 }
 
+bool ParseYear(const std::string& text, int& year) {
+  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  year = std::stoi(text);
+  return year >= 1900;
+}
+
+void StatusLines::SetStatusText(std::string_view text) { m_out << m_prefix << " " << text << "\n"; }
+
 int UsageError(CommandContext& context, const std::string& message) {
   context.err << message << "\n";
   return 2;
