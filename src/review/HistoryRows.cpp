@@ -90,18 +90,9 @@ std::string GradeText(char grade) {
 }
 
 std::string ClassText(int32_t classCode) {
-  switch (classCode) {
-    case 701:
-      return "新馬";
-    case 702:
-      return "未出走";
-    case 703:
-      return "未勝利";
-    case 999:
-      return "オープン";
-    default:
-      return classCode < 1 ? "" : std::to_string(classCode * 100) + "万";
-  }
+  const std::string_view special = SpecialConditionName(classCode);
+  if (!special.empty()) return std::string(special);
+  return classCode < 1 ? "" : std::to_string(classCode * 100) + "万";
 }
 
 int32_t Chars(std::string_view text, size_t pos, size_t length) {

@@ -47,22 +47,11 @@ std::string FilterRaceTypeText(int raceType) {
 }
 
 std::string FilterConditionText(int condition) {
-  switch (condition) {
-    case 0:
-      return "　";
-    case 701:
-      return "新馬";
-    case 702:
-      return "未出走";
-    case 703:
-      return "未勝利";
-    case 999:
-      return "オープン";
-    case 1000:
-      return "重賞";
-    default:
-      return std::to_string(condition) + "00万下";
-  }
+  const std::string_view special = SpecialConditionName(condition);
+  if (!special.empty()) return std::string(special);
+  if (condition == 0) return "　";
+  if (condition == 1000) return "重賞";
+  return std::to_string(condition) + "00万下";
 }
 
 std::string FilterConditionPanelText(const TRaceList& race) {

@@ -136,10 +136,8 @@ std::string RaceTypeName(std::string_view code) { return FromRange(code, 11, kRa
 
 std::string WeightRuleName(std::string_view code) { return FromRange(code, 1, kWeightRules); }
 
-std::string ConditionName(std::string_view code) {
-  std::optional<long long> value = ReadInteger(code);
-  if (!value || *value <= 0) return {};
-  switch (*value) {
+std::string_view SpecialConditionName(int code) {
+  switch (code) {
     case 701:
       return "新馬";
     case 702:
@@ -149,8 +147,18 @@ std::string ConditionName(std::string_view code) {
     case 999:
       return "オープン";
     default:
-      return std::to_string(*value / 5) + "勝クラス";
+      return {};
   }
+}
+
+std::string ConditionName(std::string_view code) {
+  std::optional<long long> value = ReadInteger(code);
+  if (!value || *value <= 0) return {};
+  if (*value <= 999) {
+    const std::string_view special = SpecialConditionName(static_cast<int>(*value));
+    if (!special.empty()) return std::string(special);
+  }
+  return std::to_string(*value / 5) + "勝クラス";
 }
 
 std::string RaceSymbolText(std::string_view code) {

@@ -25,6 +25,10 @@ std::string RaceTypeName(std::string_view code);
 // Weight rule, read as an integer: 1 "ハンデ", 2 "別定", 3 "馬齢", 4 "定量".
 std::string WeightRuleName(std::string_view code);
 
+// The conditions every text of a race's class names alike: 701 "新馬", 702 "未出走", 703 "未勝利",
+// 999 "オープン"; "" for any other code (each text has its own form for the money classes).
+std::string_view SpecialConditionName(int code);
+
 // Race condition, read as an integer v: 701 "新馬", 702 "未出走", 703 "未勝利", 999 "オープン";
 // any other positive v gives (v / 5, truncated) + "勝クラス"; 0, negatives and non-numbers give "".
 std::string ConditionName(std::string_view code);
