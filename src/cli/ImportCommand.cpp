@@ -210,6 +210,7 @@ int RunImport(CommandContext& context) {
   NoProgress progress;
   ImportState state;
   ImportController controller(link, settings, program, progress, view, state);
+  controller.SetLockWait(context.lockWait);
   const bool calendarExists = fs::exists(CalendarFile(context.home));
   const ImportProposal proposal = controller.Show();
   const std::string spec = args.spec.value_or(

@@ -120,7 +120,10 @@ bool IsTemporaryName(std::string_view name) {
   };
   std::string_view stem = name;
   if (!digitsBack(stem) || !digitsBack(stem)) return false;
-  return stem == ".kv" || (stem.size() > 4 && stem.substr(stem.size() - 4) == ".tmp");
+  auto endsWith = [&](std::string_view tail) {
+    return stem.size() > tail.size() && stem.substr(stem.size() - tail.size()) == tail;
+  };
+  return stem == ".kv" || endsWith(".tmp") || endsWith(".download");
 }
 
 TempFile::TempFile(const std::filesystem::path& folder, std::string_view stem) {

@@ -114,8 +114,8 @@ class FileBlocks {
 bool RemoveFile(const std::filesystem::path& file);
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Whether `name` is the name TempFile gives (a stem ending ".tmp", or ".kv", then "." pid "."
-// counter): what a writer that was killed before its rename leaves behind.
+// Whether `name` is the name TempFile gives (a stem ending ".tmp" or ".download", or ".kv", then
+// "." pid "." counter): what a writer that was killed before its rename leaves behind.
 bool IsTemporaryName(std::string_view name);
 
 // Called before every system call that changes a file (write, rename, remove). When the

@@ -43,6 +43,10 @@ std::string RecordedHolder(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::filesystem::path WriterLockFile(const std::filesystem::path& folder) {
+  return folder / "kelvane.lock";
+}
+
 std::string ThisProgramName() {
   const char* name = program_invocation_short_name;
   return name != nullptr && *name != '\0' ? name : "kelvane";

@@ -36,6 +36,9 @@ class WriterLock {
   std::string m_holder;
 };
 
+// The lock file that the writers of `folder` take: folder / "kelvane.lock".
+std::filesystem::path WriterLockFile(const std::filesystem::path& folder);
+
 // The short name of this program ("kelvane", "kelvane-cli").
 std::string ThisProgramName();
 

@@ -34,13 +34,13 @@ std::string ValueOf(const std::string& text, std::string_view name) {
 
 }  // namespace
 
-fs::path StoreLockFile(const fs::path& dataDir) { return StoreRoot(dataDir) / "kelvane.lock"; }
+fs::path StoreLockFile(const fs::path& dataDir) { return WriterLockFile(StoreRoot(dataDir)); }
 
 StoreWriter::StoreWriter(const fs::path& dataDir, std::string_view what,
                          std::chrono::milliseconds wait)
     : m_lock(std::make_unique<WriterLock>(StoreLockFile(dataDir), LockHolderText(what), wait)) {
   if (!m_lock->Held()) throw KvError("the store is in use by " + m_lock->Holder());
-  if (m_lock->First()) CleanUpAfterKilledWriters(dataDir);
+  if (m_lock->First()) m_cleanup = CleanUpAfterKilledWriters(dataDir);
 }
 
 StoreWriter::~StoreWriter() = default;

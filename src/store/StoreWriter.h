@@ -15,6 +15,12 @@ class WriterLock;
 // Data/kelvane.lock: the store's writer lock (who holds it is written inside).
 std::filesystem::path StoreLockFile(const std::filesystem::path& dataDir);
 
+struct StoreCleanup {
+  std::vector<std::filesystem::path> removedTemporaries;
+  std::vector<std::filesystem::path> replayedJournals;  // horse-index writes finished
+  std::vector<std::filesystem::path> droppedJournals;   // damaged journals removed
+};
+
 // The one writer of a store. Every operation that writes Data/ (import, position registration and
 // download, the record editor, data erase, the writing CLI commands) holds one for as long as it
 // writes; readers take none. A second writer waits at most `wait` and then fails with "the store
@@ -30,19 +36,18 @@ class StoreWriter {
   StoreWriter(const StoreWriter&) = delete;
   StoreWriter& operator=(const StoreWriter&) = delete;
 
+  // What the outermost holder cleaned up when it took the lock.
+  const StoreCleanup& Cleanup() const { return m_cleanup; }
+
  private:
   std::unique_ptr<WriterLock> m_lock;
+  StoreCleanup m_cleanup;
 };
 
 // "kelvane-cli import (pid 4711)" when another process holds the store's writer lock, nullopt
 // when it is free (or held by this process). Takes the lock for a moment to find out.
 std::optional<std::string> StoreWriterElsewhere(const std::filesystem::path& dataDir);
 
-struct StoreCleanup {
-  std::vector<std::filesystem::path> removedTemporaries;
-  std::vector<std::filesystem::path> replayedJournals;  // horse-index writes finished
-  std::vector<std::filesystem::path> droppedJournals;   // damaged journals removed
-};
 // Removes the temporary files that killed writers left under Data/ and finishes their horse-index
 // journals. Only with the store's writer lock held: no live writer has files in flight then.
 StoreCleanup CleanUpAfterKilledWriters(const std::filesystem::path& dataDir);
