@@ -14,6 +14,7 @@
 #include "store/CalendarUnit.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
+#include "store/PatchJournal.h"
 #include "store/SeisekiUnit.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
@@ -376,6 +377,10 @@ class Checker {
     idxFile += ".idx";
     fs::path datFile = pair;
     datFile += ".dat";
+    std::error_code error;
+    // A pair whose write a killed writer left in its journal is what the journal makes it; the
+    // journal is reported on its own.
+    if (fs::exists(PairJournalFile(pair), error)) return;
     auto idx = Read(idxFile);
     auto dat = Read(datFile);
     if (!idx) return;

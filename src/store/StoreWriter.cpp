@@ -45,6 +45,14 @@ StoreWriter::StoreWriter(const fs::path& dataDir, std::string_view what,
 
 StoreWriter::~StoreWriter() = default;
 
+std::unique_ptr<StoreWriter> StoreWriterIfFree(const fs::path& dataDir, std::string_view what) {
+  try {
+    return std::make_unique<StoreWriter>(dataDir, what, std::chrono::milliseconds(0));
+  } catch (const KvError&) {
+    return nullptr;
+  }
+}
+
 std::optional<std::string> StoreWriterElsewhere(const fs::path& dataDir) {
   WriterLock probe(StoreLockFile(dataDir), LockHolderText(""), std::chrono::milliseconds(0));
   if (probe.Held()) return std::nullopt;

@@ -44,6 +44,11 @@ class StoreWriter {
   StoreCleanup m_cleanup;
 };
 
+// A StoreWriter taken without waiting; null while another program holds the store (or its lock
+// file cannot be made). For writes that may as well wait for a later start.
+std::unique_ptr<StoreWriter> StoreWriterIfFree(const std::filesystem::path& dataDir,
+                                               std::string_view what);
+
 // "kelvane-cli import (pid 4711)" when another process holds the store's writer lock, nullopt
 // when it is free (or held by this process). Takes the lock for a moment to find out.
 std::optional<std::string> StoreWriterElsewhere(const std::filesystem::path& dataDir);
