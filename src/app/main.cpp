@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/KijunUnit.h"
+#include "review/ui/ReviewInstall.h"
 #include "selection/ui/FiltersInstall.h"
 #include "selection/ui/RatesInstall.h"
 #include "shell/qt/QtSettingsStore.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
   kv::CardWindows cards(main);
   kv::InstallMeetings(main, cards);
+  kv::InstallReview(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   kv::InstallRates(main, cards);  // its ratio duty follows the store duties

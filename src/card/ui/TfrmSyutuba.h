@@ -55,6 +55,8 @@ class TfrmSyutuba : public QWidget {
   THorse& Runner(int index);
   // The runner (0-based) of the row last double-clicked in the name column, -1 before.
   int SelectedRunner() const { return m_selectedRunner; }
+  // The horse history steps through the runners: the card's selection follows it.
+  void SetSelectedRunner(int index) { m_selectedRunner = index; }
   CardMode Mode() const { return m_state.Mode; }
   PaceKind Pace() const { return m_state.Pace; }
   bool OddsShown() const { return m_state.OddsShown; }
