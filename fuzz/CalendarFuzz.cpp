@@ -9,7 +9,7 @@
 using namespace kv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto home = fuzz::FreshStore();
+  const auto& home = fuzz::KeptStore();
   const auto file = CalendarFile(home);
   fuzz::PutFile(file, fuzz::AsBytes(data, size));
   try {

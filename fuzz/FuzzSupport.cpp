@@ -43,6 +43,19 @@ fs::path FreshStore() {
   return home;
 }
 
+const fs::path& KeptStore() {
+  static const fs::path home = [] {
+    const fs::path kept = Scratch() / "kept";
+    for (const char* folder : kDataFolders) fs::create_directories(kept / folder);
+    for (const char* folder :
+         {"Data/S_DATA/2024", "Data/R_DATA/2024", "Data/O_DATA/2024", "Data/U_DATA/2018"}) {
+      fs::create_directories(kept / folder);
+    }
+    return kept;
+  }();
+  return home;
+}
+
 void PutFile(const fs::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -12,6 +12,9 @@ namespace kv::fuzz {
 const std::filesystem::path& Scratch();
 // An empty store under Scratch()/home (its Data/ folders made), for one input.
 std::filesystem::path FreshStore();
+// A store made once for the whole run (Scratch()/kept), for targets that only overwrite the same
+// few files with each input.
+const std::filesystem::path& KeptStore();
 // Writes `bytes` as `file` (under Scratch()), replacing what was there.
 void PutFile(const std::filesystem::path& file, std::string_view bytes);
 // Every file under `folder` with its bytes, in path order, as one string (for comparisons).

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = input.find("KVSPLIT");
   const std::string_view idx = input.substr(0, split);
   const std::string_view dat = split == input.npos ? std::string_view() : input.substr(split + 7);
-  const auto home = fuzz::FreshStore();
+  const auto& home = fuzz::KeptStore();
   const auto folder = home / "Data/U_DATA/2018";
   std::filesystem::create_directories(folder);
   const auto pairName = folder / "UR2018";
@@ -28,10 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& entry : entries) {
       try {
         pair.Runs(entry.substr(0, 6));
-        std::vector<std::string> runs;
-        TkvSei(home).HorseRuns("2018" + entry.substr(0, 6), runs);
       } catch (const KvError&) {
       }
+    }
+    if (!entries.empty()) {
+      // The race card's way in: the pair loaded anew for one horse.
+      std::vector<std::string> runs;
+      TkvSei(home).HorseRuns("2018" + entries.front().substr(0, 6), runs);
     }
     std::string whyNot;
     pair.AddRun(fuzz::SampleRecord("SE", 555), whyNot);

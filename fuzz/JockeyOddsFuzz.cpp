@@ -11,7 +11,7 @@ using namespace kv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const auto home = fuzz::FreshStore();
+  const auto& home = fuzz::KeptStore();
   const std::string_view bytes = fuzz::AsBytes(data + 1, size - 1);
   try {
     if (data[0] % 2 == 0) {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const KvError&) {
     }
   }
-  const auto home = fuzz::FreshStore();
+  const auto& home = fuzz::KeptStore();
   std::filesystem::create_directories(home / "Data/S_DATA/2024");
   std::filesystem::create_directories(home / "Data/R_DATA/2024");
   fuzz::PutFile(home / "Data/S_DATA/2024/SR202461.dat", bytes);

@@ -10,7 +10,7 @@ using namespace kv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = fuzz::AsBytes(data, size);
-  const auto home = fuzz::FreshStore();
+  const auto& home = fuzz::KeptStore();
   const auto file = home / "Data/position.dat";
   fuzz::PutFile(file, bytes);
   try {

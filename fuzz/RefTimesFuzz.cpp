@@ -13,7 +13,7 @@ using namespace kv;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   ProgramContext context;
-  context.DataDir = fuzz::FreshStore();
+  context.DataDir = fuzz::KeptStore();
   const std::string_view bytes = fuzz::AsBytes(data + 1, size - 1);
   try {
     switch (data[0] % 3) {
