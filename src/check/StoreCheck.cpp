@@ -77,6 +77,9 @@ class Checker {
     }
     if (error) Problem(m_root, 0, "cannot be listed (" + error.message() + ")");
     std::sort(files.begin(), files.end());
+    // While another program writes, its temporary files, journals and mark are in flight.
+    m_writer = StoreWriterElsewhere(m_dataDir);
+    if (m_writer) m_result.writer = *m_writer;
     for (const fs::path& file : files) CheckFile(file);
     CheckRunsAgainstResults();
     return std::move(m_result);
@@ -104,6 +107,9 @@ class Checker {
     const std::string name = file.filename().string();
     const fs::path relative = file.lexically_relative(m_root);
     const std::string top = relative.begin()->string();
+    const bool inFlight =
+        IsTemporaryName(name) || file.extension() == ".jnl" || file == ImportMarkFile(m_dataDir);
+    if (inFlight && m_writer) return;
     if (IsTemporaryName(name)) {
       Problem(file, 0,
               "temporary file left by a writer that was stopped (check --repair removes it)");
@@ -115,13 +121,11 @@ class Checker {
       return;
     }
     if (file == ImportMarkFile(m_dataDir)) {
-      if (!StoreWriterElsewhere(m_dataDir)) {
-        const auto mark = ReadImportMark(m_dataDir);
-        Problem(file, 0,
-                "an import that started " + (mark ? mark->started : std::string()) +
-                    " never ended; the next import puts FromTime back to " +
-                    (mark ? mark->fromTime : std::string()));
-      }
+      const auto mark = ReadImportMark(m_dataDir);
+      Problem(file, 0,
+              "an import that started " + (mark ? mark->started : std::string()) +
+                  " never ended; the next import puts FromTime back to " +
+                  (mark ? mark->fromTime : std::string()));
       return;
     }
     if (relative.begin() == std::prev(relative.end())) {
@@ -514,6 +518,7 @@ class Checker {
 
   fs::path m_dataDir;
   fs::path m_root;
+  std::optional<std::string> m_writer;  // who writes the store meanwhile
   StoreCheck m_result;
   std::set<fs::path> m_damagedPairs;
   std::vector<IndexedRun> m_runs;

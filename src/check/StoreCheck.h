@@ -18,6 +18,9 @@ struct StoreProblem {
 struct StoreCheck {
   std::vector<StoreProblem> problems;
   size_t filesChecked = 0;
+  // Who wrote the store during the check ("" when nobody): its temporary files, journals and
+  // mark were in flight and are not counted as problems.
+  std::string writer;
 };
 
 // Reads the whole store under dataDir/"Data" and lists every inconsistency: line files whose

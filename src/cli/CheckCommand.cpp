@@ -33,6 +33,10 @@ int RunCheck(CommandContext& context) {
     }
   }
   const StoreCheck check = CheckStore(context.home);
+  if (!check.writer.empty()) {
+    context.out << "the store is in use by " << check.writer
+                << ": the files it is writing are not counted\n";
+  }
   for (const StoreProblem& problem : check.problems) {
     context.out << problem.file.string();
     if (problem.line != 0) context.out << ":" << problem.line;

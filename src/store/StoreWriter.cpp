@@ -54,6 +54,9 @@ std::unique_ptr<StoreWriter> StoreWriterIfFree(const fs::path& dataDir, std::str
 }
 
 std::optional<std::string> StoreWriterElsewhere(const fs::path& dataDir) {
+  std::error_code error;
+  // No lock file, no writer: and a reader that asks must not leave one.
+  if (!fs::exists(StoreLockFile(dataDir), error)) return std::nullopt;
   WriterLock probe(StoreLockFile(dataDir), LockHolderText(""), std::chrono::milliseconds(0));
   if (probe.Held()) return std::nullopt;
   return probe.Holder();

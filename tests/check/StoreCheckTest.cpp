@@ -2,6 +2,9 @@
 // reported at its file; `check --repair` makes the horse index again from the results.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <ostream>
@@ -9,7 +12,9 @@
 
 #include "check/StoreCheck.h"
 #include "platform/FileIo.h"
+#include "platform/WriterLock.h"
 #include "store/StorePaths.h"
+#include "store/StoreWriter.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -248,6 +253,32 @@ TEST_P(StoreDamage, IsReportedAtItsFile) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreDamage, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While another program writes the store, its temporary files are in flight, not left over.
+TEST_F(StoreCheckTest, FilesOfAWriterAtWorkAreNotProblems) {
+  Put(Data() / "S_DATA" / "SR202461.dat.tmp.4711.0", "half");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    WriterLock lock(StoreLockFile(Home()), "kelvane-cli import", std::chrono::seconds(1));
+    const char byte = lock.Held() ? '1' : '0';
+    [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
+    for (;;) ::pause();
+  }
+  char byte = '0';
+  [[maybe_unused]] ssize_t n = ::read(ready[0], &byte, 1);
+  ASSERT_EQ(byte, '1');
+  const StoreCheck during = CheckStore(Home());
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_TRUE(during.problems.empty());
+  EXPECT_EQ(during.writer, "kelvane-cli import (pid " + std::to_string(writer) + ")");
+  // Once it is gone, what it left is.
+  const StoreCheck after = CheckStore(Home());
+  ASSERT_EQ(after.problems.size(), 1u);
+  EXPECT_NE(after.problems[0].what.find("temporary file left"), std::string::npos);
+}
 
 TEST_F(StoreCheckTest, RepairMakesTheHorseIndexAgainFromTheResults) {
   const fs::path dat = FirstFile(Data() / "U_DATA", "UR2018.dat");
