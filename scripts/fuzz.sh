@@ -45,7 +45,11 @@ corpus LineFilesFuzz "$data"/S_DATA/*/*.dat "$data"/R_DATA/*/*.dat "$data"/T_DAT
 corpus CalendarFuzz "$data/calendar.dat"
 corpus PositionFuzz "$data/position.dat"
 mkdir -p "$out/corpus/HorseIndexFuzz" "$out/corpus/RefTimesFuzz" "$out/corpus/JockeyOddsFuzz" \
-  "$out/corpus/JvFilesFuzz"
+  "$out/corpus/JvFilesFuzz" "$out/corpus/SelectionFilesFuzz"
+# Exchange files: the defaults the program writes (ratios) and a filter line of its own layout.
+printf '05240011%s\r\n' "$(printf '0%.0s' $(seq 242))" >"$out/corpus/SelectionFilesFuzz/filter"
+[ -f "$data/Ratio.txt" ] && cp "$data/Ratio.txt" "$out/corpus/SelectionFilesFuzz/ratio"
+[ -f "$data/Param.txt" ] && cp "$data/Param.txt" "$out/corpus/SelectionFilesFuzz/param"
 n=0
 for idx in "$data"/U_DATA/*/*.idx; do
   { cat "$idx"; printf KVSPLIT; head -c 60000 "${idx%.idx}.dat"; } >"$out/corpus/HorseIndexFuzz/seed$n"
@@ -68,7 +72,7 @@ done
 
 status=0
 for target in RoutingFuzz LineFilesFuzz CalendarFuzz HorseIndexFuzz PositionFuzz RefTimesFuzz \
-  JockeyOddsFuzz JvFilesFuzz; do
+  JockeyOddsFuzz JvFilesFuzz SelectionFilesFuzz; do
   mkdir -p "$out/crashes/$target"
   echo "== $target ($seconds s)"
   if ! "$out/$target" -max_total_time="$seconds" -max_len=70000 -rss_limit_mb=4096 \
