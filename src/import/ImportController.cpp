@@ -81,8 +81,12 @@ bool ImportController::TakeStore() {
   try {
     m_writer = std::make_unique<StoreWriter>(m_context.DataDir, "import", m_lockWait);
     ImportMark mark{m_storedFromTime, m_dataSpec, Now()};
+    // A mark of a cut import that no opening has taken up yet (another program wrote the store
+    // then) outlives this import: the next opening goes back to where the cut one started.
+    m_cutImportPending = false;
     if (const std::optional<ImportMark> cut = ReadImportMark(m_context.DataDir)) {
-      mark.fromTime = cut->fromTime;
+      mark = *cut;
+      m_cutImportPending = true;
     }
     WriteImportMark(m_context.DataDir, mark);
     return true;
@@ -440,7 +444,7 @@ void ImportController::EndImport() {
   }
   m_view.RefreshHeader();
   if (m_writer) {
-    RemoveImportMark(m_context.DataDir);
+    if (!m_cutImportPending) RemoveImportMark(m_context.DataDir);
     m_writer.reset();
   }
 }

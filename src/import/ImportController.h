@@ -171,6 +171,7 @@ class ImportController {
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;
   std::unique_ptr<StoreWriter> m_writer;  // from Start to the end of the import
+  bool m_cutImportPending = false;        // the mark of an earlier cut import stays
 };
 
 }  // namespace kv

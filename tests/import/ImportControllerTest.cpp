@@ -514,6 +514,20 @@ TEST_F(Controller, TheMarkOfACutImportPutsFromTimeBackWhenNobodyWrites) {
   EXPECT_TRUE(AnyLogHolds(view.mainLog, kOldTime));
 }
 
+// A cut import's mark that no opening took up (another program wrote the store then) is not lost
+// by the next import: the opening after it still goes back to where the cut one started.
+TEST_F(Controller, AMarkNotTakenUpOutlivesTheNextImport) {
+  ImportedBefore();
+  WriteImportMark(context.DataDir, ImportMark{kOldTime, "RACEDIFF", "20200824150000"});
+  TwoFiles();
+  ASSERT_TRUE(controller.Start("RACEDIFF", kNewTime, ImportOption::Normal));
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+  ASSERT_TRUE(ReadImportMark(context.DataDir));
+  EXPECT_EQ(ReadImportMark(context.DataDir)->fromTime, kOldTime);
+  EXPECT_EQ(controller.Show().fromDate, kOldTime);
+  EXPECT_FALSE(ReadImportMark(context.DataDir));
+}
+
 // While another program writes the store the import does not start: nothing opened, FromTime
 // unchanged, the holder named.
 TEST_F(Controller, AStoreInUseStopsTheImportBeforeJvOpen) {
