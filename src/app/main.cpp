@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "backtest/ui/BacktestInstall.h"
 #include "card/ui/CardWindows.h"
 #include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   kv::InstallMaintenanceCommands(main);
   kv::InstallSqliteExport(main);
   kv::InstallFilters(main, cards);
+  kv::InstallBacktest(main);
   main.show();
   return app.exec();
 }

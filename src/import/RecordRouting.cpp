@@ -11,6 +11,7 @@
 #include "store/JockeyFile.h"
 #include "store/JvRecord.h"
 #include "store/OddsStore.h"
+#include "store/PayoutFile.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
@@ -162,6 +163,20 @@ void RouteRunner(std::string_view record, const RoutingTarget& target, StoreBatc
   }
 }
 
+void RoutePayout(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
+                 FolderMaker& folders) {
+  const std::string_view kind = DataKind(record);
+  if (kind != "2" && kind != "7") return;  // flash payouts are the race card's, not the store's
+  std::string whyNot;
+  auto name = PayoutFileName(target.context.DataDir, record, &whyNot);
+  if (!name) {
+    ReportSkipped(target.report, "WritePayout", record, whyNot);
+    return;
+  }
+  folders.MakeFolderOf(*name);
+  batch.WritePayout(record, *name);
+}
+
 }  // namespace
 
 bool RouteRaces(std::string_view content, const RoutingTarget& target) {
@@ -210,6 +225,15 @@ bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
   return true;
 }
 
+bool RoutePayouts(std::string_view content, const RoutingTarget& target) {
+  FolderMaker folders;
+  WithBatch(target, [&](StoreBatch& batch) {
+    ForEachRecord(content, kPayoutLength, "HR", target,
+                  [&](std::string_view record) { RoutePayout(record, target, batch, folders); });
+  });
+  return true;
+}
+
 RoutedAs RouteDeliveredFile(std::string_view content, const RoutingTarget& target,
                             std::string& changedCourses) {
   const std::string_view type = content.substr(0, 2);
@@ -232,6 +256,10 @@ RoutedAs RouteDeliveredFile(std::string_view content, const RoutingTarget& targe
   if (type == "O1") {
     StoreOdds(target.context.DataDir, content, target.progress, target.report);
     return RoutedAs::Odds;
+  }
+  if (type == "HR") {
+    RoutePayouts(content, target);
+    return RoutedAs::Payouts;
   }
   return RoutedAs::Skipped;
 }

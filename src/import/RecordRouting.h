@@ -27,6 +27,7 @@ class StoreReport;
 //   "RC" 1, 2   record.dat (MergeRecordTime)
 //   "KS" any    kisyu.dat and JockeyList
 //   "O1"        O_DATA/yyyy/TA yyyy c k (StoreOdds)
+//   "HR" 2, 7   H_DATA/yyyy    HR yyyy c k                     payouts (our own file kind)
 //
 // Records of any other data kind are passed over ("RA" kind 3, preliminary results, changes
 // nothing). Folders are made, with their missing parents, before the writer that needs them; one
@@ -59,10 +60,12 @@ bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
 // Loads Data/kisyu.dat (not the in-memory JockeyList), files every "KS" record, makes the result
 // JockeyList and writes it back as Data/kisyu.dat.
 bool RouteJockeys(std::string_view content, const RoutingTarget& target);
+// Files the final payouts ("HR" of data kind 2 or 7) of a delivered file into the payout files.
+bool RoutePayouts(std::string_view content, const RoutingTarget& target);
 
-enum class RoutedAs { Races, Runners, RecordTimes, Jockeys, Odds, Skipped };
+enum class RoutedAs { Races, Runners, RecordTimes, Jockeys, Odds, Payouts, Skipped };
 
-// Chooses the routing by the content's first two characters ("RA", "SE", "RC", "KS", "O1");
+// Chooses the routing by the content's first two characters ("RA", "SE", "RC", "KS", "O1", "HR");
 // any other file is skipped untouched.
 RoutedAs RouteDeliveredFile(std::string_view content, const RoutingTarget& target,
                             std::string& changedCourses);

@@ -1,6 +1,7 @@
 #include "sample/SampleOdds.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "sample/RecordBuffer.h"
 
@@ -96,11 +97,47 @@ constexpr int kExactaRate = 750;
 constexpr int kTrioRate = 750;
 constexpr int kTrifectaRate = 725;
 
-// The runners in the market and their win chances, with the Harville chances of finishing
-// orders built on them.
+// x^power for 0 < x <= 1 from series in + - * / only (and exact scaling by powers of two), so
+// that every platform computes the same bits; std::pow may differ in the last place.
+double Power(double x, double power) {
+  int exponent = 0;
+  const double mantissa = std::frexp(x, &exponent);  // x = mantissa * 2^exponent, [0.5, 1)
+  const double z = (mantissa - 1) / (mantissa + 1);
+  double term = z, log = 0;
+  for (int k = 1; k < 60; k += 2, term *= z * z) log += term / k;
+  constexpr double kLog2 = 0.69314718055994530942;
+  const double y = power * (2 * log + exponent * kLog2);
+  const double whole = std::floor(y / kLog2);
+  const double rest = y - whole * kLog2;
+  double sum = 1, factor = 1;
+  for (int k = 1; k < 30; ++k) sum += (factor *= rest / k);
+  return std::ldexp(sum, static_cast<int>(whole));
+}
+
+// Strengths for second and third place: the win chances raised to a power below 1, because a
+// horse that did not win is more likely than its win chance says to be second or third behind a
+// stronger one (the usual discount of the Harville orders).
+constexpr double kSecondPower = 0.81;
+constexpr double kThirdPower = 0.65;
+
+std::vector<long long> Discounted(const std::vector<long long>& p, double power) {
+  std::vector<double> strength;
+  double total = 0;
+  for (long long share : p) {
+    strength.push_back(Power(static_cast<double>(share) / kScale, power));
+    total += strength.back();
+  }
+  std::vector<long long> scaled;
+  for (double s : strength)
+    scaled.push_back(std::max(1LL, static_cast<long long>(s / total * kScale)));
+  return scaled;
+}
+
+// The runners in the market and their win chances, with the chances of finishing orders built on
+// them (discounted Harville).
 struct Market {
   std::vector<int> runner;  // index into RaceOutcome::runners
-  std::vector<long long> p;
+  std::vector<long long> p, second, third;
 
   explicit Market(const RaceOutcome& race) {
     for (size_t i = 0; i < race.runners.size(); ++i) {
@@ -109,14 +146,16 @@ struct Market {
         p.push_back(race.runners[i].market);
       }
     }
+    second = Discounted(p, kSecondPower);
+    third = Discounted(p, kThirdPower);
   }
   int Size() const { return static_cast<int>(p.size()); }
   long long Pair(int i, int j) const {
-    return p[size_t(i)] * p[size_t(j)] / std::max(1LL, kScale - p[size_t(i)]);
+    return p[size_t(i)] * second[size_t(j)] / std::max(1LL, kScale - second[size_t(i)]);
   }
   long long Triple(int i, int j, int l) const {
-    const long long rest = kScale - p[size_t(i)] - p[size_t(j)];
-    return rest <= 0 ? 0 : Pair(i, j) * p[size_t(l)] / rest;
+    const long long rest = kScale - third[size_t(i)] - third[size_t(j)];
+    return rest <= 0 ? 0 : Pair(i, j) * third[size_t(l)] / rest;
   }
   // Chance of finishing among the first `places`.
   std::vector<long long> PlaceChances(int places) const {
@@ -310,7 +349,12 @@ Payouts ComputePayouts(const RaceOutcome& race) {
     }
   }
   for (int a = 0; a < n; ++a) {
-    for (int b = a + 1; b < n; ++b) wideAll.push_back(wide[pairAt(a, b)]);
+    for (int b = a + 1; b < n; ++b) {
+      // Three pairs of every trio are paid, so a pair's share of the pool is a third of its
+      // chance of finishing in the first three.
+      wide[pairAt(a, b)] /= 3;
+      wideAll.push_back(wide[pairAt(a, b)]);
+    }
   }
   for (const auto& row : brackets) {
     for (long long chance : row) {

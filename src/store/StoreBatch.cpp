@@ -45,6 +45,10 @@ bool StoreBatch::WriteEntryRunner(std::string_view record, const std::filesystem
   return WriteLine(static_cast<int>(LineRule::EntryRunner), record, fileName);
 }
 
+bool StoreBatch::WritePayout(std::string_view record, const std::filesystem::path& fileName) {
+  return WriteLine(static_cast<int>(LineRule::Payout), record, fileName);
+}
+
 bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
                            const std::filesystem::path& fileName) {
   auto rule = static_cast<LineRule>(ruleNumber);

@@ -60,6 +60,8 @@ class StoreBatch {
   // Entries (file names without ".dat").
   bool WriteEntryRace(std::string_view record, const std::filesystem::path& fileName);
   bool WriteEntryRunner(std::string_view record, const std::filesystem::path& fileName);
+  // Payouts, our own file kind (PayoutFile.h; file name without ".dat").
+  bool WritePayout(std::string_view record, const std::filesystem::path& fileName);
   // Horse index (pair name without extension) and calendar (full file name).
   bool AddHorseRun(std::string_view record, const std::filesystem::path& pairName);
   bool AddCalendarRace(std::string_view record, const std::filesystem::path& file);

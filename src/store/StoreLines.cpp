@@ -24,6 +24,8 @@ RecordKind KindOf(LineRule rule) {
     case LineRule::OtherRace:
     case LineRule::EntryRace:
       return RecordKind::RA;
+    case LineRule::Payout:
+      return RecordKind::HR;
     default:
       return RecordKind::SE;
   }
@@ -77,17 +79,17 @@ size_t SlotOf(LineRule rule, std::string_view line) {
   auto race = FieldDigits(line, 26, 2);
   if (!day || !race || *day < 1 || *race < 1 || *race > 12) return std::string::npos;
   size_t raceSlot = static_cast<size_t>(*day - 1) * kRacesPerDay + static_cast<size_t>(*race - 1);
-  if (rule == LineRule::ResultRace) return raceSlot;
+  if (rule == LineRule::ResultRace || rule == LineRule::Payout) return raceSlot;
   auto horse = FieldDigits(line, 29, 2);
   if (!horse || *horse < 1 || *horse > 18) return std::string::npos;
   return raceSlot * kHorsesPerRace + static_cast<size_t>(*horse - 1);
 }
 
-// Whether a stored SR/SU line has the key (RaceKey, or RunnerKey = RaceKey + 29-40) of a whole
+// Whether a stored SR/SU/HR line has the key (RaceKey, or RunnerKey = RaceKey + 29-40) of a whole
 // record, compared piece by piece instead of building both keys.
 bool SameKey(LineRule rule, std::string_view line, std::string_view record) {
   if (Field(line, 12, 16) != Field(record, 12, 16)) return false;
-  return rule == LineRule::ResultRace || Field(line, 29, 12) == Field(record, 29, 12);
+  return rule != LineRule::ResultRunner || Field(line, 29, 12) == Field(record, 29, 12);
 }
 
 }  // namespace
@@ -106,6 +108,8 @@ std::string_view WriterName(LineRule rule) {
       return "WriteEntryRace";
     case LineRule::EntryRunner:
       return "WriteEntryRunner";
+    case LineRule::Payout:
+      return "WritePayout";
   }
   return "";
 }
@@ -120,6 +124,7 @@ std::string CheckLineRecord(LineRule rule, std::string_view record) {
   if (!ParseYmd(CreationDate(record))) return "creation date is not a date";
   switch (rule) {
     case LineRule::ResultRace:
+    case LineRule::Payout:
       if (!InRange(record, 24, 1, 99)) return "day of the meeting is not 01-99";
       if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
       break;
@@ -245,7 +250,8 @@ void LineFileImage::Load(std::vector<std::string_view> lines) {
     PadTo(kEntrySlotLines);
     NoteSlotCourses();
   }
-  if (m_rule == LineRule::ResultRace || m_rule == LineRule::ResultRunner) {
+  if (m_rule == LineRule::ResultRace || m_rule == LineRule::ResultRunner ||
+      m_rule == LineRule::Payout) {
     m_slotted = AllLinesInTheirSlots();
     if (m_slotted) return;
   }
@@ -255,6 +261,7 @@ void LineFileImage::Load(std::vector<std::string_view> lines) {
 bool LineFileImage::Apply(std::string_view record) {
   switch (m_rule) {
     case LineRule::ResultRace:
+    case LineRule::Payout:
       return ApplyResultRace(record);
     case LineRule::ResultRunner:
       return ApplyResultRunner(record);
@@ -314,7 +321,7 @@ std::vector<std::string_view> LineFileImage::Pieces() const {
   return pieces;
 }
 
-// SR: slot (day-1)*12 + race-1 in a file padded to whole days; same or newer replaces.
+// SR and HR: slot (day-1)*12 + race-1 in a file padded to whole days; same or newer replaces.
 bool LineFileImage::ApplyResultRace(std::string_view record) {
   size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
   size_t race = static_cast<size_t>(FieldInt(record, 26, 2));
@@ -323,10 +330,10 @@ bool LineFileImage::ApplyResultRace(std::string_view record) {
   std::string key = RaceKey(record);
   auto found = m_index.find(key);
   if (found != m_index.end()) {
-    return ReplaceIf(found->second, StoredLine(record, RecordKind::RA), record, true);
+    return ReplaceIf(found->second, StoredLine(record, KindOf(m_rule)), record, true);
   }
   PadTo(day * kRacesPerDay);
-  PutAt(slot, key, StoredLine(record, RecordKind::RA));
+  PutAt(slot, key, StoredLine(record, KindOf(m_rule)));
   return true;
 }
 

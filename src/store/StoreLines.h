@@ -23,6 +23,7 @@ enum class LineRule {
   EntryRace,     // DE: RaceKey, 36 lines in three course slots, strictly newer
   EntryRunner,   // DU: EntryRunnerKey, 160-byte lines sorted by race, horse number and name
                  //     (as text), strictly newer
+  Payout,        // HR (our own kind): RaceKey, line (day-1)*12 + race-1, same or newer
 };
 
 // The writer's operation name ("WriteResultRace", ...), used in reports.

@@ -206,7 +206,7 @@ TEST_F(Routing, OddsGoToTheMeetingOddsFile) {
 TEST_F(Routing, OtherRecordTypesAreSkippedUntouched) {
   const auto before = Snapshot(context.DataDir);
   EXPECT_EQ(Route(RecordBuilder("UM", 1609).Set(3, "1")), RoutedAs::Skipped);
-  EXPECT_EQ(Route(RecordBuilder("HR", 719).Set(3, "2")), RoutedAs::Skipped);
+  EXPECT_EQ(Route(RecordBuilder("H1", 719).Set(3, "2")), RoutedAs::Skipped);  // HR: payouts
   EXPECT_EQ(Route(""), RoutedAs::Skipped);
   EXPECT_EQ(Snapshot(context.DataDir), before);
 }

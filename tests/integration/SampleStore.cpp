@@ -148,7 +148,7 @@ MeetingLoadResult OpenMeetingDay(ProgramContext& context, const std::string& dat
 
 std::map<std::string, std::vector<std::string>> SourceRecords(const SampleStore& sample,
                                                               const std::string& type, char kind) {
-  const size_t length = type == "RA" ? 1272 : 555;  // CR LF included
+  const size_t length = type == "RA" ? 1272 : type == "HR" ? 719 : 555;  // CR LF included
   const std::string prefix = type + kind + "_";
   std::map<std::string, std::vector<std::string>> byRace;
   std::map<std::string, fs::path> files;  // by name: the delivery order

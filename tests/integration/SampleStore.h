@@ -74,7 +74,7 @@ std::vector<std::string> MeetingDays(const fs::path& dataDir, int year);
 // context.CurrentMeetingDay. Line stays empty when the day is not listed.
 MeetingLoadResult OpenMeetingDay(ProgramContext& context, const std::string& date);
 
-// The delivered records of the sample of one record type ("SE", "RA") and data kind ('7'
+// The delivered records of the sample of one record type ("SE", "RA", "HR") and data kind ('7'
 // final results, '2' drawn entries), grouped by race key (positions 12-27), files in name order.
 std::map<std::string, std::vector<std::string>> SourceRecords(const SampleStore& sample,
                                                               const std::string& type, char kind);

@@ -25,6 +25,8 @@ struct MarketRunner {
 struct MarketRace {
   std::vector<MarketRunner> runners;
   std::map<int, long long> win, place;  // horse number -> yen per 100
+  // Yen per 100 paid on all winning combinations of each combination bet, by bet name.
+  std::map<std::string, long long> combinations;
 };
 
 std::map<std::string, MarketRace> MarketRaces(const SampleFolder& sample) {
@@ -59,6 +61,21 @@ std::map<std::string, MarketRace> MarketRaces(const SampleFolder& sample) {
     };
     read(sample::hr::kWin, race->second.win);
     read(sample::hr::kPlace, race->second.place);
+    const std::pair<const char*, sample::hr::Bet> combinationBets[] = {
+        {"quinella", sample::hr::kQuinella},
+        {"quinella place", sample::hr::kQuinellaPlace},
+        {"exacta", sample::hr::kExacta},
+        {"trio", sample::hr::kTrio},
+        {"trifecta", sample::hr::kTrifecta}};
+    for (const auto& [name, bet] : combinationBets) {
+      long long paid = 0;
+      for (int i = 0; i < bet.count; ++i) {
+        const int at = bet.pos + bet.stride * i;
+        if (Cut(hr, at, 2) == "  ") continue;
+        paid += std::stoll(Cut(hr, at + bet.combinationLen, 9));
+      }
+      race->second.combinations[name] = paid;
+    }
   }
   return races;
 }
@@ -123,6 +140,31 @@ TEST_F(SampleMarket, PricesTheChancesAsJraPoolsDo) {
   EXPECT_LE(favourite.WinRate(), 36.0);
   EXPECT_LT(longShots.Return(), favourite.Return() - 0.1);
   EXPECT_LT(all.Return(), 0.80);
+}
+
+// Backing every combination of a pool costs 100 yen a ticket and returns what the winning tickets
+// pay: about the pool's rate when the pool prices the chances of the race, less where long shots
+// draw more money than their chances earn.
+TEST_F(SampleMarket, CombinationPoolsPayBackTheirRates) {
+  const std::map<std::string, std::pair<double, long long (*)(long long)>> pools = {
+      {"quinella", {0.775, [](long long n) { return n * (n - 1) / 2; }}},
+      {"quinella place", {0.775, [](long long n) { return n * (n - 1) / 2; }}},
+      {"exacta", {0.75, [](long long n) { return n * (n - 1); }}},
+      {"trio", {0.75, [](long long n) { return n * (n - 1) * (n - 2) / 6; }}},
+      {"trifecta", {0.725, [](long long n) { return n * (n - 1) * (n - 2); }}}};
+  for (const auto& [name, pool] : pools) {
+    long long staked = 0, returned = 0;
+    for (const auto& [key, race] : Races()) {
+      const auto paid = race.combinations.find(name);
+      if (paid == race.combinations.end() || paid->second == 0) continue;
+      staked += 100 * pool.second(static_cast<long long>(race.runners.size()));
+      returned += paid->second;
+    }
+    const double flat = double(returned) / double(staked);
+    std::printf("%s: every combination returns %.3f\n", name.c_str(), flat);
+    EXPECT_LE(flat, pool.first + 0.05) << name;
+    EXPECT_GE(flat, pool.first - 0.25) << name;
+  }
 }
 
 TEST_F(SampleMarket, PayoutsFollowTheAnnouncedOdds) {

@@ -77,6 +77,8 @@ TEST_P(ReplacementRules, FollowTheFileKind) {
         return deuma.WriteEntryRace(record, name);
       case LineRule::EntryRunner:
         return deuma.WriteEntryRunner(record, name);
+      case LineRule::Payout:  // payout records have tests of their own
+        break;
     }
     return false;
   };

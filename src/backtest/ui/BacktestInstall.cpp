@@ -1,0 +1,42 @@
+#include "backtest/ui/BacktestInstall.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "backtest/ui/BacktestWindow.h"
+#include "shell/ui/KvMain.h"
+
+namespace kv {
+namespace {
+
+QMenu* OptionMenu(TfrmMain& main) {
+  for (QAction* top : main.menuBar()->actions()) {
+    if (top->menu() && top->text() == QStringLiteral("オプション(&O)")) return top->menu();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallBacktest(TfrmMain& main) {
+  QMenu* options = OptionMenu(main);
+  if (!options) return;
+  options->addSeparator();
+  auto* action = new QAction(QStringLiteral("バックテスト(&K)..."), options);
+  action->setObjectName(QStringLiteral("Backtest"));
+  options->addAction(action);
+  auto window = std::make_shared<QPointer<TBacktestWindow>>();
+  QObject::connect(action, &QAction::triggered, &main, [&main, window] {
+    if (!*window) {
+      *window = new TBacktestWindow(main.Context().DataDir, &main);
+      (*window)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    (*window)->show();
+    (*window)->raise();
+    (*window)->activateWindow();
+  });
+}
+
+}  // namespace kv

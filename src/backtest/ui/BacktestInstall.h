@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kv {
+
+class TfrmMain;
+
+// Adds "バックテスト(&K)..." to the main window's オプション menu; it opens the backtest window
+// over the store of the main window (one window, shown again when it is open already).
+void InstallBacktest(TfrmMain& main);
+
+}  // namespace kv
