@@ -1,10 +1,12 @@
-// kisyu.dat and the odds files (the first byte picks which): the start-up load of the jockey list,
-// a jockey record or an odds record filed over them, the lines the race card reads, `check`.
+// kisyu.dat, the odds files and the payout files (the first byte picks which): the start-up load of
+// the jockey list, a jockey record or an odds record filed over them, the lines the race card
+// reads, `check`.
 #include "FuzzSupport.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
 #include "store/JockeyFile.h"
 #include "store/OddsStore.h"
+#include "store/PayoutFile.h"
 #include "store/StorePaths.h"
 
 using namespace kv;
@@ -14,7 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& home = fuzz::KeptStore();
   const std::string_view bytes = fuzz::AsBytes(data + 1, size - 1);
   try {
-    if (data[0] % 2 == 0) {
+    if (data[0] % 3 == 2) {
+      // Our own payout file (HR lines as SR keeps races): the backtest's reader and parser.
+      std::filesystem::create_directories(home / "Data/H_DATA/2024");
+      const auto name = home / "Data/H_DATA/2024/HR202461";
+      fuzz::PutFile(WithDat(name), bytes);
+      for (const std::string& line : ReadPayoutLines(name)) ParsePayouts(line);
+      ReadPayoutLine(name, 1, 1);
+      ParsePayouts(bytes);
+    } else if (data[0] % 3 == 0) {
       fuzz::PutFile(JockeyFile(home), bytes);
       NameValueList list = ReadJockeyList(home);
       // The same bytes as a KS record filed into the list.

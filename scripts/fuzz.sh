@@ -60,6 +60,12 @@ done
 { printf '\2'; cat "$data/Dornet.dat"; } >"$out/corpus/RefTimesFuzz/dornet"
 { printf '\0'; cat "$data/kisyu.dat"; } >"$out/corpus/JockeyOddsFuzz/kisyu"
 n=0
+for hr in "$data"/H_DATA/*/*.dat; do
+  [ -f "$hr" ] || continue
+  { printf '\2'; head -c 60000 "$hr"; } >"$out/corpus/JockeyOddsFuzz/payout$n"
+  n=$((n + 1))
+done
+n=0
 for ta in "$data"/O_DATA/*/*.dat; do
   { printf '\1'; cat "$ta"; } >"$out/corpus/JockeyOddsFuzz/odds$n"
   n=$((n + 1))
