@@ -15,6 +15,7 @@
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/PatchJournal.h"
+#include "store/PayoutFile.h"
 #include "store/SeisekiUnit.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
@@ -57,6 +58,8 @@ constexpr LineKind kLineKinds[] = {
     {"UL", "T_DATA", "SE", 553, StoreFile::LocalRunners, 0},
     {"SF", "F_DATA", "RA", 1270, StoreFile::OverseasRaces, 0},
     {"UF", "F_DATA", "SE", 553, StoreFile::OverseasRunners, 0},
+    // Our own payout files: slotted as SR, named by PayoutFileName.
+    {"HR", "H_DATA", "HR", 717, StoreFile::ResultRaces, 12},
 };
 
 class Checker {
@@ -224,7 +227,9 @@ class Checker {
       std::string record(line);
       record += "\r\n";
       std::string whyNot;
-      const auto belongs = StoreFileName(m_dataDir, kind.file, record, &whyNot);
+      const auto belongs = kind.prefix == "HR"
+                               ? PayoutFileName(m_dataDir, record, &whyNot)
+                               : StoreFileName(m_dataDir, kind.file, record, &whyNot);
       if (!belongs) {
         Problem(file, i + 1, "a record no file takes (" + whyNot + ")");
         continue;
@@ -246,7 +251,7 @@ class Checker {
     const int day = FieldInt(line, 24, 2);
     const int race = FieldInt(line, 26, 2);
     size_t expected = i;
-    if (kind.prefix == "SR") {
+    if (kind.prefix == "SR" || kind.prefix == "HR") {
       expected = static_cast<size_t>((day - 1) * 12 + (race - 1));
     } else if (kind.prefix == "SU") {
       const int horse = FieldInt(line, 29, 2);

@@ -23,12 +23,13 @@ struct StoreCheck {
   std::string writer;
 };
 
-// Reads the whole store under dataDir/"Data" and lists every inconsistency: line files whose
-// lines have the wrong width, record type, file or slot; calendar entries whose races are not in
-// the results files; horse-index chains that are broken or loop, blocks no chain reaches,
-// duplicate entries, runs without their results line; kisyu.dat, odds, record.dat, Furlong.dat,
-// Dornet.dat and position.dat layouts; temporary files, journals and marks that writers stopped
-// mid-way left. Takes no lock and changes nothing; a damaged file is a problem, never a crash.
+// Reads the whole store under dataDir/"Data" and lists every inconsistency: line files (results,
+// entries, local, overseas, payouts) whose lines have the wrong width, record type, file or slot;
+// calendar entries whose races are not in the results files; horse-index chains that are broken or
+// loop, blocks no chain reaches, duplicate entries, runs without their results line; kisyu.dat,
+// odds, record.dat, Furlong.dat, Dornet.dat and position.dat layouts; temporary files, journals and
+// marks that writers stopped mid-way left. Takes no lock and changes nothing; a damaged file is a
+// problem, never a crash.
 StoreCheck CheckStore(const std::filesystem::path& dataDir);
 
 // What `check --repair` did, one line each.

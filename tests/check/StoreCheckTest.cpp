@@ -121,6 +121,15 @@ const Damage kDamages[] = {
        return file;
      },
      "its own is line 2"},
+    {"PayoutInAnotherSlot",
+     [](const fs::path& data) {
+       const fs::path file = FirstFile(data / "H_DATA", "HR");
+       auto lines = LinesOf(file);
+       std::swap(lines[0], lines[1]);
+       Put(file, Joined(lines));
+       return file;
+     },
+     "its own is line 2"},
     {"RunnerOfTheWrongWidth",
      [](const fs::path& data) {
        const fs::path file = FirstFile(data / "S_DATA", "SU");
