@@ -245,8 +245,8 @@ void ImportController::PollDownload() {
 }
 
 bool ImportController::ReadLoop() {
-  // Race and runner records go to one batch that is written every m_filesPerFlush delivered files
-  // and whenever the loop ends, however it ends.
+  // Every record goes to one batch that is written when it holds kFlushBytes (or m_filesPerFlush
+  // delivered files, when set) and whenever the loop ends, however it ends.
   StoreBatch batch(m_context.DataDir, &m_report);
   batch.SetLockWait(m_lockWait);
   m_batch = &batch;
@@ -337,7 +337,9 @@ void ImportController::ReadFiles() {
 void ImportController::RouteFile(const std::string& content) {
   const RoutingTarget target{m_context, m_progress, &m_report, m_batch};
   RouteDeliveredFile(content, target, m_state.changedCourses);
-  if (++m_filesSinceFlush >= m_filesPerFlush) {
+  ++m_filesSinceFlush;
+  if (m_batch->PendingBytes() >= kFlushBytes ||
+      (m_filesPerFlush > 0 && m_filesSinceFlush >= m_filesPerFlush)) {
     m_batch->Flush();
     m_filesSinceFlush = 0;
   }

@@ -55,10 +55,10 @@ class ImportView {
 
 enum class ImportPhase { Idle, Opened, Downloading, Reading, Closed };
 
-// Delivered files whose race and runner records are written together (see SetFilesPerFlush):
-// about two weeks of race days, so that a meeting's results files are rewritten a few times
-// rather than once per race day, while memory stays that of a few meetings.
-inline constexpr int kFilesPerFlush = 64;
+// The read loop writes the store files it holds once they take this many bytes (and when it
+// ends): a whole setup of some years is then written once, each store file a single time, while
+// memory stays bounded for any delivery.
+inline constexpr size_t kFlushBytes = 128u << 20;
 
 // How the last import ended.
 struct ImportOutcome {
@@ -119,10 +119,8 @@ class ImportController {
   void PollDownload();
   void Cancel();
 
-  // How many delivered files the race and runner records of the read loop are held for before
-  // the store files they touch are written (at the latest when the loop ends). Each touched store
-  // file is then read and written once per so many files instead of once per file; the bytes are
-  // the same. 1 writes after every file.
+  // Writes the held store files after every so many delivered files as well, not only when they
+  // reach kFlushBytes or the read loop ends; the bytes are the same. 1 writes after every file.
   void SetFilesPerFlush(int files) { m_filesPerFlush = files < 1 ? 1 : files; }
   // How long the store waits for a file another process holds before the import stops with
   // "<file> is in use by another program" (30 s unless set).
@@ -167,7 +165,7 @@ class ImportController {
   ImportOutcome m_outcome;
   StoreReport m_report;
   StoreBatch* m_batch = nullptr;  // while the read loop runs
-  int m_filesPerFlush = kFilesPerFlush;
+  int m_filesPerFlush = 0;        // 0: no limit by files
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;
   std::unique_ptr<StoreWriter> m_writer;  // from Start to the end of the import

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -26,24 +26,84 @@ constexpr size_t kRunnerLength = 555;
 constexpr size_t kRecordTimeLength = 501;
 constexpr size_t kPayoutLength = 719;
 constexpr std::string_view kNoRegistration = "0000000000";
-constexpr const char* kSeparators = fs::path::preferred_separator == '/' ? "/" : "/\\";
 
-// Makes the folder of each store file once per delivered file; a folder that cannot be made stops
-// the routing. Folders are told apart by their text: every record names one, and comparing paths
-// part by part would cost more than the filing.
-class FolderMaker {
+// The store file names of one delivered file, each worked out once. A file's records name a few
+// files over and over (one meeting, one day), so the name of a record is looked up by the bytes it
+// is built from (year, month-day, course and meeting at 12-23; the year part of a registration
+// number) and made, with its folder, only the first time. A folder that cannot be made stops the
+// routing.
+class StoreNames {
  public:
-  void MakeFolderOf(const fs::path& file) {
-    const std::string name = file.string();
-    const size_t slash = name.find_last_of(kSeparators);
-    std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
-    if (m_made.count(folder) != 0) return;
-    if (!MakeFolders(folder)) throw KvError("Cannot create" + folder);
-    m_made.insert(std::move(folder));
+  explicit StoreNames(const RoutingTarget& target) : m_target(target) {}
+
+  // The name of `record`'s file of `kind`, or nullptr (reported under `writer`).
+  const fs::path* File(StoreFile kind, std::string_view record, std::string_view writer) {
+    std::string key(1, static_cast<char>('A' + static_cast<int>(kind)));
+    key += Field(record, 12, 12);
+    return Look(key, record, writer, [&](std::string* whyNot) {
+      return StoreFileName(m_target.context.DataDir, kind, record, whyNot);
+    });
+  }
+  // The payout file of a payout record, or nullptr (reported under WritePayout).
+  const fs::path* Payouts(std::string_view record) {
+    std::string key = "P" + std::string(Field(record, 12, 12));
+    return Look(key, record, "WritePayout", [&](std::string* whyNot) {
+      return PayoutFileName(m_target.context.DataDir, record, whyNot);
+    });
+  }
+  // The horse-index pair of a runner, or nullptr (reported as refused by AddHorseRun).
+  const fs::path* Pair(std::string_view record) {
+    const std::string_view number = RegistrationNumber(record);
+    // The pair depends on the first four digits; a number that is not all digits gets its reason
+    // from HorseIndexName each time.
+    std::string key = number.size() == 10 && AllDigits(number)
+                          ? "U" + std::string(number.substr(0, 4))
+                          : "?" + std::string(number);
+    return Look(key, record, "AddHorseRun", [&](std::string* whyNot) {
+      return HorseIndexName(m_target.context.DataDir, number, whyNot);
+    });
+  }
+  const fs::path& Calendar() {
+    if (m_calendar.empty()) m_calendar = CalendarFile(m_target.context.DataDir);
+    return m_calendar;
+  }
+  // Makes the folder of a name that File or Pair gave, once.
+  void MakeFolderOf(const fs::path* name) {
+    Entry& entry = m_byName.at(name);
+    if (entry.folderMade) return;
+    const fs::path folder = name->parent_path();
+    if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+    entry.folderMade = true;
   }
 
  private:
-  std::unordered_set<std::string> m_made;
+  struct Entry {
+    std::optional<fs::path> name;
+    std::string whyNot;
+    bool folderMade = false;
+  };
+
+  template <class Make>
+  const fs::path* Look(const std::string& key, std::string_view record, std::string_view writer,
+                       Make make) {
+    auto found = m_entries.find(key);
+    if (found == m_entries.end()) {
+      Entry entry;
+      entry.name = make(&entry.whyNot);
+      found = m_entries.emplace(key, std::move(entry)).first;
+      if (found->second.name) m_byName.emplace(&*found->second.name, found->second);
+    }
+    if (!found->second.name) {
+      ReportSkipped(m_target.report, writer, record, found->second.whyNot);
+      return nullptr;
+    }
+    return &*found->second.name;
+  }
+
+  const RoutingTarget& m_target;
+  fs::path m_calendar;
+  std::unordered_map<std::string, Entry> m_entries;  // nodes stay put: names are handed out
+  std::unordered_map<const fs::path*, Entry&> m_byName;
 };
 
 // The frame every routing shares: the record count as the progress maximum, each whole record of
@@ -92,52 +152,39 @@ void WithBatch(const RoutingTarget& target, Body body) {
   batch.Flush();
 }
 
-std::optional<fs::path> NameOrReport(const RoutingTarget& target, StoreFile kind,
-                                     std::string_view record, std::string_view writer) {
-  std::string whyNot;
-  auto name = StoreFileName(target.context.DataDir, kind, record, &whyNot);
-  if (!name) ReportSkipped(target.report, writer, record, whyNot);
-  return name;
-}
-
-void RouteRace(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
-               FolderMaker& folders) {
+void RouteRace(std::string_view record, StoreBatch& batch, StoreNames& names) {
   const std::string_view kind = DataKind(record);
   if (kind == "7") {
-    auto name = NameOrReport(target, StoreFile::ResultRaces, record, "WriteResultRace");
-    if (!name) return;
-    folders.MakeFolderOf(*name);
-    batch.FileResultRace(record, CalendarFile(target.context.DataDir), *name);
+    const fs::path* name = names.File(StoreFile::ResultRaces, record, "WriteResultRace");
+    if (name == nullptr) return;
+    names.MakeFolderOf(name);
+    batch.FileResultRace(record, names.Calendar(), *name);
   } else if (kind == "1" || kind == "2") {
-    auto name = NameOrReport(target, StoreFile::EntryRaces, record, "WriteEntryRace");
-    if (!name) return;
-    folders.MakeFolderOf(*name);
+    const fs::path* name = names.File(StoreFile::EntryRaces, record, "WriteEntryRace");
+    if (name == nullptr) return;
+    names.MakeFolderOf(name);
     batch.WriteEntryRace(record, *name);
   } else if (kind == "A" || kind == "B") {
     const StoreFile file = kind == "A" ? StoreFile::LocalRaces : StoreFile::OverseasRaces;
-    auto name = NameOrReport(target, file, record, "WriteOtherRace");
-    if (!name) return;
-    folders.MakeFolderOf(*name);
+    const fs::path* name = names.File(file, record, "WriteOtherRace");
+    if (name == nullptr) return;
+    names.MakeFolderOf(name);
     batch.WriteOtherRace(record, *name);
   }
 }
 
 // A runner filed in the horse index and in a results file: both names are made (and both folders)
 // before either writer runs, so a record that cannot name one of them goes to neither.
-void RouteIndexedRunner(std::string_view record, StoreFile kind, const RoutingTarget& target,
-                        StoreBatch& batch, FolderMaker& folders) {
-  std::string whyNot;
-  auto pair = HorseIndexName(target.context.DataDir, RegistrationNumber(record), &whyNot);
-  if (!pair) {
-    ReportSkipped(target.report, "AddHorseRun", record, whyNot);
-    return;
-  }
+void RouteIndexedRunner(std::string_view record, StoreFile kind, StoreBatch& batch,
+                        StoreNames& names) {
+  const fs::path* pair = names.Pair(record);
+  if (pair == nullptr) return;
   const bool results = kind == StoreFile::ResultRunners;
-  auto name =
-      NameOrReport(target, kind, record, results ? "WriteResultRunner" : "WriteOtherRunner");
-  if (!name) return;
-  folders.MakeFolderOf(*pair);
-  folders.MakeFolderOf(*name);
+  const fs::path* name =
+      names.File(kind, record, results ? "WriteResultRunner" : "WriteOtherRunner");
+  if (name == nullptr) return;
+  names.MakeFolderOf(pair);
+  names.MakeFolderOf(name);
   if (results) {
     batch.FileResultRunner(record, *pair, *name);
   } else {
@@ -145,54 +192,48 @@ void RouteIndexedRunner(std::string_view record, StoreFile kind, const RoutingTa
   }
 }
 
-void RouteRunner(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
-                 FolderMaker& folders) {
+void RouteRunner(std::string_view record, StoreBatch& batch, StoreNames& names) {
   const std::string_view kind = DataKind(record);
   if (kind == "7") {
-    RouteIndexedRunner(record, StoreFile::ResultRunners, target, batch, folders);
+    RouteIndexedRunner(record, StoreFile::ResultRunners, batch, names);
   } else if (kind == "1" || kind == "2") {
-    auto name = NameOrReport(target, StoreFile::EntryRunners, record, "WriteEntryRunner");
-    if (!name) return;
-    folders.MakeFolderOf(*name);
+    const fs::path* name = names.File(StoreFile::EntryRunners, record, "WriteEntryRunner");
+    if (name == nullptr) return;
+    names.MakeFolderOf(name);
     batch.WriteEntryRunner(record, *name);
   } else if (kind == "A" || kind == "B") {
     // Local and overseas runners without a registration number are not horses of ours.
     if (RegistrationNumber(record) == kNoRegistration) return;
     RouteIndexedRunner(record, kind == "A" ? StoreFile::LocalRunners : StoreFile::OverseasRunners,
-                       target, batch, folders);
+                       batch, names);
   }
 }
 
-void RoutePayout(std::string_view record, const RoutingTarget& target, StoreBatch& batch,
-                 FolderMaker& folders) {
+void RoutePayout(std::string_view record, StoreBatch& batch, StoreNames& names) {
   const std::string_view kind = DataKind(record);
   if (kind != "2" && kind != "7") return;  // flash payouts are the race card's, not the store's
-  std::string whyNot;
-  auto name = PayoutFileName(target.context.DataDir, record, &whyNot);
-  if (!name) {
-    ReportSkipped(target.report, "WritePayout", record, whyNot);
-    return;
-  }
-  folders.MakeFolderOf(*name);
+  const fs::path* name = names.Payouts(record);
+  if (name == nullptr) return;
+  names.MakeFolderOf(name);
   batch.WritePayout(record, *name);
 }
 
 }  // namespace
 
 bool RouteRaces(std::string_view content, const RoutingTarget& target) {
-  FolderMaker folders;
+  StoreNames names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kRaceLength, "RA", target,
-                  [&](std::string_view record) { RouteRace(record, target, batch, folders); });
+                  [&](std::string_view record) { RouteRace(record, batch, names); });
   });
   return true;
 }
 
 bool RouteRunners(std::string_view content, const RoutingTarget& target) {
-  FolderMaker folders;
+  StoreNames names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kRunnerLength, "SE", target,
-                  [&](std::string_view record) { RouteRunner(record, target, batch, folders); });
+                  [&](std::string_view record) { RouteRunner(record, batch, names); });
   });
   return true;
 }
@@ -211,25 +252,19 @@ bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
 }
 
 bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
-  const fs::path& dataDir = target.context.DataDir;
-  NameValueList list = ReadJockeyList(dataDir);
-  const bool existed = ReadFileBytes(JockeyFile(dataDir)).has_value();
-  const std::vector<std::string> before = list.Lines();
-  ForEachRecord(content, kJockeyRecordLength, "KS", target,
-                [&](std::string_view record) { ApplyJockeyRecord(list, record, target.report); });
-  target.context.JockeyList = std::move(list);
-  // An unchanged list leaves the file as it is, as every store writer does.
-  if (!existed || target.context.JockeyList.Lines() != before) {
-    WriteJockeyList(dataDir, target.context.JockeyList);
-  }
+  WithBatch(target, [&](StoreBatch& batch) {
+    ForEachRecord(content, kJockeyRecordLength, "KS", target,
+                  [&](std::string_view record) { batch.FileJockey(record); });
+    target.context.JockeyList = batch.Jockeys();
+  });
   return true;
 }
 
 bool RoutePayouts(std::string_view content, const RoutingTarget& target) {
-  FolderMaker folders;
+  StoreNames names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kPayoutLength, "HR", target,
-                  [&](std::string_view record) { RoutePayout(record, target, batch, folders); });
+                  [&](std::string_view record) { RoutePayout(record, batch, names); });
   });
   return true;
 }
@@ -254,7 +289,7 @@ RoutedAs RouteDeliveredFile(std::string_view content, const RoutingTarget& targe
     return RoutedAs::Jockeys;
   }
   if (type == "O1") {
-    StoreOdds(target.context.DataDir, content, target.progress, target.report);
+    StoreOdds(target.context.DataDir, content, target.progress, target.report, target.batch);
     return RoutedAs::Odds;
   }
   if (type == "HR") {

@@ -1,5 +1,8 @@
 #include "jvlink/CacheDownload.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -58,9 +61,34 @@ void CacheDownload::Run() {
   }
 }
 
+// A cache on the source's file system takes the delivered file by a hard link: the same bytes
+// and modification time at no cost. A link appears whole under its name at once, so a name that
+// is free is linked directly; one that is taken (an older copy) is replaced by a link made under a
+// temporary name and renamed over it, as a copy would be.
+bool CacheDownload::LinkOne(const Item& item) {
+  if (::link(item.source.c_str(), item.target.c_str()) == 0) return true;
+  if (errno != EEXIST) return false;
+  TempFile temporary(item.target.parent_path(), kTemporaryStem);
+  if (!temporary.Opened()) return false;
+  temporary.Close();
+  // link() never replaces a name, so the freshly made name is given up for it; a name that was
+  // taken in between makes the link fail and the file is copied instead.
+  const std::filesystem::path name = temporary.Keep();
+  std::error_code ec;
+  fs::remove(name, ec);
+  if (ec || ::link(item.source.c_str(), name.c_str()) != 0) return false;
+  fs::rename(name, item.target, ec);
+  if (ec) {
+    fs::remove(name, ec);
+    return false;
+  }
+  return true;
+}
+
 // Copies one file chunk by chunk so that a cancel does not wait for a large file.
 int CacheDownload::CopyOne(const Item& item) {
   std::error_code ec;
+  if (LinkOne(item)) return jv::kOk;
   std::ifstream in(item.source, std::ios::binary);
   if (!in) return fs::exists(item.source, ec) ? jv::kIoFailure : jv::kFileNotFound;
   TempFile temporary(item.target.parent_path(), kTemporaryStem);

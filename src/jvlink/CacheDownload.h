@@ -9,7 +9,8 @@
 namespace kv {
 
 // The "download" of the folder-backed JV-Link: copies delivered files from the source folder
-// into the cache folder, in order, on its own thread. Each copy goes to a hidden temporary file
+// into the cache folder, in order, on its own thread (a hard link when both share a file system,
+// a copy otherwise). Each copy goes to a hidden temporary file
 // in the cache and is renamed into place with the source's modification time, so the cache never
 // holds a half-copied file under a delivered name.
 class CacheDownload {
@@ -41,6 +42,7 @@ class CacheDownload {
  private:
   void Run();
   int CopyOne(const Item& item);
+  bool LinkOne(const Item& item);
 
   std::vector<Item> m_items;
   BeforeCopy m_beforeCopy;

@@ -211,9 +211,8 @@ size_t TkvKijunTime::SaveTrackVariants(const NameValueList& list,
     AppendPackedDigits(bytes, digits);
   }
   // A Dornet.dat that could not be read at start left the list without its days; it must not be
-  // replaced by the list.
-  ReadFileBytes(path);
-  WriteFileAtomically(path, bytes);
+  // replaced by the list. One that holds these bytes already stays as it is.
+  if (ReadFileBytes(path) != bytes) WriteFileAtomically(path, bytes);
   return list.Count();
 }
 

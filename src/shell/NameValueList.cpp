@@ -30,8 +30,17 @@ void NameValueList::Insert(size_t index, std::string line) {
 }
 
 void NameValueList::Set(size_t index, std::string line) {
+  // A line that keeps its name keeps the index: only the view of its name, if the index holds it,
+  // must move to the new text.
+  const bool keep_index = m_index_valid && NameOf(m_lines[index]) == NameOf(line);
+  const bool indexed = keep_index && m_index.find(NameOf(line))->second == index;
+  if (indexed) m_index.erase(NameOf(line));
   m_lines[index] = std::move(line);
-  Invalidate();
+  if (indexed) {
+    m_index.emplace(NameOf(m_lines[index]), index);
+  } else if (!keep_index) {
+    Invalidate();
+  }
 }
 
 void NameValueList::Delete(size_t index) {

@@ -47,6 +47,10 @@ class CalendarImage {
   // was refused (then nothing changed).
   bool Apply(std::string_view record, std::string& whyNot);
   void Save();
+  // Whether Save has changes to write.
+  bool Pending() const {
+    return m_created || !m_dirtyEntries.empty() || m_bytes.size() != m_loadedSize;
+  }
   const std::string& Bytes() const { return m_bytes; }
 
  private:

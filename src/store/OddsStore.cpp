@@ -1,6 +1,5 @@
 #include "store/OddsStore.h"
 
-#include <map>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -8,6 +7,7 @@
 #include "shell/Progress.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
+#include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
 
@@ -18,11 +18,7 @@ constexpr size_t kOddsRecordLength = 962;
 constexpr size_t kRacesPerDay = 12;
 constexpr std::string_view kFinalOdds = "00000000";
 
-struct OddsFile {
-  std::filesystem::path file;
-  std::vector<std::string> lines;
-  bool dirty = false;
-};
+}  // namespace
 
 std::string CheckOdds(std::string_view record) {
   if (record.size() < kOddsRecordLength) return "shorter than 962 bytes";
@@ -36,14 +32,22 @@ std::string CheckOdds(std::string_view record) {
   return "";
 }
 
-void SaveAll(std::map<std::string, OddsFile>& files) {
-  for (auto& [name, odds] : files) {
-    if (odds.dirty) SaveRewrite(odds.file, JoinLines(odds.lines));
-    odds.dirty = false;
+bool ApplyOdds(std::vector<std::string>& lines, std::string_view record) {
+  bool changed = false;
+  size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
+  size_t slot = (day - 1) * kRacesPerDay + static_cast<size_t>(FieldInt(record, 26, 2)) - 1;
+  if (lines.size() < day * kRacesPerDay) {
+    lines.resize(day * kRacesPerDay, OddsFillerLine());
+    changed = true;
   }
+  std::string line = OddsLine(record);
+  // Final odds stay; otherwise the record filed last wins.
+  if (lines[slot].compare(0, kFinalOdds.size(), kFinalOdds) != 0 && lines[slot] != line) {
+    lines[slot] = std::move(line);
+    changed = true;
+  }
+  return changed;
 }
-
-}  // namespace
 
 std::string OddsFillerLine() { return std::string(8, ' ') + std::string(216, '0'); }
 
@@ -58,52 +62,42 @@ std::string OddsLine(std::string_view record) {
 }
 
 bool StoreOdds(const std::filesystem::path& dataDir, std::string_view content, Progress& progress,
-               StoreReport* report) {
+               StoreReport* report, StoreBatch* batch) {
+  if (batch == nullptr) {
+    StoreBatch own(dataDir, report);
+    try {
+      StoreOdds(dataDir, content, progress, report, &own);
+    } catch (...) {
+      try {
+        own.Flush();  // what was filed before the failure stays filed
+      } catch (...) {
+        // The first error is the one to report; a failed write shares its cause.
+      }
+      throw;
+    }
+    own.Flush();
+    return true;
+  }
   size_t count = content.size() / kOddsRecordLength;
   progress.SetMax(static_cast<int>(count));
-  std::map<std::string, OddsFile> files;
-  try {
-    for (size_t i = 0; i < count; ++i) {
-      std::string_view record = content.substr(i * kOddsRecordLength, kOddsRecordLength);
-      std::string whyNot = CheckOdds(record);
-      auto name =
-          whyNot.empty() ? StoreFileName(dataDir, StoreFile::Odds, record, &whyNot) : std::nullopt;
-      if (!name) {
-        ReportSkipped(report, "StoreOdds", record, whyNot);
-        progress.Step();
-        continue;
-      }
-      auto found = files.find(name->string());
-      if (found == files.end()) {
-        std::filesystem::path folder = name->parent_path();
+  std::filesystem::path madeFolder;
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view record = content.substr(i * kOddsRecordLength, kOddsRecordLength);
+    std::string whyNot = CheckOdds(record);
+    auto name =
+        whyNot.empty() ? StoreFileName(dataDir, StoreFile::Odds, record, &whyNot) : std::nullopt;
+    if (!name) {
+      ReportSkipped(report, "StoreOdds", record, whyNot);
+    } else {
+      std::filesystem::path folder = name->parent_path();
+      if (folder != madeFolder) {
         if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
-        OddsFile odds;
-        odds.file = WithDat(*name);
-        bool existed = false;
-        odds.lines = LoadForRewrite(odds.file, existed);
-        found = files.emplace(name->string(), std::move(odds)).first;
+        madeFolder = std::move(folder);
       }
-      OddsFile& odds = found->second;
-      size_t day = static_cast<size_t>(FieldInt(record, 24, 2));
-      size_t slot = (day - 1) * kRacesPerDay + static_cast<size_t>(FieldInt(record, 26, 2)) - 1;
-      if (odds.lines.size() < day * kRacesPerDay) {
-        odds.lines.resize(day * kRacesPerDay, OddsFillerLine());
-        odds.dirty = true;
-      }
-      std::string line = OddsLine(record);
-      // Final odds stay; otherwise the record filed last wins.
-      if (odds.lines[slot].compare(0, kFinalOdds.size(), kFinalOdds) != 0 &&
-          odds.lines[slot] != line) {
-        odds.lines[slot] = std::move(line);
-        odds.dirty = true;
-      }
-      progress.Step();
+      batch->FileOdds(record, *name);
     }
-  } catch (...) {
-    SaveAll(files);  // what was filed before the failure stays filed
-    throw;
+    progress.Step();
   }
-  SaveAll(files);
   progress.SetMax(0);
   return true;
 }

@@ -4,7 +4,9 @@
 
 #include "platform/FileIo.h"
 #include "store/CalendarUnit.h"
+#include "store/JockeyFile.h"
 #include "store/LineFile.h"
+#include "store/OddsStore.h"
 #include "store/PatchJournal.h"
 #include "store/StoreLines.h"
 #include "store/StorePaths.h"
@@ -13,10 +15,32 @@
 
 namespace kv {
 
+namespace {
+
+// What a held line costs besides its bytes (string and vector bookkeeping), for PendingBytes.
+constexpr size_t kLineOverhead = 48;
+// Horse-index pairs stay held across flushes up to this many bytes (18 years take about 26 MB).
+constexpr size_t kHeldIndexBytes = 96u << 20;
+
+}  // namespace
+
 struct StoreBatch::LineEntry {
   std::filesystem::path file;  // with ".dat"
   LineFileImage image;
+  bool dirty = false;  // a new file, or one whose lines changed since its load
+  // A file is replaced only when its bytes differ: records filed again (a re-import, a correction
+  // and the record it corrected) may leave them as they were.
+  bool NeedsWrite() const { return dirty && (!existed || !image.SameAsLoaded()); }
+  bool existed = false;
+};
+
+struct StoreBatch::OddsEntry {
+  std::filesystem::path file;  // with ".dat"
+  std::vector<std::string> lines;
+  std::string loaded;  // the bytes as loaded
+  bool existed = false;
   bool dirty = false;
+  bool NeedsWrite() const { return dirty && (!existed || JoinLines(lines) != loaded); }
 };
 
 StoreBatch::StoreBatch(std::filesystem::path dataDir, StoreReport* report)
@@ -58,8 +82,63 @@ bool StoreBatch::WriteLine(int ruleNumber, std::string_view record,
     return false;
   }
   LineEntry& entry = LineFileFor(rule, fileName);
-  if (entry.image.Apply(record)) entry.dirty = true;
+  ApplyLine(entry, record);
   return true;
+}
+
+void StoreBatch::ApplyLine(LineEntry& entry, std::string_view record) {
+  // A record that leaves the lines as they were keeps nothing more in memory.
+  if (!entry.image.Apply(record)) return;
+  entry.dirty = true;
+  m_pendingBytes += record.size() + kLineOverhead;
+}
+
+bool StoreBatch::FileOdds(std::string_view record, const std::filesystem::path& fileName) {
+  std::string whyNot = CheckOdds(record);
+  if (whyNot.empty()) whyNot = WhyNotOutside(m_oddsFiles, fileName);
+  if (!whyNot.empty()) {
+    ReportSkipped(m_report, "StoreOdds", record, whyNot);
+    return false;
+  }
+  auto held = m_oddsFiles.find(fileName.native());
+  if (held == m_oddsFiles.end()) {
+    auto entry = std::make_unique<OddsEntry>();
+    entry->file = WithDat(fileName);
+    bool existed = false;
+    std::string bytes = LoadBytesForRewrite(entry->file, existed, m_lockWait);
+    entry->lines = SplitLines(bytes);
+    entry->existed = existed;
+    entry->dirty = !existed;
+    m_pendingBytes += 2 * bytes.size() + entry->lines.size() * kLineOverhead;
+    entry->loaded = std::move(bytes);
+    held = m_oddsFiles.emplace(fileName.native(), std::move(entry)).first;
+  }
+  OddsEntry& odds = *held->second;
+  const size_t linesBefore = odds.lines.size();
+  if (ApplyOdds(odds.lines, record)) odds.dirty = true;
+  m_pendingBytes += (odds.lines.size() - linesBefore) * (OddsFillerLine().size() + kLineOverhead);
+  return true;
+}
+
+void StoreBatch::LoadJockeys() {
+  if (m_jockeysLoaded) return;
+  const std::filesystem::path file = JockeyFile(m_dataDir);
+  bool existed = false;
+  std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
+  m_jockeysWritten = SplitLines(bytes);
+  m_jockeys = NameValueList(m_jockeysWritten);
+  m_jockeysExisted = existed;
+  m_jockeysLoaded = true;
+}
+
+bool StoreBatch::FileJockey(std::string_view record) {
+  LoadJockeys();
+  return ApplyJockeyRecord(m_jockeys, record, m_report);
+}
+
+const NameValueList& StoreBatch::Jockeys() {
+  LoadJockeys();
+  return m_jockeys;
 }
 
 bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::path& pairName) {
@@ -94,7 +173,7 @@ bool StoreBatch::FileResultRace(std::string_view record, const std::filesystem::
     writer = "AddCalendarRace";
     calendar.Apply(record, whyNot);  // may refuse a day whose year has no free entry
     if (whyNot.empty()) {
-      if (races.image.Apply(record)) races.dirty = true;
+      ApplyLine(races, record);
       return true;
     }
   }
@@ -130,7 +209,7 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
     // and then changes nothing; a broken chain throws before anything changed.
     pair.AddRun(record, whyNot);
     if (whyNot.empty()) {
-      if (runners.image.Apply(record)) runners.dirty = true;
+      ApplyLine(runners, record);
       return true;
     }
   }
@@ -165,8 +244,10 @@ StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
   std::filesystem::path file = WithDat(fileName);
   bool existed = false;
   std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
-  auto entry =
-      std::make_unique<LineEntry>(LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed});
+  const size_t loaded = bytes.size();
+  auto entry = std::make_unique<LineEntry>(
+      LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed, existed});
+  m_pendingBytes += loaded + entry->image.LineCount() * kLineOverhead;
   return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
 }
 
@@ -194,14 +275,15 @@ void StoreBatch::Flush() {
   // files cannot be written the index and calendar changes wait with them, so the store stays as
   // it was at the last flush (and a later Flush may still write everything).
   FlushLineFiles();
-  while (!m_horsePairs.empty()) {
-    m_horsePairs.begin()->second->Save();
-    m_horsePairs.erase(m_horsePairs.begin());
+  size_t indexBytes = 0;
+  for (auto& [name, pair] : m_horsePairs) {
+    pair->Save();
+    indexBytes += pair->HeldBytes();
   }
-  while (!m_calendars.empty()) {
-    m_calendars.begin()->second->Save();
-    m_calendars.erase(m_calendars.begin());
-  }
+  // Once written, a pair is what its files hold: it stays for the next flush unless the pairs
+  // have grown past their share of memory.
+  if (indexBytes > kHeldIndexBytes) m_horsePairs.clear();
+  for (auto& [name, calendar] : m_calendars) calendar->Save();
 }
 
 // Every changed line file is written to a temporary file first, all of them with one wait for the
@@ -212,17 +294,50 @@ void StoreBatch::FlushLineFiles() {
   AtomicReplaceSet replace;
   std::vector<std::unique_ptr<FileLock>> locks;
   for (const auto& [name, entry] : m_lineFiles) {
-    if (!entry->dirty) continue;
+    if (!entry->NeedsWrite()) continue;
     WaitUntilUnlocked(entry->file, m_lockWait);
     locks.push_back(std::make_unique<FileLock>(entry->file));
     replace.Stage(entry->file, entry->image.Pieces());
   }
+  std::vector<std::string_view> pieces;
+  auto stageLines = [&](const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    WaitUntilUnlocked(file, m_lockWait);
+    locks.push_back(std::make_unique<FileLock>(file));
+    pieces.clear();
+    for (const std::string& line : lines) {
+      pieces.emplace_back(line);
+      pieces.emplace_back("\r\n");
+    }
+    replace.Stage(file, pieces);
+  };
+  for (const auto& [name, odds] : m_oddsFiles) {
+    if (odds->NeedsWrite()) stageLines(odds->file, odds->lines);
+  }
+  const bool jockeysChanged = JockeysChanged();
+  if (jockeysChanged) stageLines(JockeyFile(m_dataDir), m_jockeys.Lines());
   replace.Commit();
+  if (jockeysChanged) {
+    m_jockeysWritten = m_jockeys.Lines();
+    m_jockeysExisted = true;
+  }
   m_lineFiles.clear();
+  m_oddsFiles.clear();
+  m_pendingBytes = 0;
+}
+
+// A kisyu.dat that a jockey file was filed into is written when missing, as every writer creates
+// the file it was opened for, and otherwise only when a line changed.
+bool StoreBatch::JockeysChanged() const {
+  return m_jockeysLoaded && (!m_jockeysExisted || m_jockeys.Lines() != m_jockeysWritten);
 }
 
 size_t StoreBatch::HeldFiles() const {
-  return m_lineFiles.size() + m_calendars.size() + m_horsePairs.size();
+  size_t held = JockeysChanged() ? 1 : 0;
+  for (const auto& [name, entry] : m_lineFiles) held += entry->NeedsWrite() ? 1 : 0;
+  for (const auto& [name, odds] : m_oddsFiles) held += odds->NeedsWrite() ? 1 : 0;
+  for (const auto& [name, pair] : m_horsePairs) held += pair->Pending() ? 1 : 0;
+  for (const auto& [name, calendar] : m_calendars) held += calendar->Pending() ? 1 : 0;
+  return held;
 }
 
 }  // namespace kv

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "shell/NameValueList.h"
 
 namespace kv {
 
@@ -29,11 +32,15 @@ enum class LineRule;
 // TkvDeuma, TkvCal, TkvUma) and file each record by the same in-memory rule, in call order, so a
 // flushed batch leaves exactly the bytes that calling the single writers record by record leaves.
 // A store file is loaded on its first use (after the bounded wait while another process holds
-// it) and kept until Flush, which writes every file that changed: line files replaced atomically,
-// calendar and horse-index entries patched in place (new or grown files written whole).
+// it) and kept until Flush, which writes every file that changed: line files, odds files and
+// kisyu.dat replaced atomically, calendar and horse-index entries patched in place (new or grown
+// files written whole). The calendar and the horse-index pairs stay held after a Flush, equal to
+// what it wrote, so that a long import reads each of them once; whoever holds the batch holds the
+// store for as long (no other writer may change those files meanwhile).
 //
-// Memory: the batch holds the touched line files, the calendar, and per touched horse-index pair
-// its .idx and the .dat blocks it read; flush after each delivered file to keep it at that size.
+// Memory: the batch holds the touched line and odds files, kisyu.dat, the calendar, and per
+// touched horse-index pair its .idx and the .dat blocks it read. PendingBytes tells the caller
+// when to flush.
 //
 // Errors: an operation that throws (KvError: a locked file whose wait ran out, a file that is there
 // but cannot be read, a broken horse chain) has changed nothing in memory; what was filed before it
@@ -76,6 +83,13 @@ class StoreBatch {
   bool FileOtherRunner(std::string_view record, const std::filesystem::path& pairName,
                        const std::filesystem::path& runnerFile);
 
+  // An odds record ("O1") that passed CheckOdds, into its odds file (name without ".dat").
+  bool FileOdds(std::string_view record, const std::filesystem::path& fileName);
+  // A jockey record ("KS") into kisyu.dat (ApplyJockeyRecord); refusals are reported.
+  bool FileJockey(std::string_view record);
+  // The jockey list as filed so far (kisyu.dat as it will be written), loaded on first use.
+  const NameValueList& Jockeys();
+
   // How long a load or a write waits while another process holds a line file (30 s unless set).
   void SetLockWait(std::chrono::milliseconds limit);
 
@@ -87,11 +101,15 @@ class StoreBatch {
   // it written (the line files then hold runs the index lacks, which importing the same delivery
   // again adds).
   void Flush();
-  // Number of store files held (line files, calendars, horse-index pairs).
+  // Number of store files held with changes that Flush has still to write.
   size_t HeldFiles() const;
+  // Bytes held for files that Flush writes and lets go (line and odds files, kisyu.dat): about
+  // what they take in memory, records filed since their load included.
+  size_t PendingBytes() const { return m_pendingBytes; }
 
  private:
   struct LineEntry;
+  struct OddsEntry;
   bool WriteLine(int rule, std::string_view record, const std::filesystem::path& fileName);
   bool FileIndexedRunner(LineRule rule, std::string_view record,
                          const std::filesystem::path& pairName,
@@ -102,10 +120,13 @@ class StoreBatch {
   template <class Held>
   std::string WhyNotOutside(const Held& held, const std::filesystem::path& file) const;
   // The held image of a file, loaded first when the batch does not hold it yet.
+  void ApplyLine(LineEntry& entry, std::string_view record);
   LineEntry& LineFileFor(LineRule rule, const std::filesystem::path& fileName);
   CalendarImage& CalendarFor(const std::filesystem::path& file);
   HorseIndexPair& PairFor(const std::filesystem::path& pairName);
   void FlushLineFiles();
+  void LoadJockeys();
+  bool JockeysChanged() const;
 
   std::filesystem::path m_dataDir;
   StoreReport* m_report;
@@ -113,6 +134,12 @@ class StoreBatch {
   std::map<std::filesystem::path::string_type, std::unique_ptr<LineEntry>> m_lineFiles;
   std::map<std::filesystem::path::string_type, std::unique_ptr<CalendarImage>> m_calendars;
   std::map<std::filesystem::path::string_type, std::unique_ptr<HorseIndexPair>> m_horsePairs;
+  std::map<std::filesystem::path::string_type, std::unique_ptr<OddsEntry>> m_oddsFiles;
+  bool m_jockeysLoaded = false;
+  bool m_jockeysExisted = false;
+  NameValueList m_jockeys;
+  std::vector<std::string> m_jockeysWritten;  // the lines of kisyu.dat as it stands
+  size_t m_pendingBytes = 0;
 };
 
 }  // namespace kv

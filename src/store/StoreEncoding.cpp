@@ -40,12 +40,13 @@ std::optional<long> HexValue(std::string_view digits) {
 }
 
 std::string BytesToHex(std::string_view bytes) {
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
+  // Written in place: the position index unpacks every race's digits this way at start-up.
+  std::string hex(bytes.size() * 2, '\0');
+  char* out = hex.data();
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    hex += kHexDigits[b >> 4];
-    hex += kHexDigits[b & 0x0F];
+    *out++ = kHexDigits[b >> 4];
+    *out++ = kHexDigits[b & 0x0F];
   }
   return hex;
 }

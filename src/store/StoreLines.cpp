@@ -203,6 +203,8 @@ LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_
     joined += "\r\n";
   }
   std::string_view all = m_bytes.Adopt(std::move(joined));
+  m_loaded = all;
+  m_loadedKnown = true;
   std::vector<std::string_view> views;
   views.reserve(lines.size());
   size_t at = 0;
@@ -214,7 +216,9 @@ LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_
 }
 
 LineFileImage::LineFileImage(LineRule rule, std::string bytes) : m_rule(rule) {
-  Load(SplitLineViews(m_bytes.Adopt(std::move(bytes))));
+  m_loaded = m_bytes.Adopt(std::move(bytes));
+  m_loadedKnown = true;
+  Load(SplitLineViews(m_loaded));
 }
 
 LineFileImage::LineFileImage(const LineFileImage& other)
@@ -288,6 +292,16 @@ std::string LineFileImage::Bytes() const {
   std::string bytes;
   for (std::string_view piece : Pieces()) bytes += piece;
   return bytes;
+}
+
+bool LineFileImage::SameAsLoaded() const {
+  if (!m_loadedKnown) return false;
+  std::string_view rest = m_loaded;
+  for (std::string_view piece : Pieces()) {
+    if (rest.compare(0, piece.size(), piece) != 0) return false;
+    rest.remove_prefix(piece.size());
+  }
+  return rest.empty();
 }
 
 std::vector<std::string_view> LineFileImage::Pieces() const {

@@ -83,6 +83,8 @@ class LineFileImage {
   // The same content as pieces to be written one after the other, without copying the lines:
   // lines that stand together in memory with their CR LF go out as one piece.
   std::vector<std::string_view> Pieces() const;
+  // Whether the content is byte for byte what was loaded (false for an image made by copying).
+  bool SameAsLoaded() const;
 
  private:
   struct Entry {
@@ -117,6 +119,8 @@ class LineFileImage {
 
   LineRule m_rule;
   LineBytes m_bytes;
+  std::string_view m_loaded;  // the content as loaded, in m_bytes
+  bool m_loadedKnown = false;
   std::vector<Entry> m_entries;
   std::unordered_map<std::string, size_t> m_index;  // key -> first line with it (unsorted kinds)
   // SR/SU: every line stands in the slot its own day, race (and horse) numbers give, so the one

@@ -59,6 +59,16 @@ class HorseIndexPair {
   bool HasDataFile() const { return m_datExisted; }
   const std::string& IndexBytes() const { return m_idx; }
   void Save();
+  // Whether Save has changes to write.
+  bool Pending() const {
+    return !m_changed.empty() || m_newBlockCount != 0 || m_idx.size() != m_idxLoaded;
+  }
+  // About what the pair takes in memory.
+  size_t HeldBytes() const {
+    return m_idx.size() + m_whole.size() + m_newBlocks.size() +
+           static_cast<size_t>(m_loadedChunks.size()) * 64 * 256 + m_firstBlock.Bytes() +
+           m_loadedAt.Bytes();
+  }
 
  private:
   // The 256 bytes of block `number`, read from the file when first needed. Pointers stay valid
@@ -86,6 +96,7 @@ class HorseIndexPair {
     void Reserve(size_t count);
     void Insert(uint32_t key, uint32_t value);  // an entry already there stays
     const uint32_t* Find(uint32_t key) const;   // nullptr when the key has none
+    size_t Bytes() const { return (m_keys.capacity() + m_values.capacity()) * sizeof(uint32_t); }
     template <class Visit>
     void ForEach(Visit visit) const {
       for (size_t i = 0; i < m_keys.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "store/CalendarUnit.h"
 #include "store/LineFile.h"
 #include "store/StorePaths.h"
+#include "support/ReplacedFiles.h"
 
 namespace kv::importtest {
 namespace {
@@ -132,8 +133,12 @@ TEST_F(SampleImport, EveryRaceIsFiledAndASecondImportChangesNoByte) {
   EXPECT_FALSE(desk.context.RecordTimeList.Empty());
 
   const auto filed = Snapshot(desk.context.StorePath());
-  ASSERT_EQ(desk.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
-  EXPECT_EQ(Snapshot(desk.context.StorePath()), filed);
+  {
+    test::ReplacedFiles replaced(desk.context.StorePath());
+    ASSERT_EQ(desk.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
+    EXPECT_EQ(Snapshot(desk.context.StorePath()), filed);
+    EXPECT_THAT(replaced.Names(), IsEmpty());  // nothing was even rewritten
+  }
 
   // Writing after every delivered file gives the same store as holding several files' records.
   Importer fileByFile(temp.path() / "file-by-file", Source(3));

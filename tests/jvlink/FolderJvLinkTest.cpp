@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvLinkFixture.h"
@@ -9,6 +10,21 @@ namespace {
 using Strings = std::vector<std::string>;
 
 constexpr const char* kFrom = "20190719090000";
+
+// A cache on the source's file system holds the delivered files as hard links: nothing is copied.
+TEST_F(JvLinkTest, ACacheOnTheSourceFileSystemTakesHardLinks) {
+  const std::string name = Name("RA", "20190719100000");
+  const fs::path delivered = Write(name, {Record("RA", 1272, "1")});
+  ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
+  ASSERT_EQ(WaitForDownload(1), 1);
+  struct stat source {};
+  struct stat cached {};
+  ASSERT_EQ(::stat(delivered.c_str(), &source), 0);
+  ASSERT_EQ(::stat((JvCacheFolder(dataDir) / name).c_str(), &cached), 0);
+  EXPECT_EQ(cached.st_ino, source.st_ino);
+  EXPECT_EQ(CacheNames(), (Strings{name}));  // no temporary name left behind
+  EXPECT_EQ(Trace(ReadAll()), (Strings{"1272", "end " + name, "0"}));
+}
 
 TEST_F(JvLinkTest, SelectsFilesBySpecAndTimeOldestFirst) {
   const std::string se = Name("SE", "20190719100000");

@@ -12,6 +12,7 @@
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
 #include "store/UmaUnit.h"
+#include "support/ReplacedFiles.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -138,15 +139,21 @@ void FileOneByOne(const fs::path& home, const std::vector<std::string>& stream) 
   for (const auto& record : stream) Route(home, record, writers);
 }
 
-// Delivered files of random sizes, each filed by one batch.
-void FileInBatches(const fs::path& home, const std::vector<std::string>& stream, unsigned seed) {
+// Delivered files of random sizes, each filed by a batch of its own, or all by one batch that is
+// flushed after each of them (as an import does: the calendar and horse index then stay held
+// across the flushes).
+void FileInBatches(const fs::path& home, const std::vector<std::string>& stream, unsigned seed,
+                   bool oneBatch = false) {
   std::mt19937 random(seed);
   size_t at = 0;
+  std::unique_ptr<StoreBatch> batch;
   while (at < stream.size()) {
     size_t size = std::uniform_int_distribution<size_t>(1, 80)(random);
-    StoreBatch batch(home);
-    for (size_t i = at; i < std::min(stream.size(), at + size); ++i) Route(home, stream[i], batch);
-    batch.Flush();
+    if (!batch || !oneBatch) batch = std::make_unique<StoreBatch>(home);
+    for (size_t i = at; i < std::min(stream.size(), at + size); ++i) {
+      Route(home, stream[i], *batch);
+    }
+    batch->Flush();
     at += size;
   }
 }
@@ -155,15 +162,18 @@ TEST(BatchEquivalence, BatchedAndRecordByRecordStoresAreByteIdentical) {
   for (unsigned seed : {1u, 2u, 3u}) {
     std::vector<std::string> stream = RandomStream(seed, 700);
     TempDir single;
-    TempDir batched;
     FileOneByOne(single.path(), stream);
-    FileInBatches(batched.path(), stream, seed);
     auto expected = test::Snapshot(single.path());
-    auto actual = test::Snapshot(batched.path());
     ASSERT_GT(expected.size(), 20u);  // SR, SU, DE, DU, SL, UL, SF, UF, calendar, horse pairs
-    ASSERT_EQ(actual.size(), expected.size()) << seed;
-    for (const auto& [file, bytes] : expected) {
-      EXPECT_TRUE(actual[file] == bytes) << "seed " << seed << ": " << file << " differs";
+    for (bool oneBatch : {false, true}) {
+      TempDir batched;
+      FileInBatches(batched.path(), stream, seed, oneBatch);
+      auto actual = test::Snapshot(batched.path());
+      ASSERT_EQ(actual.size(), expected.size()) << seed;
+      for (const auto& [file, bytes] : expected) {
+        EXPECT_TRUE(actual[file] == bytes)
+            << "seed " << seed << (oneBatch ? ", one batch: " : ": ") << file << " differs";
+      }
     }
   }
 }
@@ -182,6 +192,35 @@ TEST(BatchEquivalence, FilingTheSameRecordsAgainChangesNoByte) {
   FileOneByOne(single.path(), stream);
   EXPECT_TRUE(test::Snapshot(single.path()) == first);
   EXPECT_TRUE(first == once);
+}
+
+// A delivered file filed again passes a race through its earlier version and back: the file ends
+// as it was and is not replaced (not even by the same bytes).
+TEST(BatchEquivalence, AFileThatEndsAsItWasLoadedIsNotRewritten) {
+  TempDir home;
+  MakeFolders(home.path() / "Data/S_DATA/2019");
+  const std::string first = test::Race({.created = "20190601", .tag = "T1"});
+  const std::string second = test::Race({.created = "20190601", .tag = "T2"});
+  const fs::path name = *StoreFileName(home.path(), StoreFile::ResultRaces, first);
+  auto fileAll = [&](const std::vector<std::string>& records) {
+    StoreBatch batch(home.path());
+    for (const auto& record : records) batch.WriteResultRace(record, name);
+    const size_t held = batch.HeldFiles();
+    batch.Flush();
+    return held;
+  };
+  EXPECT_EQ(fileAll({first, second}), 1u);
+  const auto bytes = test::Snapshot(home.path());
+  {
+    test::ReplacedFiles replaced(home.path());
+    EXPECT_EQ(fileAll({first}), 1u);  // the earlier version alone does change the file ...
+    EXPECT_EQ(fileAll({second}), 1u);
+    EXPECT_EQ(replaced.Names().size(), 1u);
+  }
+  test::ReplacedFiles replaced(home.path());
+  EXPECT_EQ(fileAll({first, second}), 0u);  // ... and through it and back leaves nothing to write
+  EXPECT_TRUE(test::Snapshot(home.path()) == bytes);
+  EXPECT_TRUE(replaced.Names().empty());
 }
 
 TEST(BatchEquivalence, ABatchWritesNothingUntilFlush) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -6,6 +7,7 @@
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
 #include "store/OddsStore.h"
+#include "store/StoreBatch.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
@@ -134,6 +136,50 @@ TEST(JockeyFile, CountsAreSummedAndOnlyKindTwoReplaces) {
   EXPECT_EQ(test::FileBytes(JockeyFile(home.path())),
             "01126=000121000110000100001170\r\n00666=000120000110000100001170\r\n");
   EXPECT_EQ(ReadJockeyList(home.path()).Lines(), list.Lines());
+}
+
+// An import files every jockey file of a delivery into one batch: kisyu.dat is written at the
+// flush, made when missing, and left alone (same inode, same bytes) when filing changed no line.
+TEST(JockeyFile, ABatchWritesKisyuOnceAndOnlyWhenALineChanged) {
+  TempDir home;
+  MakeFolders(home.path() / "Data");
+  const fs::path file = JockeyFile(home.path());
+  std::string counts = "000120000110000100000090000080001000";
+  std::string later = "000121000110000100000090000080001000";
+  {
+    StoreBatch batch(home.path());
+    batch.FileJockey(Jockey("01126", '1', counts));
+    batch.FileJockey(Jockey("01126", '2', later));
+    batch.FileJockey(Jockey("00666", '1', counts));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(batch.Jockeys().Value("01126"), "000121000110000100001170");
+    batch.Flush();
+  }
+  const std::string written = test::FileBytes(file);
+  EXPECT_EQ(written, "01126=000121000110000100001170\r\n00666=000120000110000100001170\r\n");
+  const auto inode = [&] {
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    return info.st_ino;
+  };
+  const auto before = inode();
+  {
+    // Filed again in delivery order: an older count and then the newer one again.
+    StoreBatch batch(home.path());
+    batch.FileJockey(Jockey("01126", '2', counts));
+    batch.FileJockey(Jockey("01126", '2', later));
+    batch.FileJockey(Jockey("00666", '1', later));  // known code, kind 1: stays
+    EXPECT_EQ(batch.HeldFiles(), 0u);
+    batch.Flush();
+  }
+  EXPECT_EQ(inode(), before);
+  {
+    StoreBatch batch(home.path());
+    batch.FileJockey(Jockey("00666", '2', later));
+    batch.Flush();
+  }
+  EXPECT_EQ(test::FileBytes(file),
+            "01126=000121000110000100001170\r\n00666=000121000110000100001170\r\n");
 }
 
 }  // namespace
