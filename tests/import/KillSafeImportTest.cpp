@@ -159,6 +159,8 @@ TEST_F(KillSafeImport, AKillAtAnyWriteIsFinishedByTheNextImportToTheSameBytes) {
     EXPECT_EQ(FirstDifference(expected, StoreFiles(home)), "")
         << "killed after " << writes << " writes";
   }
+  RecordProperty("kill_points", killed);
+  RecordProperty("recovered_with_the_mark", recovered);
   EXPECT_GT(killed, 20);
   // Kills after the import's start left its mark, and the next import said so.
   EXPECT_GT(recovered, killed / 2);
