@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/ProgramContext.h"
 #include "shell/Progress.h"
+#include "store/StoreWriter.h"
 
 namespace kv::cli {
 
@@ -17,6 +21,8 @@ struct CommandContext {
   std::vector<std::string> args;
   std::ostream& out;
   std::ostream& err;
+  // How long a writing command waits for another writer of the store (--lock-wait SECONDS).
+  std::chrono::milliseconds lockWait = std::chrono::seconds(30);
 };
 
 using CommandFunction = int (*)(CommandContext&);
@@ -38,6 +44,11 @@ std::vector<RegisteredCommand>& RegisteredCommands();
 // Points `program` at the store under context.home. False, with "no store at <path>" on err,
 // when that folder holds no Data/ folder.
 bool UseStore(CommandContext& context, ProgramContext& program);
+
+// The store's writer lock for a command that writes Data/ under context.home (`what` names it in
+// the lock file: "positions add"). Null, with "the store is in use by ..." on err, when another
+// program holds it for context.lockWait.
+std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view what);
 
 // Prints `message` on err and returns the exit status for a usage error (2).
 int UsageError(CommandContext& context, const std::string& message);

@@ -40,6 +40,8 @@ bool ParseSmall(const std::string& text, int low, int high, int& value) {
 int Import(CommandContext& context, const std::filesystem::path& source) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
+  const auto writer = LockStore(context, "filters import");
+  if (!writer) return 1;
   const FilterImportResult result = ImportFilterFile(source, FilterFilePath(program));
   if (!result.imported) {
     context.err << "ファイルが壊れています。";

@@ -194,6 +194,9 @@ int RunImport(CommandContext& context) {
     }
   }
 
+  // The start-up loads may write Furlong.dat already: the import is the store's writer from here.
+  const auto writer = LockStore(context, "import");
+  if (!writer) return 1;
   ProgramContext program;
   program.DataDir = context.home;
   for (const std::string& failure : LoadStartupLists(program)) context.err << failure << "\n";
@@ -210,6 +213,7 @@ int RunImport(CommandContext& context) {
   NoProgress progress;
   ImportState state;
   ImportController controller(link, settings, program, progress, view, state);
+  controller.SetLockWait(context.lockWait);
   const bool calendarExists = fs::exists(CalendarFile(context.home));
   const ImportProposal proposal = controller.Show();
   const std::string spec = args.spec.value_or(

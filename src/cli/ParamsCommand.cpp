@@ -25,6 +25,8 @@ constexpr const char* kUsage =
 int Import(CommandContext& context, const std::string& file) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
+  const auto writer = LockStore(context, "params import");
+  if (!writer) return 1;
   const std::optional<std::string> bytes = ReadFileBytes(file);
   if (!bytes) {
     context.err << "cannot read " << file << "\n";

@@ -28,6 +28,8 @@ int RunPositions(CommandContext& context) {
   }
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
+  const auto writer = LockStore(context, "positions " + args[0]);
+  if (!writer) return 1;
   const PositionFileKind kind =
       args[0] == "add" ? PositionFileKind::Addition : PositionFileKind::Replacement;
   if (kind == PositionFileKind::Addition) LoadPositionList(program);

@@ -21,6 +21,8 @@ namespace kv::cli {
 int RunPositionsDownload(CommandContext& context, const std::string& url) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
+  const auto writer = LockStore(context, "positions download");
+  if (!writer) return 1;
   // The network requests wait in an event loop, which needs an application object.
   std::unique_ptr<QCoreApplication> app;
   if (QCoreApplication::instance() == nullptr) {

@@ -24,6 +24,8 @@ int RunRatios(CommandContext& context) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
   if (args[0] == "import") {
+    const auto writer = LockStore(context, "ratios import");
+    if (!writer) return 1;
     const std::optional<std::string> bytes = ReadFileBytes(args[1]);
     if (!bytes) {
       context.err << "cannot read " << args[1] << "\n";

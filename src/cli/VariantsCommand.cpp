@@ -38,6 +38,8 @@ int RunVariants(CommandContext& context) {
 
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
+  const auto writer = LockStore(context, "variants " + args[0]);
+  if (!writer) return 1;
   LoadReferenceLists(program);
   const TkvKijunTime kijun(program);
   StatusProgress progress(context.err);

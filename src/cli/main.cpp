@@ -4,6 +4,8 @@
 
 #include "cli/Command.h"
 #include "platform/Folders.h"
+#include "platform/KvError.h"
+#include "store/StoreWriter.h"
 
 namespace kv::cli {
 
@@ -31,6 +33,15 @@ bool ParseYear(const std::string& text, int& year) {
 
 void StatusLines::SetStatusText(std::string_view text) { m_out << m_prefix << " " << text << "\n"; }
 
+std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view what) {
+  try {
+    return std::make_unique<StoreWriter>(context.home, what, context.lockWait);
+  } catch (const KvError& e) {
+    context.err << e.what() << "\n";
+    return nullptr;
+  }
+}
+
 int UsageError(CommandContext& context, const std::string& message) {
   context.err << message << "\n";
   return 2;
@@ -42,10 +53,11 @@ void PrintUsage(std::ostream& out) {
   auto commands = RegisteredCommands();
   std::sort(commands.begin(), commands.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
-  out << "usage: kelvane-cli [--home DATADIR] COMMAND [ARGS]\n\n"
+  out << "usage: kelvane-cli [--home DATADIR] [--lock-wait SECONDS] COMMAND [ARGS]\n\n"
          "DATADIR is the folder that holds Data/ (default: "
       << DataDirPath().string()
-      << ")\n\n"
+      << ")\n"
+         "SECONDS is how long a command that writes the store waits for another writer (30)\n\n"
          "commands:\n";
   for (const auto& command : commands) out << "  " << command.usage << "\n";
 }
@@ -66,6 +78,17 @@ int main(int argc, char** argv) {
     home = args[next + 1];
     next += 2;
   }
+  std::chrono::milliseconds lockWait = std::chrono::seconds(30);
+  if (next < args.size() && args[next] == "--lock-wait") {
+    const std::string value = next + 1 < args.size() ? args[next + 1] : "";
+    if (value.empty() || value.size() > 6 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+      std::cerr << "--lock-wait needs a number of seconds\n";
+      return 2;
+    }
+    lockWait = std::chrono::seconds(std::stoi(value));
+    next += 2;
+  }
   if (next >= args.size() || args[next] == "--help" || args[next] == "help") {
     PrintUsage(next >= args.size() ? std::cerr : std::cout);
     return next >= args.size() ? 2 : 0;
@@ -82,7 +105,8 @@ int main(int argc, char** argv) {
   CommandContext context{home,
                          {args.begin() + static_cast<std::ptrdiff_t>(next + 1), args.end()},
                          std::cout,
-                         std::cerr};
+                         std::cerr,
+                         lockWait};
   try {
     return found->run(context);
   } catch (const std::exception& e) {

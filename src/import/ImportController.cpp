@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "reftimes/ReferenceLists.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -41,6 +43,8 @@ ImportController::ImportController(JvLink& link, SettingsStore& settings, Progra
       m_state(state),
       m_clock(std::move(clock)) {}
 
+ImportController::~ImportController() = default;
+
 std::string ImportController::Now() const { return JvTimeText(m_clock()); }
 
 bool ImportController::Running() const {
@@ -48,7 +52,55 @@ bool ImportController::Running() const {
          m_phase == ImportPhase::Reading;
 }
 
+void ImportController::RecoverCutImport() {
+  if (!ReadImportMark(m_context.DataDir)) return;
+  std::unique_ptr<StoreWriter> writer;
+  try {
+    writer = std::make_unique<StoreWriter>(m_context.DataDir, "import", std::chrono::seconds(0));
+  } catch (const std::exception&) {
+    return;  // the mark of an import that another program is running now
+  }
+  const std::optional<ImportMark> mark = ReadImportMark(m_context.DataDir);
+  if (!mark) return;
+  std::string message = "前回の取込み（開始 " + mark->started + "）は途中で終了しました。";
+  if (mark->fromTime.empty() || !m_settings.Open()) {
+    message += "「簡易セットアップ」か「セットアップ」で取り込み直してください";
+  } else {
+    m_settings.Write("FromTime", mark->fromTime);
+    message += "FromTime を取込み前の " + mark->fromTime +
+               " に戻しました。通常データの取込みで残りのデータを読み込みます";
+  }
+  m_view.AddLog(message + kCrLf);
+  m_view.MainLog(message + kCrLf);
+  RemoveImportMark(m_context.DataDir);
+}
+
+// The store's writer lock and the mark of a running import, before JVOpen can move FromTime. A
+// mark left by an import that was killed keeps its start time: the delivery it cut is not read yet.
+bool ImportController::TakeStore() {
+  try {
+    m_writer = std::make_unique<StoreWriter>(m_context.DataDir, "import", m_lockWait);
+    ImportMark mark{m_storedFromTime, m_dataSpec, Now()};
+    // A mark of a cut import that no opening has taken up yet (another program wrote the store
+    // then) outlives this import: the next opening goes back to where the cut one started.
+    m_cutImportPending = false;
+    if (const std::optional<ImportMark> cut = ReadImportMark(m_context.DataDir)) {
+      mark = *cut;
+      m_cutImportPending = true;
+    }
+    WriteImportMark(m_context.DataDir, mark);
+    return true;
+  } catch (const std::exception& e) {
+    m_writer.reset();
+    m_view.AddLog(std::string(e.what()) + kCrLf);
+    Fail(ImportOutcome::Kind::RoutingFailed, 0, e.what());
+    m_view.ShowError(e.what());
+    return false;
+  }
+}
+
 ImportProposal ImportController::Show() {
+  RecoverCutImport();
   const std::string quickStart = QuickSetupStart(m_clock());
   ImportSettingsSnapshot snapshot;
   snapshot.calendarExists = std::filesystem::exists(CalendarFile(m_context.DataDir));
@@ -97,6 +149,10 @@ bool ImportController::Start(const std::string& dataSpec, const std::string& fro
   m_fromTimeAdvanced = false;
   m_readCompleted = false;
   m_storedFromTime = m_settings.Open() ? m_settings.Read("FromTime").value_or("") : "";
+  if (!TakeStore()) {
+    EndImport();
+    return true;
+  }
 
   m_view.SetBusy(true);
   const int result = m_link.JVOpen(dataSpec, fromDate, JvOpenOption(option), m_state.readCount,
@@ -389,6 +445,10 @@ void ImportController::EndImport() {
                   std::string("同じデータを読み込み直します") + kCrLf);
   }
   m_view.RefreshHeader();
+  if (m_writer) {
+    if (!m_cutImportPending) RemoveImportMark(m_context.DataDir);
+    m_writer.reset();
+  }
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 namespace kv {
 
 class StoreBatch;
+class StoreWriter;
 
 // The import's state that outlives one opening of the dialog (the main window keeps it for the
 // whole run).
@@ -97,15 +99,21 @@ class ImportController {
   ImportController(JvLink& link, SettingsStore& settings, ProgramContext& context,
                    Progress& progress, ImportView& view, ImportState& state,
                    LocalClock clock = LocalNow);
+  ~ImportController();
 
   // The opening of the dialog: reads Request, FromTime and FirstTime when something has been
   // imported before, writes their backups LastRequest and LastTimeBackUp, and remembers FromTime.
+  // An import of an earlier run that never ended (its mark is there, nobody writes the store) is
+  // reported first and FromTime put back to where that import started, so that the normal import
+  // reads the rest of its delivery again.
   ImportProposal Show();
   // The start time a data option proposes (see FromDateForOption).
   std::string FromDateFor(ImportOption option) const;
 
   // Runs an import from `fromDate` ("yyyymmddhhnnss") of `dataSpec` ("RACEDIFF"). Returns false
-  // (and does nothing) while another import is running.
+  // (and does nothing) while another import is running. The store's writer lock is held from
+  // here to the end of the import; when another program holds it past the lock wait, the import
+  // ends before JVOpen with "the store is in use by ...".
   bool Start(const std::string& dataSpec, const std::string& fromDate, ImportOption option);
   // One tick of the download poll; does nothing unless downloading.
   void PollDownload();
@@ -125,6 +133,8 @@ class ImportController {
   const StoreReport& Report() const { return m_report; }
 
  private:
+  void RecoverCutImport();
+  bool TakeStore();
   void OpenAnswered(int result);
   bool ReadLoop();
   void ReadFiles();
@@ -158,6 +168,8 @@ class ImportController {
   int m_filesPerFlush = 0;        // 0: no limit by files
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;
+  std::unique_ptr<StoreWriter> m_writer;  // from Start to the end of the import
+  bool m_cutImportPending = false;        // the mark of an earlier cut import stays
 };
 
 }  // namespace kv

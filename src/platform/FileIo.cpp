@@ -1,6 +1,7 @@
 #include "platform/FileIo.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -24,6 +26,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
+    WriteKillPoint();
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -45,6 +48,7 @@ bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
   size_t next = 0;
   while (next < vectors.size()) {
     int count = static_cast<int>(std::min<size_t>(vectors.size() - next, IOV_MAX));
+    WriteKillPoint();
     ssize_t n = ::writev(fd, &vectors[next], count);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -76,7 +80,51 @@ KvError CannotCreate(const std::filesystem::path& file) {
   return KvError("Cannot create " + file.string());
 }
 
+// Writes left before the process kills itself; -1 when no kill was asked for.
+long KillCountdownStart() {
+  const char* text = std::getenv("KELVANE_TEST_KILL_AFTER_WRITES");
+  if (text == nullptr || *text == '\0') return -1;
+  char* end = nullptr;
+  long count = std::strtol(text, &end, 10);
+  return *end == '\0' && count >= 0 ? count : -1;
+}
+
 }  // namespace
+
+void WriteKillPoint() {
+  static std::atomic<long> left{KillCountdownStart()};
+  if (left.load(std::memory_order_relaxed) < 0) return;
+  if (left.fetch_sub(1) == 0) ::raise(SIGKILL);
+}
+
+bool RemoveFile(const std::filesystem::path& file) {
+  WriteKillPoint();
+  return std::remove(file.c_str()) == 0;
+}
+
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  WriteKillPoint();
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  // stem "." pid "." counter, the stem a file name + ".tmp" or the short ".kv".
+  auto digitsBack = [&](std::string_view& rest) {
+    size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == rest.size()) return false;
+    for (char c : rest.substr(dot + 1)) {
+      if (c < '0' || c > '9') return false;
+    }
+    rest = rest.substr(0, dot);
+    return true;
+  };
+  std::string_view stem = name;
+  if (!digitsBack(stem) || !digitsBack(stem)) return false;
+  auto endsWith = [&](std::string_view tail) {
+    return stem.size() > tail.size() && stem.substr(stem.size() - tail.size()) == tail;
+  };
+  return stem == ".kv" || endsWith(".tmp") || endsWith(".download");
+}
 
 TempFile::TempFile(const std::filesystem::path& folder, std::string_view stem) {
   const std::string prefix =
@@ -175,7 +223,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   if (!temp.Opened()) throw CannotCreate(file);
   bool ok = temp.Write(bytes) && temp.Sync();
   ok = temp.Close() && ok;
-  if (!ok || std::rename(temp.Path().c_str(), file.c_str()) != 0) throw CannotCreate(file);
+  if (!ok || !RenameFile(temp.Path(), file)) throw CannotCreate(file);
   temp.Keep();
 }
 
@@ -208,7 +256,7 @@ void AtomicReplaceSet::Commit() {
     }
   }
   for (size_t i = 0; i < m_staged.size(); ++i) {
-    if (std::rename(m_staged[i].temp.c_str(), m_staged[i].file.c_str()) != 0) {
+    if (!RenameFile(m_staged[i].temp, m_staged[i].file)) {
       std::filesystem::path failed = m_staged[i].file;
       RemoveTemps(i);
       throw CannotCreate(failed);
@@ -223,7 +271,8 @@ void AtomicReplaceSet::RemoveTemps(size_t from) {
 }
 
 FileBlocks::FileBlocks(const std::filesystem::path& file, Mode mode) {
-  m_fd = ::open(file.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  const int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::Patch ? O_RDWR : O_RDWR | O_CREAT;
+  m_fd = ::open(file.c_str(), flags | O_CLOEXEC | (mode == Mode::Create ? O_NOFOLLOW : 0), 0644);
 }
 
 FileBlocks::~FileBlocks() { Close(); }
@@ -242,6 +291,7 @@ bool FileBlocks::ReadAt(uint64_t offset, char* bytes, size_t size) {
 
 bool FileBlocks::WriteAt(uint64_t offset, std::string_view bytes) {
   while (!bytes.empty() && m_fd >= 0) {
+    WriteKillPoint();
     ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;

@@ -91,7 +91,8 @@ class AtomicReplaceSet {
 // A file that cannot be opened gives Opened() false and every call fails.
 class FileBlocks {
  public:
-  enum class Mode { Read, Patch };  // Patch: read and write, the file must exist
+  // Patch: read and write, the file must exist; Create: the same, a missing file is created.
+  enum class Mode { Read, Patch, Create };
   FileBlocks(const std::filesystem::path& file, Mode mode);
   ~FileBlocks();
   FileBlocks(const FileBlocks&) = delete;
@@ -108,6 +109,19 @@ class FileBlocks {
  private:
   int m_fd = -1;
 };
+
+// Removes or renames a file of the store; false when the system refused.
+bool RemoveFile(const std::filesystem::path& file);
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Whether `name` is the name TempFile gives (a stem ending ".tmp" or ".download", or ".kv", then
+// "." pid "." counter): what a writer that was killed before its rename leaves behind.
+bool IsTemporaryName(std::string_view name);
+
+// Called before every system call that changes a file (write, rename, remove). When the
+// environment sets KELVANE_TEST_KILL_AFTER_WRITES=N the process kills itself (SIGKILL) at the
+// call after the first N: the kill-injection tests stop a writer between any two changes.
+void WriteKillPoint();
 
 // Appends `bytes` to `file` (created when missing). Throws KvError("Cannot create" + path).
 void AppendToFile(const std::filesystem::path& file, std::string_view bytes);

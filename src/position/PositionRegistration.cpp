@@ -10,6 +10,7 @@
 #include "platform/KvError.h"
 #include "position/PositionLine.h"
 #include "position/PositionUnit.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -144,6 +145,7 @@ PositionRegistration RegisterPositionFile(ProgramContext& context, SettingsStore
   if (!std::filesystem::is_regular_file(candidate) || !fileDate) {
     return Message(PositionRegistration::Result::NoFile, kCautionCaption, "ファイルがありません");
   }
+  const StoreWriter writer(context.DataDir, "position registration");
   if (!IsNewerThanLastPos(*fileDate, StoredLastPos(settings, context))) {
     SetAside(context, candidate);
     auto outcome =

@@ -4,6 +4,7 @@
 #include "reftimes/DefaultFurlongTable.h"
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/RecTimeUnit.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -34,12 +35,18 @@ void LoadReferenceTimes(ProgramContext& context) {
   TkvRecTime recTime(context);
   recTime.LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
   recTime.LoadFurlongStd(context.FurlongStdList, FurlongStdFile(context));
+  // Writing the table back is a writer's job: while another program writes the store, the lists
+  // are right in memory and Furlong.dat catches up at a later start.
   if (context.FurlongStdList.Empty()) {
     context.FurlongStdList.Assign(DefaultFurlongTable());
-    recTime.SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
+    if (const auto writer = StoreWriterIfFree(context.DataDir, "start-up")) {
+      recTime.SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
+    }
   }
   if (context.RecordTimeList.Count() > context.FurlongStdList.Count()) {
-    recTime.AddFurlongKeys(FurlongStdFile(context), context.RecordTimeList);
+    if (const auto writer = StoreWriterIfFree(context.DataDir, "start-up")) {
+      recTime.AddFurlongKeys(FurlongStdFile(context), context.RecordTimeList);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
 #include "store/OddsStore.h"
+#include "store/PatchJournal.h"
 #include "store/StoreLines.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
@@ -260,6 +261,10 @@ CalendarImage& StoreBatch::CalendarFor(const std::filesystem::path& file) {
 HorseIndexPair& StoreBatch::PairFor(const std::filesystem::path& pairName) {
   auto held = m_horsePairs.find(pairName.native());
   if (held != m_horsePairs.end()) return *held->second;
+  // A writer killed while patching the pair left its journal: finish that first.
+  const std::filesystem::path journal = PairJournalFile(pairName);
+  std::error_code error;
+  if (std::filesystem::exists(journal, error)) ReplayJournal(journal);
   auto pair = std::make_unique<HorseIndexPair>(pairName);
   return *m_horsePairs.emplace(pairName.native(), std::move(pair)).first->second;
 }

@@ -5,6 +5,7 @@
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
+#include "store/PatchJournal.h"
 #include "store/SeisekiUnit.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
@@ -334,18 +335,12 @@ void HorseIndexPair::Save() {
   bool datChanged = !m_changed.empty() || m_newBlockCount != 0;
   std::sort(m_changed.begin(), m_changed.end());
   m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
-  if (datChanged && !m_datExisted) {
-    WriteFileAtomically(m_datFile, m_newBlocks);
-  } else if (datChanged) {
-    // New blocks are appended before the blocks that link to them are patched in place; a crash
-    // between the two leaves at worst an unlinked block at the end, which no chain reaches.
-    FileBlocks out(m_datFile, FileBlocks::Mode::Patch);
-    bool ok = out.Opened();
-    auto write = [&](uint32_t number, const char* bytes, size_t size) {
-      ok = ok &&
-           out.WriteAt(static_cast<uint64_t>(number) * kBlockBytes, std::string_view(bytes, size));
-    };
-    write(m_datBlocks, m_newBlocks.data(), m_newBlocks.size());
+  // New blocks before the blocks that link to them, index entries last; all through the pair's
+  // journal, so that a writer killed between two of these writes is finished by the next one and
+  // no block is left that no chain or entry reaches.
+  PatchJournal journal;
+  if (datChanged) {
+    journal.Add(m_datFile, static_cast<uint64_t>(m_datBlocks) * kBlockBytes, m_newBlocks);
     for (auto it = m_changed.begin(); it != m_changed.end();) {
       // Changed blocks close to each other go out in one write, with the blocks between them.
       uint32_t start = *it;
@@ -356,23 +351,24 @@ void HorseIndexPair::Save() {
         stop = *next;
         ++next;
       }
+      const uint64_t offset = static_cast<uint64_t>(start) * kBlockBytes;
       if (m_wholeRead) {
-        write(start, BlockAt(start), static_cast<size_t>(stop - start + 1) * kBlockBytes);
+        journal.Add(
+            m_datFile, offset,
+            std::string_view(BlockAt(start), static_cast<size_t>(stop - start + 1) * kBlockBytes));
       } else {
-        for (uint32_t b = start; b <= stop; ++b) write(b, BlockAt(b), kBlockBytes);
+        for (uint32_t b = start; b <= stop; ++b) {
+          journal.Add(m_datFile, static_cast<uint64_t>(b) * kBlockBytes,
+                      std::string_view(BlockAt(b), kBlockBytes));
+        }
       }
       it = next;
     }
-    ok = out.Close() && ok;
-    if (!ok) throw KvError("Cannot create " + m_datFile.string());
   }
   if (m_idx.size() != m_idxLoaded) {
-    if (m_idxExisted) {
-      AppendToFile(m_idxFile, std::string_view(m_idx).substr(m_idxLoaded));
-    } else {
-      WriteFileAtomically(m_idxFile, m_idx);
-    }
+    journal.Add(m_idxFile, m_idxLoaded, std::string_view(m_idx).substr(m_idxLoaded));
   }
+  journal.Apply(PairJournalFile(m_idxFile.parent_path() / m_idxFile.stem()));
   if (m_wholeRead || m_datBlocks == 0) {
     m_whole += m_newBlocks;
     m_wholeRead = true;

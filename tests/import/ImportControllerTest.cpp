@@ -1,5 +1,12 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "import/ImportController.h"
 #include "import/ImportFixtures.h"
@@ -11,6 +18,7 @@
 #include "shell/SettingsStore.h"
 #include "store/SeisekiUnit.h"
 #include "store/StorePaths.h"
+#include "store/StoreWriter.h"
 
 namespace kv::importtest {
 namespace {
@@ -450,6 +458,94 @@ TEST_F(Controller, StartIsRefusedWhileAnImportRuns) {
   EXPECT_TRUE(controller.Running());
   EXPECT_FALSE(controller.Start("RACEDIFF", kOldTime, ImportOption::Normal));
   EXPECT_EQ(link.calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::importtest
+
+namespace kv::importtest {
+namespace {
+
+// Another process holding the store's writer lock (a plain flock, as any holder has it) until
+// it is killed.
+pid_t HoldStoreElsewhere(const fs::path& lockFile) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+    const char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+    [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = '0';
+  [[maybe_unused]] ssize_t n = ::read(ready[0], &byte, 1);
+  ::close(ready[0]);
+  return byte == '1' ? child : -1;
+}
+
+bool AnyLogHolds(const std::vector<std::string>& log, std::string_view text) {
+  return std::any_of(log.begin(), log.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// FromTime moved at JVOpen, then the import was killed: its mark tells the next opening where to
+// start again. The mark of an import that another program runs now is not touched.
+TEST_F(Controller, TheMarkOfACutImportPutsFromTimeBackWhenNobodyWrites) {
+  ImportedBefore();
+  settings.Write("FromTime", kNewTime);
+  WriteImportMark(context.DataDir, ImportMark{kOldTime, "RACEDIFF", "20200824150000"});
+
+  const pid_t other = HoldStoreElsewhere(StoreLockFile(context.DataDir));
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(controller.Show().fromDate, kNewTime);
+  EXPECT_TRUE(ReadImportMark(context.DataDir));
+  EXPECT_FALSE(AnyLogHolds(view.log, "途中で終了"));
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+
+  const ImportProposal proposal = controller.Show();
+  EXPECT_EQ(proposal.fromDate, kOldTime);
+  EXPECT_EQ(Stored("FromTime"), kOldTime);
+  EXPECT_EQ(Stored("LastTimeBackUp"), kOldTime);
+  EXPECT_FALSE(ReadImportMark(context.DataDir));
+  EXPECT_TRUE(AnyLogHolds(view.log, "前回の取込み（開始 20200824150000）は途中で終了しました"));
+  EXPECT_TRUE(AnyLogHolds(view.mainLog, kOldTime));
+}
+
+// A cut import's mark that no opening took up (another program wrote the store then) is not lost
+// by the next import: the opening after it still goes back to where the cut one started.
+TEST_F(Controller, AMarkNotTakenUpOutlivesTheNextImport) {
+  ImportedBefore();
+  WriteImportMark(context.DataDir, ImportMark{kOldTime, "RACEDIFF", "20200824150000"});
+  TwoFiles();
+  ASSERT_TRUE(controller.Start("RACEDIFF", kNewTime, ImportOption::Normal));
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+  ASSERT_TRUE(ReadImportMark(context.DataDir));
+  EXPECT_EQ(ReadImportMark(context.DataDir)->fromTime, kOldTime);
+  EXPECT_EQ(controller.Show().fromDate, kOldTime);
+  EXPECT_FALSE(ReadImportMark(context.DataDir));
+}
+
+// While another program writes the store the import does not start: nothing opened, FromTime
+// unchanged, the holder named.
+TEST_F(Controller, AStoreInUseStopsTheImportBeforeJvOpen) {
+  ImportedBefore();
+  TwoFiles();
+  const pid_t other = HoldStoreElsewhere(StoreLockFile(context.DataDir));
+  ASSERT_GT(other, 0);
+  controller.SetLockWait(std::chrono::milliseconds(50));
+  ASSERT_TRUE(controller.Start("RACEDIFF", kOldTime, ImportOption::Normal));
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
+  EXPECT_TRUE(std::none_of(link.calls.begin(), link.calls.end(),
+                           [](const std::string& call) { return call.rfind("JVOpen", 0) == 0; }));
+  EXPECT_EQ(Stored("FromTime"), kOldTime);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors[0].rfind("the store is in use by ", 0), 0u) << view.errors[0];
+  EXPECT_FALSE(ReadImportMark(context.DataDir));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "jvlink/ui/JvLinkSettingsDialog.h"
 #include "shell/ui/KvMain.h"
 #include "store/StorePaths.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -43,9 +44,13 @@ class ImportFeature final : public QObject {
     m_main.StatusProgressBar()->hide();
   }
 
+  // Also after an import that was cut off (killed, the machine stopped): the dialog says so and
+  // puts FromTime back before that delivery as it opens.
   void ActivationDuty() {
+    const std::filesystem::path& dataDir = m_main.Context().DataDir;
     std::error_code ec;
-    if (std::filesystem::exists(CalendarFile(m_main.Context().DataDir), ec)) return;
+    const bool cutImport = ReadImportMark(dataDir) && !StoreWriterElsewhere(dataDir);
+    if (std::filesystem::exists(CalendarFile(dataDir), ec) && !cutImport) return;
     if (m_armed) OpenDialog();
   }
 

@@ -17,6 +17,7 @@
 #include "position/PositionUnit.h"
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -248,6 +249,14 @@ PositionDownloadOutcome DownloadPositionData(
     Progress& progress, const std::function<void(const std::string& utf8)>& status) {
   PositionDownloadOutcome outcome;
   MakeFolders(context.StorePath());
+  // The download replaces position.dat and extends the track variants: a writer of the store.
+  std::unique_ptr<StoreWriter> writer;
+  try {
+    writer = std::make_unique<StoreWriter>(context.DataDir, "position download");
+  } catch (const KvError& e) {
+    outcome.error = QString::fromUtf8(e.what());
+    return outcome;
+  }
   // A fresh name, created exclusively: a file or link planted at a name known in advance is
   // never written through. The file is removed on every way out but the one that registers it.
   TempFile temp(context.StorePath(), "position.dat.download");

@@ -22,6 +22,7 @@
 #include "reftimes/RecTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
 #include "shell/ui/KvMain.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -273,6 +274,7 @@ void TKijun::FocusChanged(QWidget*, QWidget* now) {
 void TKijun::accept() {
   const NameValueList entries = KijunFurlongEntries(m_records, m_standards.early, m_standards.late);
   try {
+    const StoreWriter writer(m_context.DataDir, "record editor");
     TkvRecTime(m_context).SaveFurlongStd(FurlongStdFile(m_context), entries);
   } catch (const KvError& e) {
     QMessageBox::critical(this, QStringLiteral("Kelvane"), QString::fromUtf8(e.what()));

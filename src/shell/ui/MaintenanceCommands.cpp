@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "jvlink/JvLink.h"
+#include "platform/WriterLock.h"
 #include "shell/Recovery.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HelpGuide.h"
@@ -73,7 +74,16 @@ TEraseDlg::TEraseDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void EraseData(TfrmMain& main) {
-  MoveFolderToTrash(PathText(main.Context().DataDir));
+  {
+    // Not while another program writes the store: its files would go to the trash half written.
+    const WriterLock lock(WriterLockFile(main.Context().StorePath()),
+                          ThisProgramName() + " data erase", std::chrono::seconds(30));
+    if (!lock.Held()) {
+      TCautionBox(&main).ShowMessage(QString::fromUtf8("the store is in use by " + lock.Holder()));
+      return;
+    }
+    MoveFolderToTrash(PathText(main.Context().DataDir));
+  }
   for (const char* name : {"S1", "T1"}) {
     if (QAction* action = main.Action(QString::fromLatin1(name))) action->setEnabled(false);
   }

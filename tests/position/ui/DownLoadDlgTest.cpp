@@ -74,9 +74,11 @@ class DownLoadDlgTest : public QObject {
   }
   std::filesystem::path StoreFile(const char* name) const { return m_context.StorePath() / name; }
   // What the store folder holds, by name: a temporary file left behind shows here.
+  // The store's files but its writer lock, which every writer leaves there.
   QStringList StoreNames() const {
     QStringList names;
     for (const auto& entry : std::filesystem::directory_iterator(m_context.StorePath())) {
+      if (entry.path().filename() == "kelvane.lock") continue;
       names << QString::fromStdString(entry.path().filename().string());
     }
     names.sort();

@@ -1,0 +1,106 @@
+#include "platform/WriterLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/FileIo.h"
+
+namespace kv {
+namespace {
+
+struct HeldFile {
+  int fd = -1;
+  int depth = 0;
+};
+
+// The lock files this process holds, by path; flock does not nest across descriptors.
+std::mutex g_heldMutex;
+std::map<std::string, HeldFile>& HeldFiles() {
+  static std::map<std::string, HeldFile> held;
+  return held;
+}
+
+std::string Key(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return (error ? file : absolute).lexically_normal().string();
+}
+
+std::string RecordedHolder(const std::filesystem::path& file) {
+  auto bytes = ReadFileBytesIfReadable(file);
+  std::string text = bytes.value_or("");
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.empty() || text.size() > 200) return "another program";
+  return text;
+}
+
+}  // namespace
+
+std::filesystem::path WriterLockFile(const std::filesystem::path& folder) {
+  return folder / "kelvane.lock";
+}
+
+std::string ThisProgramName() {
+  const char* name = program_invocation_short_name;
+  return name != nullptr && *name != '\0' ? name : "kelvane";
+}
+
+WriterLock::WriterLock(const std::filesystem::path& lockFile, std::string_view holder,
+                       std::chrono::milliseconds wait)
+    : m_file(lockFile) {
+  const std::string key = Key(lockFile);
+  {
+    std::lock_guard<std::mutex> guard(g_heldMutex);
+    auto found = HeldFiles().find(key);
+    if (found != HeldFiles().end()) {
+      ++found->second.depth;
+      m_held = true;
+      return;
+    }
+  }
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    m_holder = "another program (" + lockFile.string() + " cannot be opened)";
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      m_holder = RecordedHolder(lockFile);
+      ::close(fd);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string text = std::string(holder) + " (pid " + std::to_string(::getpid()) + ")\n";
+  // Who holds the store is a courtesy to the one who waits: a failed write changes nothing else.
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+  }
+  std::lock_guard<std::mutex> guard(g_heldMutex);
+  HeldFiles()[key] = HeldFile{fd, 1};
+  m_held = true;
+  m_first = true;
+}
+
+WriterLock::~WriterLock() {
+  if (!m_held) return;
+  std::lock_guard<std::mutex> guard(g_heldMutex);
+  auto found = HeldFiles().find(Key(m_file));
+  if (found == HeldFiles().end() || --found->second.depth > 0) return;
+  // Emptied first, so that a reader of a released lock file finds nobody named.
+  if (::ftruncate(found->second.fd, 0) != 0) {
+    // The next holder rewrites it anyway.
+  }
+  ::close(found->second.fd);
+  HeldFiles().erase(found);
+}
+
+}  // namespace kv

@@ -1,0 +1,139 @@
+#include "store/PatchJournal.h"
+
+#include <memory>
+#include <optional>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kMagic = "KVJ1";
+constexpr std::string_view kEnd = "END!";
+
+void PutNumber(std::string& out, uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::optional<uint64_t> TakeNumber(std::string_view& in, int bytes) {
+  if (in.size() < static_cast<size_t>(bytes)) return std::nullopt;
+  uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<uint8_t>(in[i]);
+  in.remove_prefix(static_cast<size_t>(bytes));
+  return value;
+}
+
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t sum = 0xcbf29ce484222325ULL;
+  for (char c : bytes) {
+    sum ^= static_cast<uint8_t>(c);
+    sum *= 0x100000001b3ULL;
+  }
+  return sum;
+}
+
+// A patched file must be a plain name in the journal's folder: a journal never leads elsewhere.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+struct PatchView {
+  std::string_view name;
+  uint64_t offset;
+  std::string_view bytes;
+};
+
+// Writes the patches in order, each file opened once for a run of patches to it.
+void WritePatches(const std::filesystem::path& folder, const std::vector<PatchView>& patches) {
+  std::unique_ptr<FileBlocks> out;
+  std::string_view openName;
+  std::filesystem::path file;
+  auto closeOut = [&] {
+    if (out && !out->Close()) throw KvError("Cannot create " + file.string());
+    out.reset();
+  };
+  for (const PatchView& patch : patches) {
+    if (!out || patch.name != openName) {
+      closeOut();
+      file = folder / std::string(patch.name);
+      out = std::make_unique<FileBlocks>(file, FileBlocks::Mode::Create);
+      openName = patch.name;
+    }
+    if (!out->Opened() || !out->WriteAt(patch.offset, patch.bytes)) {
+      throw KvError("Cannot create " + file.string());
+    }
+  }
+  closeOut();
+}
+
+}  // namespace
+
+void PatchJournal::Add(const std::filesystem::path& file, uint64_t offset, std::string_view bytes) {
+  if (!bytes.empty())
+    m_patches.push_back(Patch{file.filename().string(), offset, std::string(bytes)});
+}
+
+void PatchJournal::Apply(const std::filesystem::path& journal) {
+  if (m_patches.empty()) return;
+  std::string bytes(kMagic);
+  for (const Patch& patch : m_patches) {
+    PutNumber(bytes, patch.name.size(), 2);
+    bytes += patch.name;
+    PutNumber(bytes, patch.offset, 8);
+    PutNumber(bytes, patch.bytes.size(), 4);
+    bytes += patch.bytes;
+  }
+  bytes += kEnd;
+  PutNumber(bytes, Fnv1a(bytes), 8);
+  WriteFileAtomically(journal, bytes);
+  std::vector<PatchView> views;
+  views.reserve(m_patches.size());
+  for (const Patch& patch : m_patches) views.push_back({patch.name, patch.offset, patch.bytes});
+  WritePatches(journal.parent_path(), views);
+  RemoveFile(journal);
+  m_patches.clear();
+}
+
+JournalReplay ReplayJournal(const std::filesystem::path& journal) {
+  const std::optional<std::string> bytes = ReadFileBytes(journal);
+  if (!bytes) return JournalReplay::Dropped;
+  std::vector<PatchView> patches;
+  bool whole = bytes->size() >= kMagic.size() + kEnd.size() + 8 &&
+               std::string_view(*bytes).substr(0, kMagic.size()) == kMagic;
+  if (whole) {
+    std::string_view body(*bytes);
+    std::string_view sumBytes = body.substr(body.size() - 8);
+    body.remove_suffix(8);
+    whole =
+        TakeNumber(sumBytes, 8) == Fnv1a(body) && body.substr(body.size() - kEnd.size()) == kEnd;
+    body.remove_suffix(kEnd.size());
+    body.remove_prefix(kMagic.size());
+    while (whole && !body.empty()) {
+      auto nameLength = TakeNumber(body, 2);
+      if (!nameLength || body.size() < *nameLength) break;
+      std::string_view name = body.substr(0, *nameLength);
+      body.remove_prefix(*nameLength);
+      auto offset = TakeNumber(body, 8);
+      auto length = offset ? TakeNumber(body, 4) : std::nullopt;
+      if (!length || body.size() < *length || !IsPlainName(name) || *offset > (uint64_t{1} << 40)) {
+        break;
+      }
+      patches.push_back({name, *offset, body.substr(0, *length)});
+      body.remove_prefix(*length);
+    }
+    whole = whole && body.empty();
+  }
+  if (whole) WritePatches(journal.parent_path(), patches);
+  RemoveFile(journal);
+  return whole ? JournalReplay::Applied : JournalReplay::Dropped;
+}
+
+std::filesystem::path PairJournalFile(const std::filesystem::path& pairName) {
+  std::filesystem::path journal = pairName;
+  journal += ".jnl";
+  return journal;
+}
+
+}  // namespace kv

@@ -1,0 +1,109 @@
+#include "store/StoreWriter.h"
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "platform/WriterLock.h"
+#include "store/PatchJournal.h"
+#include "store/StorePaths.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LockHolderText(std::string_view what) {
+  return ThisProgramName() + (what.empty() ? "" : " " + std::string(what));
+}
+
+// "name=value" lines; the first line of a name wins.
+std::string ValueOf(const std::string& text, std::string_view name) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > name.size() && line.substr(0, name.size()) == name &&
+        line[name.size()] == '=') {
+      return std::string(line.substr(name.size() + 1));
+    }
+    at = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+fs::path StoreLockFile(const fs::path& dataDir) { return WriterLockFile(StoreRoot(dataDir)); }
+
+StoreWriter::StoreWriter(const fs::path& dataDir, std::string_view what,
+                         std::chrono::milliseconds wait)
+    : m_lock(std::make_unique<WriterLock>(StoreLockFile(dataDir), LockHolderText(what), wait)) {
+  if (!m_lock->Held()) throw KvError("the store is in use by " + m_lock->Holder());
+  if (m_lock->First()) m_cleanup = CleanUpAfterKilledWriters(dataDir);
+}
+
+StoreWriter::~StoreWriter() = default;
+
+std::unique_ptr<StoreWriter> StoreWriterIfFree(const fs::path& dataDir, std::string_view what) {
+  try {
+    return std::make_unique<StoreWriter>(dataDir, what, std::chrono::milliseconds(0));
+  } catch (const KvError&) {
+    return nullptr;
+  }
+}
+
+std::optional<std::string> StoreWriterElsewhere(const fs::path& dataDir) {
+  std::error_code error;
+  // No lock file, no writer: and a reader that asks must not leave one.
+  if (!fs::exists(StoreLockFile(dataDir), error)) return std::nullopt;
+  WriterLock probe(StoreLockFile(dataDir), LockHolderText(""), std::chrono::milliseconds(0));
+  if (probe.Held()) return std::nullopt;
+  return probe.Holder();
+}
+
+StoreCleanup CleanUpAfterKilledWriters(const fs::path& dataDir) {
+  StoreCleanup done;
+  std::error_code error;
+  const fs::path root = StoreRoot(dataDir);
+  if (!fs::is_directory(root, error)) return done;
+  std::vector<fs::path> journals;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    const fs::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (IsTemporaryName(name)) {
+      if (RemoveFile(path)) done.removedTemporaries.push_back(path);
+    } else if (path.extension() == ".jnl") {
+      journals.push_back(path);
+    }
+  }
+  for (const fs::path& journal : journals) {
+    if (ReplayJournal(journal) == JournalReplay::Applied) {
+      done.replayedJournals.push_back(journal);
+    } else {
+      done.droppedJournals.push_back(journal);
+    }
+  }
+  return done;
+}
+
+fs::path ImportMarkFile(const fs::path& dataDir) { return StoreRoot(dataDir) / "kelvane.import"; }
+
+void WriteImportMark(const fs::path& dataDir, const ImportMark& mark) {
+  WriteFileAtomically(ImportMarkFile(dataDir), "FromTime=" + mark.fromTime +
+                                                   "\r\nRequest=" + mark.request +
+                                                   "\r\nStarted=" + mark.started + "\r\n");
+}
+
+std::optional<ImportMark> ReadImportMark(const fs::path& dataDir) {
+  const std::optional<std::string> text = ReadFileBytesIfReadable(ImportMarkFile(dataDir));
+  if (!text) return std::nullopt;
+  return ImportMark{ValueOf(*text, "FromTime"), ValueOf(*text, "Request"),
+                    ValueOf(*text, "Started")};
+}
+
+void RemoveImportMark(const fs::path& dataDir) { RemoveFile(ImportMarkFile(dataDir)); }
+
+}  // namespace kv
