@@ -12,6 +12,7 @@
 #include "selection/ui/TYosouDlg.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -33,6 +34,7 @@ void ImportFilters(TfrmMain& main) {
       ExchangeFileDialog::Kind::Filter);
   if (file.isEmpty()) return;
   try {
+    const StoreWriter writer(context.DataDir, "filter import");
     if (!ImportFilterFile(file.toStdString(), FilterFilePath(context)).imported) {
       main.CautionBox()->ShowMessage(QStringLiteral("ファイルが壊れています。"));
     }

@@ -21,6 +21,7 @@
 #include "selection/ui/TTipSheet.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -93,6 +94,7 @@ void ImportRatios(TfrmMain& main) {
     return;
   }
   try {
+    const StoreWriter writer(context.DataDir, "ratio import");
     ImportRatioFile(context, *bytes);
   } catch (const KvError& e) {
     Caution(main, QString::fromUtf8(e.what()));
@@ -118,6 +120,7 @@ void ImportParams(TfrmMain& main) {
   if (file.isEmpty()) return;
   const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
   try {
+    const StoreWriter writer(context.DataDir, "parameter import");
     if (!bytes || !ImportParamFile(context, *bytes).Accepted) Caution(main, kBroken);
   } catch (const KvError& e) {
     Caution(main, QString::fromUtf8(e.what()));
