@@ -20,20 +20,6 @@ namespace {
 
 using namespace cardtest;
 
-// Writes the fixture's in-memory reference lists to the files the start-up loads read.
-void SaveReferenceFiles(ProgramContext& context) {
-  std::string records;
-  for (const std::string& entry : context.RecordTimeList.Lines()) {
-    records += *PackDecimal(entry.substr(0, 8) + entry.substr(9));
-  }
-  WriteFileAtomically(RecordTimeFile(context), records);
-  TkvRecTime(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
-  TkvKijunTime(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
-  NoProgress quiet;
-  TByn().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
-  TkvCal(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
-}
-
 class CardCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -14,9 +14,16 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "position/PositionUnit.h"
+#include "reftimes/KijunTimeUnit.h"
+#include "reftimes/RecTimeUnit.h"
+#include "reftimes/ReferenceLists.h"
 #include "shell/ProgramContext.h"
+#include "shell/Progress.h"
+#include "store/CalendarUnit.h"
 #include "store/JvRecord.h"
 #include "store/SeisekiUnit.h"
+#include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
 #include "store/UmaUnit.h"
 #include "support/RecordBuilder.h"
@@ -255,5 +262,20 @@ struct FixtureContext {
     context.CurrentMeetingDay.Date = "20240120";
   }
 };
+
+// The fixture's in-memory reference lists written to the files the start-up loads read, and the
+// card race's day to the calendar, so that a command or a main window over the store sees them.
+inline void SaveReferenceFiles(ProgramContext& context) {
+  std::string records;
+  for (const std::string& entry : context.RecordTimeList.Lines()) {
+    records += *PackDecimal(entry.substr(0, 8) + entry.substr(9));
+  }
+  WriteFileAtomically(RecordTimeFile(context), records);
+  TkvRecTime(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
+  TkvKijunTime(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
+  NoProgress quiet;
+  TByn().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
+  TkvCal(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
+}
 
 }  // namespace kv::cardtest

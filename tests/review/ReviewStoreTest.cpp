@@ -80,20 +80,6 @@ TEST(ReviewStoreTest, LocalAndOverseasRacesAreFoundByKeyWithoutDistances) {
   EXPECT_TRUE(Read(fixture, "2023100546100311", 1400).Rows.empty());  // no such store file
 }
 
-// The fixture's reference lists on disk, where the commands' start-up loads read them.
-void SaveReferenceFiles(ProgramContext& context) {
-  std::string records;
-  for (const std::string& entry : context.RecordTimeList.Lines()) {
-    records += *PackDecimal(entry.substr(0, 8) + entry.substr(9));
-  }
-  WriteFileAtomically(RecordTimeFile(context), records);
-  TkvRecTime(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
-  TkvKijunTime(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
-  NoProgress quiet;
-  TByn().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
-  TkvCal(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
-}
-
 class ReviewCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {

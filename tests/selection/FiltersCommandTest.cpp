@@ -22,19 +22,6 @@ using namespace cardtest;
 // 中山 1600 m (track 18), サラ系3歳以上, 500万下: the fixture's race.
 const std::string kKey = "06160018130005";
 
-void SaveReferenceFiles(ProgramContext& context) {
-  std::string records;
-  for (const std::string& entry : context.RecordTimeList.Lines()) {
-    records += *PackDecimal(entry.substr(0, 8) + entry.substr(9));
-  }
-  WriteFileAtomically(RecordTimeFile(context), records);
-  TkvRecTime(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
-  TkvKijunTime(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
-  NoProgress quiet;
-  TByn().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
-  TkvCal(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
-}
-
 class FiltersCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {

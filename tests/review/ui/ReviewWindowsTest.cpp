@@ -39,21 +39,6 @@ using namespace kv;
 
 namespace {
 
-// The fixture's reference lists on disk, where the main window's start-up loads read them.
-void SaveReferenceFiles(ProgramContext& context) {
-  std::string records;
-  for (const std::string& entry : context.RecordTimeList.Lines()) {
-    records += *PackDecimal(entry.substr(0, 8) + entry.substr(9));
-  }
-  WriteFileAtomically(RecordTimeFile(context), records);
-  TkvRecTime(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
-  TkvKijunTime(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
-  NoProgress quiet;
-  TByn().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
-  TkvCal(context.DataDir)
-      .AddCalendarRace(cardtest::RaceRecord(cardtest::CardRace()), CalendarFile(context.DataDir));
-}
-
 template <class T>
 T* Find(QObject* parent, const char* name) {
   T* child = parent->findChild<T*>(QString::fromLatin1(name));
@@ -97,7 +82,7 @@ class ReviewWindowsTest : public QObject {
 
 void ReviewWindowsTest::init() {
   m_fixture = std::make_unique<cardtest::FixtureContext>();
-  SaveReferenceFiles(m_fixture->context);
+  cardtest::SaveReferenceFiles(m_fixture->context);
   m_main = std::make_unique<TfrmMain>(std::make_unique<MemorySettingsStore>(),
                                       m_fixture->context.UserDir, m_fixture->context.DataDir);
   m_cards = std::make_unique<CardWindows>(*m_main);
