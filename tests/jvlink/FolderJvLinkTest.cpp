@@ -76,7 +76,8 @@ TEST_F(JvLinkTest, FilesWithoutAValidTimeInTheirNameAreSkippedAndNamed) {
   const Strings bad = {"RAVM20190720_99999999999999.jvd", "RAVM2019072020190719240000.jvd",
                        "RAVM2019072020190230100000.jvd", "RA_without_time.jvd"};
   for (const std::string& name : bad) Write(name, {Record("RA", 1272, "1")});
-  Write("KSVM99999999999999.jvd", {Record("KS", 4173, "1")});  // a jockey file: not delivered under RACE
+  Write("KSVM99999999999999.jvd",
+        {Record("KS", 4173, "1")});  // a jockey file: not delivered under RACE
 
   ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
   EXPECT_EQ(readCount, 1);

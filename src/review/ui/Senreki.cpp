@@ -12,8 +12,10 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "review/ui/ReviewControls.h"
 #include "review/ui/ReviewGrid.h"
 #include "review/ui/TenkaiUnit.h"
+#include "shell/ui/MdiChild.h"
 
 namespace kv {
 namespace {
@@ -43,27 +45,29 @@ TfrmSenreki::TfrmSenreki(std::unique_ptr<HistoryCard> card, int runnerIndex,
   exit->setGeometry(9, 9, 32, 32);
   connect(exit, &QToolButton::clicked, this, [this] { CloseWithFrame(this); });
 
-  m_prev = Button("SpeedButtonDown", QStringLiteral("前の馬"), {50, 3, 80, 22}, false);
-  m_next = Button("SpeedButtonUp", QStringLiteral("次の馬"), {50, 25, 80, 22}, false);
-  auto* apply = Button("BitBtn1", QStringLiteral("適用"), {186, 3, 42, 22}, false);
-  auto* reset = Button("BitBtn2", QStringLiteral("リセット"), {186, 25, 42, 22}, false);
-  m_surface = Button("SpeedButtonTruck", QStringLiteral("コース"), {278, 3, 41, 22}, true);
-  m_distance = Button("SpeedButtonKyori", QStringLiteral("距離"), {320, 3, 41, 22}, true);
-  m_class = Button("SpeedButtonJoken", QStringLiteral("条件"), {362, 3, 41, 22}, true);
-  m_times = Button("SpeedButtonTime", QStringLiteral("時"), {320, 30, 20, 17}, true);
-  m_indexes = Button("SpeedButtonSisuu", QStringLiteral("指"), {341, 30, 20, 17}, true);
+  m_prev = ReviewButton(this, "SpeedButtonDown", QStringLiteral("前の馬"), {50, 3, 80, 22});
+  m_next = ReviewButton(this, "SpeedButtonUp", QStringLiteral("次の馬"), {50, 25, 80, 22});
+  auto* apply = ReviewButton(this, "BitBtn1", QStringLiteral("適用"), {186, 3, 42, 22});
+  auto* reset = ReviewButton(this, "BitBtn2", QStringLiteral("リセット"), {186, 25, 42, 22});
+  m_surface =
+      ReviewButton(this, "SpeedButtonTruck", QStringLiteral("コース"), {278, 3, 41, 22}, true);
+  m_distance =
+      ReviewButton(this, "SpeedButtonKyori", QStringLiteral("距離"), {320, 3, 41, 22}, true);
+  m_class = ReviewButton(this, "SpeedButtonJoken", QStringLiteral("条件"), {362, 3, 41, 22}, true);
+  m_times = ReviewButton(this, "SpeedButtonTime", QStringLiteral("時"), {320, 30, 20, 17}, true);
+  m_indexes = ReviewButton(this, "SpeedButtonSisuu", QStringLiteral("指"), {341, 30, 20, 17}, true);
   auto* values = new QButtonGroup(this);
   values->setExclusive(true);
   values->addButton(m_times);
   values->addButton(m_indexes);
   m_times->setChecked(true);
 
-  m_finishField = Field("PanelTyaku", {401, 28, 40, 20});
-  m_levelField = Field("PanelLevel", {442, 28, 40, 20});
-  m_lossFields[0] = Field("PanelAll", {483, 7, 122, 20});
-  m_lossFields[1] = Field("PanelIn", {483, 28, 40, 20});
-  m_lossFields[2] = Field("PanelMid", {524, 28, 40, 20});
-  m_lossFields[3] = Field("PanelOut", {565, 28, 40, 20});
+  m_finishField = SunkenField(this, "PanelTyaku", {401, 28, 40, 20});
+  m_levelField = SunkenField(this, "PanelLevel", {442, 28, 40, 20});
+  m_lossFields[0] = SunkenField(this, "PanelAll", {483, 7, 122, 20});
+  m_lossFields[1] = SunkenField(this, "PanelIn", {483, 28, 40, 20});
+  m_lossFields[2] = SunkenField(this, "PanelMid", {524, 28, 40, 20});
+  m_lossFields[3] = SunkenField(this, "PanelOut", {565, 28, 40, 20});
 
   m_model = new ReviewGridModel(kHistoryColumns, this);
   m_grid = MakeReviewGrid(this, m_model,
@@ -92,30 +96,8 @@ TfrmSenreki::~TfrmSenreki() {
   if (m_development) CloseWithFrame(m_development);
 }
 
-QPushButton* TfrmSenreki::Button(const char* name, const QString& text, QRect geometry,
-                                 bool checkable) {
-  auto* button = new QPushButton(text, this);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
-  button->setCheckable(checkable);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-QLabel* TfrmSenreki::Field(const char* name, QRect geometry) {
-  auto* field = new QLabel(this);
-  field->setObjectName(QString::fromLatin1(name));
-  field->setGeometry(geometry);
-  field->setFrameShape(QFrame::Panel);
-  field->setFrameShadow(QFrame::Sunken);
-  field->setAlignment(Qt::AlignCenter);
-  return field;
-}
-
 QMdiSubWindow* TfrmSenreki::ShowIn(QMdiArea* area) {
-  QMdiSubWindow* sub = area->addSubWindow(this);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+  QMdiSubWindow* sub = AddFixedSizeSubWindow(area, this);
   sub->show();
   return sub;
 }

@@ -69,8 +69,6 @@ class TfrmSenreki : public QWidget {
   void Apply();
   void Reset();
   void OpenDevelopment();
-  QPushButton* Button(const char* name, const QString& text, QRect geometry, bool checkable);
-  QLabel* Field(const char* name, QRect geometry);
 
   std::unique_ptr<HistoryCard> m_card;
   ProgramContext& m_context;

@@ -17,8 +17,10 @@
 
 #include "card/CardSources.h"
 #include "jvlink/JvLink.h"
+#include "review/ui/ReviewControls.h"
 #include "review/ui/ReviewGrid.h"
 #include "review/ui/Senreki.h"
+#include "shell/ui/MdiChild.h"
 #include "store/JvRecord.h"
 
 namespace kv {
@@ -107,30 +109,32 @@ TfrmTenkai::TfrmTenkai(TfrmSenreki& history, ProgramContext& context, JvLink& li
   exit->setGeometry(9, 9, 32, 32);
   connect(exit, &QToolButton::clicked, this, [this] { CloseWithFrame(this); });
 
-  m_timeButton = Button("SpeedButton3", QStringLiteral("走破タイム"), {80, 14, 60, 22});
-  m_distanceButton = Button("SpeedButton4", QStringLiteral("実走距離"), {145, 14, 60, 22});
-  m_speedButton = Button("SpeedButton5", QStringLiteral("m/分"), {210, 14, 60, 22});
+  m_timeButton = ReviewButton(this, "SpeedButton3", QStringLiteral("走破タイム"), {80, 14, 60, 22});
+  m_distanceButton =
+      ReviewButton(this, "SpeedButton4", QStringLiteral("実走距離"), {145, 14, 60, 22});
+  m_speedButton = ReviewButton(this, "SpeedButton5", QStringLiteral("m/分"), {210, 14, 60, 22});
   auto* values = new QButtonGroup(this);
   for (QPushButton* button : {m_timeButton, m_distanceButton, m_speedButton}) {
     button->setCheckable(true);
     values->addButton(button);
   }
   m_timeButton->setChecked(true);
-  m_replay = Button("SpeedButton1", QStringLiteral("レースリプレイ"), {325, 14, 100, 22});
-  m_older = Button("SpeedButtonUp", QStringLiteral("前走"), {535, 11, 65, 30});
-  m_newer = Button("SpeedButtonDown", QStringLiteral("次走"), {615, 11, 65, 30});
+  m_replay =
+      ReviewButton(this, "SpeedButton1", QStringLiteral("レースリプレイ"), {325, 14, 100, 22});
+  m_older = ReviewButton(this, "SpeedButtonUp", QStringLiteral("前走"), {535, 11, 65, 30});
+  m_newer = ReviewButton(this, "SpeedButtonDown", QStringLiteral("次走"), {615, 11, 65, 30});
 
   auto* info = new QWidget(this);
   info->setObjectName(QStringLiteral("Panel2"));
   info->setGeometry(0, kToolPanel, kClientWidth, kInfoPanel);
-  m_dateField = Field("EditDate", {8, 10, 110, 20}, info);
-  m_courseField = Field("EditCourse", {122, 10, 150, 20}, info);
+  m_dateField = SunkenField(info, "EditDate", {8, 10, 110, 20});
+  m_courseField = SunkenField(info, "EditCourse", {122, 10, 150, 20});
   auto* distanceLabel = new QLabel(QStringLiteral("  実走距離平均"), info);
   distanceLabel->setGeometry(280, 10, 90, 20);
-  m_distanceField = Field("EditDistance", {372, 10, 70, 20}, info);
+  m_distanceField = SunkenField(info, "EditDistance", {372, 10, 70, 20});
   auto* speedLabel = new QLabel(QStringLiteral(" 速度平均（m/分）"), info);
   speedLabel->setGeometry(450, 10, 110, 20);
-  m_speedField = Field("EditSpeed", {562, 10, 70, 20}, info);
+  m_speedField = SunkenField(info, "EditSpeed", {562, 10, 70, 20});
 
   m_model = new ReviewGridModel(kDevelopmentColumns, this);
   m_grid = MakeReviewGrid(this, m_model, {16, 16, 100, 46, 46, 46, 0}, kRowHeight);
@@ -173,28 +177,8 @@ TfrmTenkai::TfrmTenkai(TfrmSenreki& history, ProgramContext& context, JvLink& li
 
 TfrmTenkai::~TfrmTenkai() = default;
 
-QPushButton* TfrmTenkai::Button(const char* name, const QString& text, QRect geometry) {
-  auto* button = new QPushButton(text, this);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-QLabel* TfrmTenkai::Field(const char* name, QRect geometry, QWidget* parent) {
-  auto* field = new QLabel(parent);
-  field->setObjectName(QString::fromLatin1(name));
-  field->setGeometry(geometry);
-  field->setFrameShape(QFrame::Panel);
-  field->setFrameShadow(QFrame::Sunken);
-  field->setAlignment(Qt::AlignCenter);
-  return field;
-}
-
 QMdiSubWindow* TfrmTenkai::ShowIn(QMdiArea* area) {
-  QMdiSubWindow* sub = area->addSubWindow(this);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+  QMdiSubWindow* sub = AddFixedSizeSubWindow(area, this);
   sub->move(0, 0);
   sub->show();
   return sub;

@@ -78,8 +78,6 @@ class TfrmTenkai : public QWidget {
   void ChooseValue(DevelopmentValue value);
   void Replay();
   void RepaintMarks();
-  QPushButton* Button(const char* name, const QString& text, QRect geometry);
-  QLabel* Field(const char* name, QRect geometry, QWidget* parent);
 
   QPointer<TfrmSenreki> m_history;
   ProgramContext& m_context;
