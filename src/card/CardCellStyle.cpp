@@ -6,6 +6,7 @@
 
 #include "card/OddsLine.h"
 #include "platform/ShiftJis.h"
+#include "shell/BracketColours.h"
 
 namespace kv {
 namespace {
@@ -23,8 +24,6 @@ constexpr uint32_t kJockeyChange = 0xFFE4E1;
 constexpr uint32_t kNumbered = 0xF8F4E6;
 constexpr uint32_t kPlum = 0xDDA0DD;
 constexpr uint32_t kNoBracket = 0x00FFFF;
-constexpr uint32_t kBrackets[8] = {0xFFFFFF, 0x000000, 0xC60000, 0x0000FF,
-                                   0xFFFF00, 0x227722, 0xFF3700, 0xF3239D};
 
 // A cell text read as a whole number: leading blanks, an optional minus and digits only; any
 // other character (a class-move mark, say) makes it no number.
@@ -79,9 +78,9 @@ void SetDark(CellStyle& style, uint32_t background) {
 
 void StyleBracket(CellStyle& style, const CardTexts& texts, int row) {
   const auto bracket = CellNumber(Cell(texts, row, 0));
-  const bool known = bracket && *bracket >= 1 && *bracket <= 8;
-  style.Background = CellColour::Of(known ? kBrackets[*bracket - 1] : kNoBracket);
-  const bool light = known && (*bracket == 1 || *bracket == 5);
+  const int waku = bracket && *bracket >= 1 && *bracket <= 8 ? static_cast<int>(*bracket) : 0;
+  style.Background = CellColour::Of(BracketRgb(waku).value_or(kNoBracket));
+  const bool light = waku != 0 && !BracketTextWhite(waku);
   style.Foreground = light ? CellColour::ButtonText() : CellColour::Of(kWhite);
 }
 

@@ -1,30 +1,15 @@
 #include "review/ReviewStyle.h"
 
 #include "platform/ShiftJis.h"
+#include "shell/BracketColours.h"
 
 namespace kv {
 
 std::optional<PaintColour> ReviewBracketColour(int waku) {
-  switch (waku) {
-    case 1:
-      return PaintColour{255, 255, 255};
-    case 2:
-      return PaintColour{0, 0, 0};
-    case 3:
-      return PaintColour{198, 0, 0};
-    case 4:
-      return PaintColour{0, 0, 255};
-    case 5:
-      return PaintColour{255, 255, 0};
-    case 6:
-      return PaintColour{34, 119, 34};
-    case 7:
-      return PaintColour{255, 55, 0};
-    case 8:
-      return PaintColour{243, 35, 157};
-    default:
-      return std::nullopt;
-  }
+  const std::optional<uint32_t> rgb = BracketRgb(waku);
+  if (!rgb) return std::nullopt;
+  return PaintColour{static_cast<uint8_t>(*rgb >> 16), static_cast<uint8_t>(*rgb >> 8),
+                     static_cast<uint8_t>(*rgb)};
 }
 
 std::string NameWithoutBlanks(std::string_view sjis) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "shell/BracketColours.h"
+
 namespace kv {
 
 // A cell colour of the selection windows. The windows map "no colour" (std::nullopt) to the
@@ -24,9 +26,8 @@ inline constexpr Rgb kGainsboro{220, 220, 220};
 inline constexpr Rgb kHeaderColour{127, 217, 223};
 inline constexpr Rgb kMaxRateColour{199, 165, 204};
 
-// The background of a horse number by bracket 1-8 (any other bracket RGB(0,255,255)), and
-// whether its text is white (all but brackets 1 and 5).
+// The background of a horse number by bracket 1-8 (any other bracket RGB(0,255,255)); whether its
+// text is white is BracketTextWhite (shell/BracketColours.h).
 Rgb BracketColour(int32_t waku);
-bool BracketTextWhite(int32_t waku);
 
 }  // namespace kv
