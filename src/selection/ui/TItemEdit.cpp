@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "selection/ui/OkCancelRow.h"
+
 namespace kv {
 
 TItemEdit::TItemEdit(QWidget* parent) : QDialog(parent) {
@@ -23,17 +25,7 @@ TItemEdit::TItemEdit(QWidget* parent) : QDialog(parent) {
   m_memo->setObjectName(QStringLiteral("MemoBox"));
   m_memo->setMinimumSize(260, 120);
   column->addWidget(m_memo);
-  auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  row->addStretch(1);
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  column->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  column->addLayout(OkCancelRow(this));
 }
 
 void TItemEdit::SetItem(const QString& name, const QStringList& memo) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "selection/ui/OkCancelRow.h"
+
 namespace kv {
 
 TOKRightDlg2::TOKRightDlg2(QWidget* parent) : QDialog(parent) {
@@ -17,17 +19,7 @@ TOKRightDlg2::TOKRightDlg2(QWidget* parent) : QDialog(parent) {
   m_message->setAlignment(Qt::AlignCenter);
   m_message->setMinimumWidth(300);
   column->addWidget(m_message);
-  auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  row->addStretch(1);
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  column->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  column->addLayout(OkCancelRow(this));
 }
 
 void TOKRightDlg2::SetMessage(const QString& message) { m_message->setText(message); }
