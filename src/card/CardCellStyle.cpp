@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "card/OddsLine.h"
 #include "platform/ShiftJis.h"
@@ -260,15 +261,7 @@ std::string DisplayText(std::string_view sjis) {
   const bool ascii = std::all_of(sjis.begin(), sjis.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   std::string text = ascii ? std::string(sjis) : SjisToUtf8(sjis);
-  for (;;) {
-    if (!text.empty() && text.back() == ' ') {
-      text.pop_back();
-    } else if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\xE3\x80\x80") == 0) {
-      text.resize(text.size() - 3);
-    } else {
-      return text;
-    }
-  }
+  return WithoutTrailingBlanks(std::move(text));
 }
 
 std::string ShownText(const CellStyle& style, const CardTexts& texts, int row, int column) {

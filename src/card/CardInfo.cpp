@@ -12,21 +12,6 @@ constexpr uint32_t kTurf = 0x7EBEAB;
 constexpr uint32_t kDirt = 0xCDBB90;
 constexpr uint32_t kSilver = 0xC0C0C0;
 
-// Half-width and full-width blanks removed.
-std::string WithoutBlanks(std::string text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-    } else if (text.compare(i, 3, "\xE3\x80\x80") == 0) {
-      i += 3;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 int TrackOf(const TRaceList& race) { return FieldInt(race.TrackCode, 1, 2); }
 
 std::string SurfaceName(int track) {

@@ -96,18 +96,7 @@ bool ParseOptions(const std::vector<std::string>& args, CardOptions& options) {
 
 // A stored text for a person: UTF-8 without the trailing blanks (half- and full-width) of its
 // fixed-width field.
-std::string Display(std::string_view sjis) {
-  std::string text = SjisToUtf8(sjis);
-  for (;;) {
-    if (!text.empty() && text.back() == ' ') {
-      text.pop_back();
-    } else if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\xE3\x80\x80") == 0) {
-      text.resize(text.size() - 3);
-    } else {
-      return text;
-    }
-  }
-}
+std::string Display(std::string_view sjis) { return WithoutTrailingBlanks(SjisToUtf8(sjis)); }
 
 std::string SurfaceText(int track) {
   if (track >= 10 && track <= 22) return "芝";

@@ -92,18 +92,7 @@ bool LoadRatios(CommandContext& context, ProgramContext& program) {
   return true;
 }
 
-std::string Display(std::string_view sjis) {
-  std::string text = SjisToUtf8(sjis);
-  for (;;) {
-    if (!text.empty() && text.back() == ' ') {
-      text.pop_back();
-    } else if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\xE3\x80\x80") == 0) {
-      text.resize(text.size() - 3);
-    } else {
-      return text;
-    }
-  }
-}
+std::string Display(std::string_view sjis) { return WithoutTrailingBlanks(SjisToUtf8(sjis)); }
 
 std::string Pad(const std::string& text, size_t width, bool left) {
   const size_t shown = DisplayWidth(text);

@@ -36,27 +36,17 @@ using SqlRow = std::vector<SqlValue>;
 
 // Stored texts are padded with half-width and full-width blanks; a database user wants the name.
 std::string Utf8Text(std::string_view sjis) {
-  std::string text = SjisToUtf8(sjis);
-  constexpr std::string_view kWideBlank = "\xE3\x80\x80";
-  for (bool trimmed = true; trimmed;) {
-    trimmed = false;
-    while (!text.empty() && text.back() == ' ') text.pop_back(), trimmed = true;
-    if (text.size() >= 3 && std::string_view(text).substr(text.size() - 3) == kWideBlank) {
-      text.resize(text.size() - 3);
-      trimmed = true;
-    }
-  }
+  const std::string text = WithoutTrailingBlanks(SjisToUtf8(sjis));
   size_t start = 0;
   while (true) {
     if (text.compare(start, 1, " ") == 0) {
       start += 1;
-    } else if (text.compare(start, 3, kWideBlank) == 0) {
+    } else if (text.compare(start, 3, "\xE3\x80\x80") == 0) {
       start += 3;
     } else {
-      break;
+      return text.substr(start);
     }
   }
-  return text.substr(start);
 }
 
 SqlValue IsoDate(std::string_view yyyymmdd) {

@@ -73,4 +73,35 @@ std::string Utf8ToSjis(std::string_view utf8) {
   return Convert(handle.get(), utf8, "?", true);
 }
 
+namespace {
+constexpr std::string_view kWideBlank = "\xE3\x80\x80";  // U+3000 in UTF-8
+}  // namespace
+
+std::string WithoutTrailingBlanks(std::string utf8) {
+  for (;;) {
+    if (!utf8.empty() && utf8.back() == ' ') {
+      utf8.pop_back();
+    } else if (utf8.size() >= 3 && utf8.compare(utf8.size() - 3, 3, kWideBlank) == 0) {
+      utf8.resize(utf8.size() - 3);
+    } else {
+      return utf8;
+    }
+  }
+}
+
+std::string WithoutBlanks(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    if (utf8[i] == ' ') {
+      ++i;
+    } else if (utf8.compare(i, 3, kWideBlank) == 0) {
+      i += 3;
+    } else {
+      out += utf8[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace kv

@@ -15,4 +15,9 @@ std::string SjisToUtf8(std::string_view sjis);
 // Characters that CP932 cannot hold become "?" (0x3F); invalid UTF-8 bytes likewise.
 std::string Utf8ToSjis(std::string_view utf8);
 
+// Stored texts are padded to their field with half-width and full-width (U+3000) blanks. For a
+// person: the UTF-8 text without its trailing blanks, or without any blank at all.
+std::string WithoutTrailingBlanks(std::string utf8);
+std::string WithoutBlanks(std::string_view utf8);
+
 }  // namespace kv

@@ -13,18 +13,7 @@ std::string TwoDecimals(double value) {
   return text;
 }
 
-std::string TrimmedName(std::string_view sjis) {
-  std::string name = SjisToUtf8(sjis);
-  for (;;) {
-    if (!name.empty() && name.back() == ' ') {
-      name.pop_back();
-    } else if (name.size() >= 3 && name.compare(name.size() - 3, 3, "\xE3\x80\x80") == 0) {
-      name.resize(name.size() - 3);
-    } else {
-      return name;
-    }
-  }
-}
+std::string TrimmedName(std::string_view sjis) { return WithoutTrailingBlanks(SjisToUtf8(sjis)); }
 
 }  // namespace
 

@@ -12,21 +12,7 @@ std::optional<PaintColour> ReviewBracketColour(int waku) {
                      static_cast<uint8_t>(*rgb)};
 }
 
-std::string NameWithoutBlanks(std::string_view sjis) {
-  std::string name = SjisToUtf8(sjis);
-  std::string out;
-  out.reserve(name.size());
-  for (size_t i = 0; i < name.size();) {
-    if (name[i] == ' ') {
-      ++i;
-    } else if (name.compare(i, 3, "\xE3\x80\x80") == 0) {
-      i += 3;
-    } else {
-      out += name[i++];
-    }
-  }
-  return out;
-}
+std::string NameWithoutBlanks(std::string_view sjis) { return WithoutBlanks(SjisToUtf8(sjis)); }
 
 RaceSurface RaceSurfaceOf(int32_t trackCode) {
   if (trackCode >= 10 && trackCode <= 22) return RaceSurface::Turf;

@@ -1,5 +1,7 @@
 #include "store/StoreReport.h"
 
+#include <utility>
+
 #include "platform/ShiftJis.h"
 #include "store/JvRecord.h"
 
@@ -12,16 +14,7 @@ std::string ReadableText(std::string_view sjis) {
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  constexpr std::string_view kWideBlank = "\xE3\x80\x80";  // U+3000
-  for (;;) {
-    if (!text.empty() && text.back() == ' ') {
-      text.pop_back();
-    } else if (text.size() >= 3 && text.compare(text.size() - 3, 3, kWideBlank) == 0) {
-      text.resize(text.size() - 3);
-    } else {
-      return text;
-    }
-  }
+  return WithoutTrailingBlanks(std::move(text));
 }
 
 }  // namespace
