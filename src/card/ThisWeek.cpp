@@ -55,25 +55,7 @@ ThisWeekSource BuildThisWeekTally(ProgramContext& context, std::string_view race
   context.ThisWeekDayCount = 0;
   const auto days = BlockDays(CalendarLines(context.DataDir), raceDate);
   if (!days) return ThisWeekSource::RealTime;
-  // A Saturday and Sunday of one meeting share their runner file: read each file once.
-  std::map<std::filesystem::path, std::vector<std::string>> runnerFiles;
-  for (const std::string& line : *days) {
-    const std::string_view date = Field(line, 1, 8);
-    context.ThisWeekDays.Add(std::string(date));
-    for (size_t slot = 0; slot < 3; ++slot) {
-      const std::string_view digits = Field(line, 11 + 3 * slot, 2);
-      if (digits.size() < 2 || digits == "00") continue;
-      const auto name =
-          MeetingFileName(context.DataDir, StoreFile::ResultRunners, date.substr(0, 4),
-                          HexDigitValue(digits[0]), HexDigitValue(digits[1]));
-      if (!name) continue;
-      auto [it, fresh] = runnerFiles.try_emplace(*name);
-      if (fresh) it->second = ReadStoreLines(WithDat(*name));
-      for (const std::string& runner : it->second) {
-        if (RecordDate(runner) == date) JockeyTally(context.ThisWeekTally, runner);
-      }
-    }
-  }
+  TallyMeetingDays(context.DataDir, *days, context.ThisWeekTally, context.ThisWeekDays);
   context.ThisWeekDayCount = static_cast<int>(days->size());
   return ThisWeekSource::Store;
 }

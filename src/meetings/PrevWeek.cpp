@@ -82,25 +82,7 @@ void RebuildPrevWeek(ProgramContext& context, std::string_view shownDate) {
   context.PrevWeekTally.Clear();
   context.PrevWeekDays.Clear();
   const std::vector<std::string> block = PrevWeekBlock(shownDate, CalendarLines(context.DataDir));
-  // A Saturday and Sunday of one meeting share their runner file: read each file once.
-  std::map<std::filesystem::path, std::vector<std::string>> runnerFiles;
-  for (const std::string& line : block) {
-    const std::string_view date = Field(line, 1, 8);
-    context.PrevWeekDays.Add(std::string(date));
-    for (int i = 0; i < 3; ++i) {
-      const std::string_view slot = MeetingDaySlot(line, i);
-      if (slot.substr(0, 2) == "00") continue;
-      const auto name =
-          MeetingFileName(context.DataDir, StoreFile::ResultRunners, date.substr(0, 4),
-                          HexDigitValue(slot[0]), HexDigitValue(slot[1]));
-      if (!name) continue;
-      auto [it, fresh] = runnerFiles.try_emplace(*name);
-      if (fresh) it->second = ReadStoreLines(WithDat(*name));
-      for (const std::string& runner : it->second) {
-        if (RecordDate(runner) == date) JockeyTally(context.PrevWeekTally, runner);
-      }
-    }
-  }
+  TallyMeetingDays(context.DataDir, block, context.PrevWeekTally, context.PrevWeekDays);
   context.PrevWeekDayCount = static_cast<int>(context.PrevWeekDays.Count());
 }
 

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "store/JvRecord.h"
+#include "store/LineFile.h"
 #include "store/StoreEncoding.h"
+#include "store/StorePaths.h"
 
 namespace kv {
 
@@ -56,6 +59,29 @@ size_t JockeyTally(NameValueList& tally, std::string_view runnerLine) {
     tally.Add(TallyLine(code, counts));
   }
   return tally.Count();
+}
+
+void TallyMeetingDays(const std::filesystem::path& dataDir,
+                      const std::vector<std::string>& dayLines, NameValueList& tally,
+                      NameValueList& days) {
+  // A Saturday and Sunday of one meeting share their runner file: read each file once.
+  std::map<std::filesystem::path, std::vector<std::string>> runnerFiles;
+  for (const std::string& line : dayLines) {
+    const std::string_view date = Field(line, 1, 8);
+    days.Add(std::string(date));
+    for (size_t slot = 0; slot < 3; ++slot) {
+      const std::string_view digits = Field(line, 11 + 3 * slot, 2);
+      if (digits.size() < 2 || digits == "00") continue;
+      const auto name = MeetingFileName(dataDir, StoreFile::ResultRunners, date.substr(0, 4),
+                                        HexDigitValue(digits[0]), HexDigitValue(digits[1]));
+      if (!name) continue;
+      auto [it, fresh] = runnerFiles.try_emplace(*name);
+      if (fresh) it->second = ReadStoreLines(WithDat(*name));
+      for (const std::string& runner : it->second) {
+        if (RecordDate(runner) == date) JockeyTally(tally, runner);
+      }
+    }
+  }
 }
 
 }  // namespace kv
