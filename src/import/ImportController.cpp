@@ -249,12 +249,15 @@ bool ImportController::ReadLoop() {
   // delivered files, when set) and whenever the loop ends, however it ends.
   StoreBatch batch(m_context.DataDir, &m_report);
   batch.SetLockWait(m_lockWait);
+  RoutingNames names(m_context.DataDir);
   m_batch = &batch;
+  m_names = &names;
   m_filesSinceFlush = 0;
   try {
     ReadFiles();
   } catch (...) {
     m_batch = nullptr;
+    m_names = nullptr;
     try {
       batch.Flush();
     } catch (...) {
@@ -263,6 +266,7 @@ bool ImportController::ReadLoop() {
     throw;
   }
   m_batch = nullptr;
+  m_names = nullptr;
   batch.Flush();
   // Record times changed by the files that were filed are what the race cards must use, also when
   // the import stopped early.
@@ -282,6 +286,11 @@ void ImportController::ReadFiles() {
 
   int filesRead = 0;
   int readsSinceYield = kReadsPerYield;
+  // A link that serves whole files hands each one over as a view into its own bytes; for one that
+  // serves records they are gathered here.
+  const bool wholeFiles = m_link.ServesWholeFiles();
+  std::string_view served;
+  std::string_view file;  // the content of the file being read
   std::string content;
   std::string record;
   std::string fileName;
@@ -295,15 +304,22 @@ void ImportController::ReadFiles() {
       Fail(ImportOutcome::Kind::Cancelled, 0, kCancelled);
       break;
     }
-    const int result = m_link.JVRead(record, fileName);
+    const int result =
+        wholeFiles ? m_link.JVReadFile(served, fileName) : m_link.JVRead(record, fileName);
     if (result > 0) {
-      content += record;
+      if (wholeFiles) {
+        file = served;
+      } else {
+        content += record;
+        file = content;
+      }
       continue;
     }
     if (result == jv::kEndOfFile) {
       m_view.AddLog(fileName);
-      RouteFile(content);
+      RouteFile(file);
       content.clear();
+      file = {};
       m_outcome.filesRead = ++filesRead;
       m_view.SetReadProgress(m_state.readCount, filesRead);
       m_view.SetCaption("データ読込み中．．．(" + Number(filesRead) + "/" + total + ")");
@@ -334,8 +350,8 @@ void ImportController::ReadFiles() {
   }
 }
 
-void ImportController::RouteFile(const std::string& content) {
-  const RoutingTarget target{m_context, m_progress, &m_report, m_batch};
+void ImportController::RouteFile(std::string_view content) {
+  const RoutingTarget target{m_context, m_progress, &m_report, m_batch, m_names};
   RouteDeliveredFile(content, target, m_state.changedCourses);
   ++m_filesSinceFlush;
   if (m_batch->PendingBytes() >= kFlushBytes ||

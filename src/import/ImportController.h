@@ -14,6 +14,7 @@
 
 namespace kv {
 
+class RoutingNames;
 class StoreBatch;
 class StoreWriter;
 
@@ -138,7 +139,7 @@ class ImportController {
   void OpenAnswered(int result);
   bool ReadLoop();
   void ReadFiles();
-  void RouteFile(const std::string& content);
+  void RouteFile(std::string_view content);
   void FinishRead();
   void Close();
   void SaveImportSettings(bool opened);
@@ -165,6 +166,7 @@ class ImportController {
   ImportOutcome m_outcome;
   StoreReport m_report;
   StoreBatch* m_batch = nullptr;  // while the read loop runs
+  RoutingNames* m_names = nullptr;  // while the read loop runs
   int m_filesPerFlush = 0;        // 0: no limit by files
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -17,9 +18,10 @@
 #include "store/StoreReport.h"
 
 namespace kv {
-namespace {
 
 namespace fs = std::filesystem;
+
+namespace {
 
 constexpr size_t kRaceLength = 1272;
 constexpr size_t kRunnerLength = 555;
@@ -27,28 +29,33 @@ constexpr size_t kRecordTimeLength = 501;
 constexpr size_t kPayoutLength = 719;
 constexpr std::string_view kNoRegistration = "0000000000";
 
-// The store file names of one delivered file, each worked out once. A file's records name a few
-// files over and over (one meeting, one day), so the name of a record is looked up by the bytes it
-// is built from (year, month-day, course and meeting at 12-23; the year part of a registration
-// number) and made, with its folder, only the first time. A folder that cannot be made stops the
-// routing.
-class StoreNames {
+}  // namespace
+
+// The store file names of an import, each worked out once. A delivered file's records name a few
+// files over and over (one meeting, one day), and the files of a setup name the same years, so
+// the name of a record is looked up by the bytes it is built from (year, month-day, course and
+// meeting at 12-23; the year part of a registration number) and made, with its folder, only the
+// first time. A folder that cannot be made stops the routing (and is tried again by the next).
+class RoutingNames::Names {
  public:
-  explicit StoreNames(const RoutingTarget& target) : m_target(target) {}
+  explicit Names(fs::path dataDir) : m_dataDir(std::move(dataDir)) {}
+
+  const fs::path& DataDir() const { return m_dataDir; }
+  void SetReport(StoreReport* report) { m_report = report; }
 
   // The name of `record`'s file of `kind`, or nullptr (reported under `writer`).
   const fs::path* File(StoreFile kind, std::string_view record, std::string_view writer) {
     std::string key(1, static_cast<char>('A' + static_cast<int>(kind)));
     key += Field(record, 12, 12);
     return Look(key, record, writer, [&](std::string* whyNot) {
-      return StoreFileName(m_target.context.DataDir, kind, record, whyNot);
+      return StoreFileName(m_dataDir, kind, record, whyNot);
     });
   }
   // The payout file of a payout record, or nullptr (reported under WritePayout).
   const fs::path* Payouts(std::string_view record) {
     std::string key = "P" + std::string(Field(record, 12, 12));
     return Look(key, record, "WritePayout", [&](std::string* whyNot) {
-      return PayoutFileName(m_target.context.DataDir, record, whyNot);
+      return PayoutFileName(m_dataDir, record, whyNot);
     });
   }
   // The horse-index pair of a runner, or nullptr (reported as refused by AddHorseRun).
@@ -60,11 +67,11 @@ class StoreNames {
                           ? "U" + std::string(number.substr(0, 4))
                           : "?" + std::string(number);
     return Look(key, record, "AddHorseRun", [&](std::string* whyNot) {
-      return HorseIndexName(m_target.context.DataDir, number, whyNot);
+      return HorseIndexName(m_dataDir, number, whyNot);
     });
   }
   const fs::path& Calendar() {
-    if (m_calendar.empty()) m_calendar = CalendarFile(m_target.context.DataDir);
+    if (m_calendar.empty()) m_calendar = CalendarFile(m_dataDir);
     return m_calendar;
   }
   // Makes the folder of a name that File or Pair gave, once.
@@ -72,7 +79,10 @@ class StoreNames {
     Entry& entry = m_byName.at(name);
     if (entry.folderMade) return;
     const fs::path folder = name->parent_path();
-    if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+    if (m_madeFolders.count(folder.native()) == 0) {
+      if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+      m_madeFolders.insert(folder.native());
+    }
     entry.folderMade = true;
   }
 
@@ -94,16 +104,45 @@ class StoreNames {
       if (found->second.name) m_byName.emplace(&*found->second.name, found->second);
     }
     if (!found->second.name) {
-      ReportSkipped(m_target.report, writer, record, found->second.whyNot);
+      ReportSkipped(m_report, writer, record, found->second.whyNot);
       return nullptr;
     }
     return &*found->second.name;
   }
 
-  const RoutingTarget& m_target;
+  fs::path m_dataDir;
+  StoreReport* m_report = nullptr;
   fs::path m_calendar;
   std::unordered_map<std::string, Entry> m_entries;  // nodes stay put: names are handed out
   std::unordered_map<const fs::path*, Entry&> m_byName;
+  std::unordered_set<std::string> m_madeFolders;
+};
+
+RoutingNames::RoutingNames(const fs::path& dataDir) : m_names(std::make_unique<Names>(dataDir)) {}
+RoutingNames::~RoutingNames() = default;
+
+namespace {
+
+using StoreNames = RoutingNames::Names;
+
+// The names a routing works with: the import's, or the routing's own when it has none. The names
+// of another store than the context's are not used.
+class NamesFor {
+ public:
+  explicit NamesFor(const RoutingTarget& target) {
+    if (target.names != nullptr && target.names->Get().DataDir() == target.context.DataDir) {
+      m_names = &target.names->Get();
+    } else {
+      m_own.emplace(target.context.DataDir);
+      m_names = &*m_own;
+    }
+    m_names->SetReport(target.report);
+  }
+  StoreNames& operator*() { return *m_names; }
+
+ private:
+  std::optional<StoreNames> m_own;
+  StoreNames* m_names = nullptr;
 };
 
 // The frame every routing shares: the record count as the progress maximum, each whole record of
@@ -221,19 +260,19 @@ void RoutePayout(std::string_view record, StoreBatch& batch, StoreNames& names) 
 }  // namespace
 
 bool RouteRaces(std::string_view content, const RoutingTarget& target) {
-  StoreNames names(target);
+  NamesFor names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kRaceLength, "RA", target,
-                  [&](std::string_view record) { RouteRace(record, batch, names); });
+                  [&](std::string_view record) { RouteRace(record, batch, *names); });
   });
   return true;
 }
 
 bool RouteRunners(std::string_view content, const RoutingTarget& target) {
-  StoreNames names(target);
+  NamesFor names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kRunnerLength, "SE", target,
-                  [&](std::string_view record) { RouteRunner(record, batch, names); });
+                  [&](std::string_view record) { RouteRunner(record, batch, *names); });
   });
   return true;
 }
@@ -261,10 +300,10 @@ bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
 }
 
 bool RoutePayouts(std::string_view content, const RoutingTarget& target) {
-  StoreNames names(target);
+  NamesFor names(target);
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kPayoutLength, "HR", target,
-                  [&](std::string_view record) { RoutePayout(record, batch, names); });
+                  [&](std::string_view record) { RoutePayout(record, batch, *names); });
   });
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,11 +45,30 @@ class StoreReport;
 // that is written when the file is done: an import may then write each store file once for
 // several delivered files (the bytes are the same, see StoreBatch). Whoever sets it flushes it,
 // also when a routing throws, so that what was routed stays stored.
+//
+// `names`, when set, keeps the store file names worked out and the folders made from one routing
+// to the next (an import's delivered files name the same files and folders over and over); a
+// routing without it works them out for its file alone.
+class RoutingNames {
+ public:
+  explicit RoutingNames(const std::filesystem::path& dataDir);
+  ~RoutingNames();
+  RoutingNames(const RoutingNames&) = delete;
+  RoutingNames& operator=(const RoutingNames&) = delete;
+
+  class Names;
+  Names& Get() { return *m_names; }
+
+ private:
+  std::unique_ptr<Names> m_names;
+};
+
 struct RoutingTarget {
   ProgramContext& context;
   Progress& progress;
   StoreReport* report = nullptr;
   StoreBatch* batch = nullptr;
+  RoutingNames* names = nullptr;
 };
 
 // One operation per routing, each taking a whole delivered file; true when it was worked through.

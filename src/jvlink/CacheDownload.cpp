@@ -1,5 +1,6 @@
 #include "jvlink/CacheDownload.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,16 +24,13 @@ constexpr const char* kTemporaryStem = ".part";
 }  // namespace
 
 bool IsCachedCopy(const fs::path& source, const fs::path& target) {
-  std::error_code ec;
-  if (!fs::is_regular_file(target, ec)) return false;
-  const auto sourceSize = fs::file_size(source, ec);
-  if (ec) return false;
-  const auto targetSize = fs::file_size(target, ec);
-  if (ec || sourceSize != targetSize) return false;
-  const auto sourceTime = fs::last_write_time(source, ec);
-  if (ec) return false;
-  const auto targetTime = fs::last_write_time(target, ec);
-  return !ec && sourceTime == targetTime;
+  // One stat each: JVOpen asks this for every delivered file of a setup.
+  struct stat from {};
+  struct stat to {};
+  if (::stat(target.c_str(), &to) != 0 || !S_ISREG(to.st_mode)) return false;
+  if (::stat(source.c_str(), &from) != 0) return false;
+  return from.st_size == to.st_size && from.st_mtim.tv_sec == to.st_mtim.tv_sec &&
+         from.st_mtim.tv_nsec == to.st_mtim.tv_nsec;
 }
 
 CacheDownload::CacheDownload(std::vector<Item> items, BeforeCopy beforeCopy)

@@ -1,8 +1,12 @@
 #include "jvlink/FolderJvLink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cctype>
-#include <fstream>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -53,12 +57,23 @@ bool ListDeliveredFiles(const fs::path& folder, std::vector<SourceFile>& files) 
   return true;
 }
 
-// The record type of a delivered file: its first two bytes; empty when it has fewer.
-std::string RecordTypeOf(const fs::path& file) {
-  std::string type(2, '\0');
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream.read(type.data(), 2)) return {};
-  return type;
+// The record type of a delivered file. The folder's own names say it ("SE7_20250105_..." holds
+// "SE" records: a known type, the data kind, "_"), which spares opening thousands of files at a
+// setup; any other name (the bridge keeps JV-Link's) is answered by the file's first two bytes.
+// Empty when the file has fewer than two bytes, named so or not: such a file delivers nothing.
+std::string RecordTypeOf(const SourceFile& file) {
+  const std::string_view name = file.name;
+  if (name.size() > 4 && name[3] == '_' && !DataSpecIdOf(name.substr(0, 2)).empty()) {
+    struct stat info {};
+    if (::stat(file.path.c_str(), &info) != 0 || info.st_size < 2) return {};
+    return std::string(name.substr(0, 2));
+  }
+  char type[2];
+  const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t got = ::read(fd, type, sizeof type);
+  ::close(fd);
+  return got == 2 ? std::string(type, 2) : std::string();
 }
 
 bool SpecHasId(std::string_view dataSpec, std::string_view id) {
@@ -99,8 +114,8 @@ void FolderJvLink::EndDelivery() {
   m_files.clear();
   m_fileIndex = 0;
   m_fileLoaded = false;
-  m_content.clear();
-  m_content.shrink_to_fit();
+  m_content = {};
+  m_mapped.reset();
   m_offset = 0;
   m_readError = 0;
   m_readErrorDetail.clear();
@@ -141,7 +156,7 @@ int FolderJvLink::JVOpen(const std::string& dataSpec, const std::string& fromTim
   for (SourceFile& file : listed) {
     const bool timed = IsValidJvTime(file.timestamp);
     if (timed && file.timestamp <= fromTime) continue;
-    if (!SpecHasId(dataSpec, DataSpecIdOf(RecordTypeOf(file.path)))) continue;
+    if (!SpecHasId(dataSpec, DataSpecIdOf(RecordTypeOf(file)))) continue;
     if (timed) {
       selected.push_back(std::move(file));
     } else {
@@ -188,19 +203,22 @@ int FolderJvLink::LoadCurrentFile() {
     const int error = m_download->Error();
     return error != jv::kOk ? error : jv::kDownloading;
   }
-  std::error_code ec;
-  if (!fs::exists(file.readPath, ec)) return jv::kFileNotFound;
-  std::optional<std::string> bytes = ReadFileBytesIfReadable(file.readPath);
-  if (!bytes) return jv::kIoFailure;
-  if (bytes->empty()) return jv::kEmptyFile;
-  m_content = std::move(*bytes);
+  // Mapped, not read: a setup reads a gigabyte of delivered files, and the import routes them
+  // straight from the page cache.
+  m_mapped = MappedFile::Open(file.readPath);
+  if (!m_mapped) {
+    std::error_code ec;
+    return fs::exists(file.readPath, ec) ? jv::kIoFailure : jv::kFileNotFound;
+  }
+  m_content = m_mapped->Bytes();
+  if (m_content.empty()) return jv::kEmptyFile;
   m_offset = 0;
   m_fileLoaded = true;
   return jv::kOk;
 }
 
-int FolderJvLink::JVRead(std::string& record, std::string& fileName) {
-  record.clear();
+// Whatever both reads answer before a record: 1 when a record may follow, else the result.
+int FolderJvLink::PrepareRead(std::string& fileName) {
   fileName.clear();
   if (!m_initialised) return jv::kNotInitialised;
   if (!m_open) return jv::kNotOpened;
@@ -213,14 +231,38 @@ int FolderJvLink::JVRead(std::string& record, std::string& fileName) {
     if (result != jv::kOk) return m_readError = result;
   }
   if (m_offset >= m_content.size()) {
+    // The mapping stays until the next file is loaded: a caller of JVReadFile still routes the
+    // content when it hears that the file has ended.
     ++m_fileIndex;
     m_fileLoaded = false;
-    m_content.clear();
     return jv::kEndOfFile;
   }
+  return 1;
+}
+
+int FolderJvLink::JVRead(std::string& record, std::string& fileName) {
+  record.clear();
+  const int prepared = PrepareRead(fileName);
+  if (prepared != 1) return prepared;
   const int result = TakeJvRecord(m_content, m_offset, record, &m_readErrorDetail);
   if (result < 0) m_readError = result;
   return result;
+}
+
+int FolderJvLink::JVReadFile(std::string_view& content, std::string& fileName) {
+  content = {};
+  const int prepared = PrepareRead(fileName);
+  if (prepared != 1) return prepared;
+  // Every record is checked as JVRead checks it; a corrupt one fails the whole rest of the file,
+  // with the error JVRead would give on reaching it.
+  for (size_t at = m_offset; at < m_content.size();) {
+    const int length = MeasureJvRecord(m_content, at, &m_readErrorDetail);
+    if (length < 0) return m_readError = length;
+    at += static_cast<size_t>(length);
+  }
+  content = m_content.substr(m_offset);
+  m_offset = m_content.size();
+  return static_cast<int>(std::min<size_t>(content.size(), INT_MAX));
 }
 
 void FolderJvLink::JVCancel() { EndDelivery(); }

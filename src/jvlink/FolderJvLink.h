@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "jvlink/CacheDownload.h"
 #include "jvlink/JvLink.h"
+#include "platform/MappedFile.h"
 #include "shell/SettingsStore.h"
 
 namespace kv {
@@ -50,6 +53,8 @@ class FolderJvLink final : public JvLink {
              int& downloadCount, std::string& lastFileTimestamp) override;
   int JVStatus() override;
   int JVRead(std::string& record, std::string& fileName) override;
+  bool ServesWholeFiles() const override { return true; }
+  int JVReadFile(std::string_view& content, std::string& fileName) override;
   std::string ReadErrorDetail() const override { return m_readErrorDetail; }
   void JVCancel() override;
   int JVClose() override;
@@ -74,6 +79,7 @@ class FolderJvLink final : public JvLink {
   int CheckSourceFolder() const;
   int FindReplay(const std::string& key, std::filesystem::path& replay) const;
   int LoadCurrentFile();
+  int PrepareRead(std::string& fileName);
   void EndDelivery();
 
   SettingsStore& m_settings;
@@ -88,7 +94,8 @@ class FolderJvLink final : public JvLink {
   std::unique_ptr<CacheDownload> m_download;
   size_t m_fileIndex = 0;
   bool m_fileLoaded = false;
-  std::string m_content;
+  std::optional<MappedFile> m_mapped;  // the current file
+  std::string_view m_content;          // its bytes
   size_t m_offset = 0;
   int m_readError = 0;
   std::string m_readErrorDetail;

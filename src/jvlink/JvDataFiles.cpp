@@ -101,13 +101,14 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
-int TakeJvRecord(std::string_view content, size_t& offset, std::string& record,
-                 std::string* problem) {
+int MeasureJvRecord(std::string_view content, size_t offset, std::string* problem) {
   const std::string_view rest = content.substr(std::min(offset, content.size()));
-  const std::string type(rest.substr(0, 2));
+  const std::string_view type = rest.substr(0, 2);
+  // The words are made only for a corrupt record: a good one costs a few compares.
   auto corrupt = [&](const std::string& what) {
     if (problem != nullptr) {
-      *problem = "offset " + std::to_string(offset) + ": record type \"" + type + "\" " + what;
+      *problem =
+          "offset " + std::to_string(offset) + ": record type \"" + std::string(type) + "\" " + what;
     }
     return jv::kCorruptFile;
   };
@@ -119,18 +120,25 @@ int TakeJvRecord(std::string_view content, size_t& offset, std::string& record,
     if (end == std::string_view::npos) return corrupt("has no CR LF to end it");
     length = end + 2;
   }
-  const std::string needs = "needs " + std::to_string(length) + " bytes";
+  auto needs = [&] { return "needs " + std::to_string(length) + " bytes"; };
   if (length > rest.size()) {
-    return corrupt(needs + ", " + std::to_string(rest.size()) + " are left");
+    return corrupt(needs() + ", " + std::to_string(rest.size()) + " are left");
   }
-  if (length > kJvReadBufferSize) return corrupt(needs + ", more than a read can hold");
+  if (length > kJvReadBufferSize) return corrupt(needs() + ", more than a read can hold");
   if (rest[length - 2] != '\r' || rest[length - 1] != '\n') {
-    return corrupt(needs + " ending in CR LF; byte " + std::to_string(offset + length - 2) +
+    return corrupt(needs() + " ending in CR LF; byte " + std::to_string(offset + length - 2) +
                    " does not");
   }
-  record.assign(rest.substr(0, length));
-  offset += length;
   return static_cast<int>(length);
+}
+
+int TakeJvRecord(std::string_view content, size_t& offset, std::string& record,
+                 std::string* problem) {
+  const int length = MeasureJvRecord(content, offset, problem);
+  if (length <= 0) return length;
+  record.assign(content.substr(offset, static_cast<size_t>(length)));
+  offset += static_cast<size_t>(length);
+  return length;
 }
 
 }  // namespace kv

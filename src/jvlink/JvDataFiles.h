@@ -43,6 +43,10 @@ bool IsValidRealtimeKey(std::string_view key);
 // no "/", "\\", ":" or NUL.
 bool IsPlainFileName(std::string_view name);
 
+// The length of the record that starts at `offset` of a delivered file's `content`, checked as
+// TakeJvRecord checks it; jv::kCorruptFile (and `problem`) as there.
+int MeasureJvRecord(std::string_view content, size_t offset, std::string* problem = nullptr);
+
 // Cuts the record that starts at `offset` of a delivered file's `content`. A type with a fixed
 // length must have all its bytes and end in CR LF there; other types run to their first CR LF.
 // On success returns the length (> 0), sets `record` and advances `offset`; returns

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,20 @@ class JvLink {
   // every later read until JVClose. `fileName` is the name of the file the result is about
   // (the file just ended for -1; empty for 0); `record` is empty unless the result is > 0.
   virtual int JVRead(std::string& record, std::string& fileName) = 0;
+
+  // Not a JV-Link operation: whether JVReadFile serves whole files. JRA-VAN's component hands
+  // out records one by one, so callers that also work with it keep their JVRead loop for it.
+  virtual bool ServesWholeFiles() const { return false; }
+  // Serves the rest of the current file at once, as the JVReads up to its end would: > 0 = its
+  // length, `content` views all of its records (each checked as JVRead checks it), valid until
+  // the read after the kEndOfFile that the next call answers for the file, or JVClose/JVCancel. Other results
+  // and `fileName` as JVRead; a corrupt record anywhere in the rest fails the whole rest. Only
+  // when ServesWholeFiles (kNotOpened otherwise).
+  virtual int JVReadFile(std::string_view& content, std::string& fileName) {
+    content = {};
+    fileName.clear();
+    return jv::kNotOpened;
+  }
 
   // What the last failed JVRead found wrong, in words for the import log ("" when the component
   // says no more than the code). Not a JV-Link operation: callers that have only the code lose

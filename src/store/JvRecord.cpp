@@ -60,31 +60,6 @@ std::string_view RecordBuffer::Field(size_t pos, size_t length) const {
   return kv::Field(m_bytes, pos, length);
 }
 
-std::string_view Field(std::string_view record, size_t pos, size_t length) {
-  if (pos == 0 || pos > record.size()) return {};
-  return record.substr(pos - 1, length);
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-std::optional<int> FieldDigits(std::string_view record, size_t pos, size_t length) {
-  std::string_view field = Field(record, pos, length);
-  if (field.size() != length || !AllDigits(field) || length > 9) return std::nullopt;
-  int value = 0;
-  for (char c : field) value = value * 10 + (c - '0');
-  return value;
-}
-
-int FieldInt(std::string_view record, size_t pos, size_t length, int fallback) {
-  return FieldDigits(record, pos, length).value_or(fallback);
-}
-
 bool IsWholeRecord(std::string_view record, RecordKind kind) {
   size_t length = RecordLength(kind);
   if (record.size() < length) return false;

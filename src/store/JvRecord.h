@@ -49,12 +49,30 @@ class RecordBuffer {
 
 // The bytes at 1-based `pos`, `length` long, clipped to what `record` holds (never past its end;
 // empty when `pos` lies beyond it).
-std::string_view Field(std::string_view record, size_t pos, size_t length);
+// Defined here: the routing reads a dozen fields of every record.
+inline std::string_view Field(std::string_view record, size_t pos, size_t length) {
+  if (pos == 0 || pos > record.size()) return {};
+  return record.substr(pos - 1, length);
+}
+inline bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 // The field as a number when it is all ASCII digits (and not empty), else nullopt.
-std::optional<int> FieldDigits(std::string_view record, size_t pos, size_t length);
+inline std::optional<int> FieldDigits(std::string_view record, size_t pos, size_t length) {
+  std::string_view field = Field(record, pos, length);
+  if (field.size() != length || !AllDigits(field) || length > 9) return std::nullopt;
+  int value = 0;
+  for (char c : field) value = value * 10 + (c - '0');
+  return value;
+}
 // The field as a number; `fallback` when it is not all digits.
-int FieldInt(std::string_view record, size_t pos, size_t length, int fallback = 0);
-bool AllDigits(std::string_view text);
+inline int FieldInt(std::string_view record, size_t pos, size_t length, int fallback = 0) {
+  return FieldDigits(record, pos, length).value_or(fallback);
+}
 
 // True when `record` holds at least RecordLength(kind) bytes and none of the bytes a store line
 // keeps of it (all but the closing CR LF) is a CR or LF, which would split the stored line.

@@ -195,8 +195,11 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
                                    const std::filesystem::path& pairName,
                                    const std::filesystem::path& runnerFile) {
   std::string_view writer = "AddHorseRun";
-  std::string whyNot = CheckHorseRun(record);
-  if (whyNot.empty()) whyNot = WhyNotOutside(m_horsePairs, pairName);
+  std::string whyNot;
+  const std::string runBytes = HorseRunBytes(record, whyNot);
+  if (whyNot.empty() && HeldPair(pairName) == nullptr && !IsInsideStore(m_dataDir, pairName)) {
+    whyNot = "file name outside the store";
+  }
   if (whyNot.empty()) {
     writer = WriterName(rule);
     whyNot = WhyNotLine(rule, record, runnerFile);
@@ -207,7 +210,7 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
     writer = "AddHorseRun";
     // The index refuses only by what it holds (a foreign block, 255 runs, no block number left),
     // and then changes nothing; a broken chain throws before anything changed.
-    pair.AddRun(record, whyNot);
+    pair.AddCheckedRun(record, runBytes, whyNot);
     if (whyNot.empty()) {
       ApplyLine(runners, record);
       return true;
@@ -218,10 +221,32 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
 }
 
 std::string StoreBatch::WhyNotLine(LineRule rule, std::string_view record,
-                                   const std::filesystem::path& fileName) const {
+                                   const std::filesystem::path& fileName) {
   std::string whyNot = CheckLineRecord(rule, record);
-  if (whyNot.empty()) whyNot = WhyNotOutside(m_lineFiles, fileName);
+  if (whyNot.empty() && HeldLine(fileName) == nullptr && !IsInsideStore(m_dataDir, fileName)) {
+    whyNot = "file name outside the store";
+  }
   return whyNot;
+}
+
+// A delivered file's records go to a few store files over and over: the last one found is
+// looked at first.
+StoreBatch::LineEntry* StoreBatch::HeldLine(const std::filesystem::path& fileName) {
+  if (m_lastLine != nullptr && *m_lastLineName == fileName.native()) return m_lastLine;
+  auto held = m_lineFiles.find(fileName.native());
+  if (held == m_lineFiles.end()) return nullptr;
+  m_lastLineName = &held->first;
+  m_lastLine = held->second.get();
+  return m_lastLine;
+}
+
+HorseIndexPair* StoreBatch::HeldPair(const std::filesystem::path& pairName) {
+  if (m_lastPair != nullptr && *m_lastPairName == pairName.native()) return m_lastPair;
+  auto held = m_horsePairs.find(pairName.native());
+  if (held == m_horsePairs.end()) return nullptr;
+  m_lastPairName = &held->first;
+  m_lastPair = held->second.get();
+  return m_lastPair;
 }
 
 template <class Held>
@@ -234,12 +259,11 @@ std::string StoreBatch::WhyNotOutside(const Held& held, const std::filesystem::p
 // file that cannot be read) leaves nothing half there for Flush.
 StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
                                                const std::filesystem::path& fileName) {
-  auto held = m_lineFiles.find(fileName.native());
-  if (held != m_lineFiles.end()) {
-    if (held->second->image.Rule() != rule) {
+  if (LineEntry* held = HeldLine(fileName)) {
+    if (held->image.Rule() != rule) {
       throw std::logic_error("one store file filed under two rules: " + fileName.string());
     }
-    return *held->second;
+    return *held;
   }
   std::filesystem::path file = WithDat(fileName);
   bool existed = false;
@@ -259,8 +283,7 @@ CalendarImage& StoreBatch::CalendarFor(const std::filesystem::path& file) {
 }
 
 HorseIndexPair& StoreBatch::PairFor(const std::filesystem::path& pairName) {
-  auto held = m_horsePairs.find(pairName.native());
-  if (held != m_horsePairs.end()) return *held->second;
+  if (HorseIndexPair* held = HeldPair(pairName)) return *held;
   // A writer killed while patching the pair left its journal: finish that first.
   const std::filesystem::path journal = PairJournalFile(pairName);
   std::error_code error;
@@ -282,7 +305,10 @@ void StoreBatch::Flush() {
   }
   // Once written, a pair is what its files hold: it stays for the next flush unless the pairs
   // have grown past their share of memory.
-  if (indexBytes > kHeldIndexBytes) m_horsePairs.clear();
+  if (indexBytes > kHeldIndexBytes) {
+    m_horsePairs.clear();
+    m_lastPair = nullptr;
+  }
   for (auto& [name, calendar] : m_calendars) calendar->Save();
 }
 
@@ -321,6 +347,7 @@ void StoreBatch::FlushLineFiles() {
     m_jockeysExisted = true;
   }
   m_lineFiles.clear();
+  m_lastLine = nullptr;
   m_oddsFiles.clear();
   m_pendingBytes = 0;
 }

@@ -116,7 +116,10 @@ class StoreBatch {
                          const std::filesystem::path& runnerFile);
   // Why a record cannot be filed in a line file, or why a file name is refused ("" when fine).
   std::string WhyNotLine(LineRule rule, std::string_view record,
-                         const std::filesystem::path& fileName) const;
+                         const std::filesystem::path& fileName);
+  // The held line file or horse-index pair of a name, or nullptr.
+  LineEntry* HeldLine(const std::filesystem::path& fileName);
+  HorseIndexPair* HeldPair(const std::filesystem::path& pairName);
   template <class Held>
   std::string WhyNotOutside(const Held& held, const std::filesystem::path& file) const;
   // The held image of a file, loaded first when the batch does not hold it yet.
@@ -140,6 +143,11 @@ class StoreBatch {
   NameValueList m_jockeys;
   std::vector<std::string> m_jockeysWritten;  // the lines of kisyu.dat as it stands
   size_t m_pendingBytes = 0;
+  // The last line file and pair found, with their names (keys of the maps).
+  LineEntry* m_lastLine = nullptr;
+  const std::filesystem::path::string_type* m_lastLineName = nullptr;
+  HorseIndexPair* m_lastPair = nullptr;
+  const std::filesystem::path::string_type* m_lastPairName = nullptr;
 };
 
 }  // namespace kv

@@ -248,27 +248,42 @@ std::vector<std::string> HorseIndexPair::Runs(std::string_view sixDigits) {
   return ChainCodes(chain);
 }
 
-std::string CheckHorseRun(std::string_view record) {
-  if (record.size() < RecordLength(RecordKind::SE)) return "shorter than 555 bytes";
+std::string HorseRunBytes(std::string_view record, std::string& whyNot) {
+  whyNot.clear();
+  if (record.size() < RecordLength(RecordKind::SE)) {
+    whyNot = "shorter than 555 bytes";
+    return {};
+  }
   std::string_view registration = RegistrationNumber(record);
   if (!AllDigits(registration) || registration.size() != 10) {
-    return "registration number \"" + std::string(registration) + "\" is not 10 digits";
+    whyNot = "registration number \"" + std::string(registration) + "\" is not 10 digits";
+    return {};
   }
+  const std::string code = TkvSei::MakeRunCode(record, &whyNot);
+  if (!whyNot.empty()) return {};
+  return *HexToBytes(code);
+}
+
+std::string CheckHorseRun(std::string_view record) {
   std::string whyNot;
-  TkvSei::MakeRunCode(record, &whyNot);
+  HorseRunBytes(record, whyNot);
   return whyNot;
 }
 
 bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
-  whyNot = CheckHorseRun(record);
+  const std::string runBytes = HorseRunBytes(record, whyNot);
   if (!whyNot.empty()) return false;
+  return AddCheckedRun(record, runBytes, whyNot);
+}
+
+bool HorseIndexPair::AddCheckedRun(std::string_view record, const std::string& runBytes,
+                                   std::string& whyNot) {
+  whyNot.clear();
   std::string_view registration = RegistrationNumber(record);
   if (registration.substr(0, 4) != m_yearPart) {
     whyNot = "registration number does not belong to " + m_idxFile.filename().string();
     return false;
   }
-  std::string code = TkvSei::MakeRunCode(record, &whyNot);
-  std::string runBytes = *HexToBytes(code);
   std::string packed = *PackDecimal(registration.substr(4));
   uint32_t owner = Packed(packed.data());
   auto noBlockLeft = [&] {

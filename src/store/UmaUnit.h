@@ -39,6 +39,9 @@ class TkvUma {
 // Why the run of an "SE" record cannot be indexed whatever the pair holds ("" when it can): too
 // short, a registration number that is not 10 digits, fields that make no run code.
 std::string CheckHorseRun(std::string_view record);
+// The six bytes of the run an "SE" record adds to the horse index; "" with `whyNot` set (the
+// reasons of CheckHorseRun) when it cannot be indexed.
+std::string HorseRunBytes(std::string_view record, std::string& whyNot);
 
 // One index pair held for a job: the whole .idx in memory, .dat blocks read when first needed and
 // kept. Save writes changed blocks in place, appends new blocks and index entries (a new file is
@@ -52,6 +55,8 @@ class HorseIndexPair {
 
   // Files one run; true when the pair changed. A refused record leaves `whyNot` set.
   bool AddRun(std::string_view record, std::string& whyNot);
+  // The same for a record whose HorseRunBytes are `runBytes`, worked out by the caller.
+  bool AddCheckedRun(std::string_view record, const std::string& runBytes, std::string& whyNot);
   // The run codes of the horse with these six registration digits, in chain order; empty when
   // the horse has no entry. Throws KvError for a broken chain.
   std::vector<std::string> Runs(std::string_view sixDigits);
