@@ -86,11 +86,18 @@ std::optional<std::chrono::year_month_day> ParseYmd(std::string_view text) {
       parts[p] = parts[p] * 10 + (c - '0');
     }
   }
-  std::chrono::year_month_day date{std::chrono::year{parts[0]},
-                                   std::chrono::month{static_cast<unsigned>(parts[1])},
-                                   std::chrono::day{static_cast<unsigned>(parts[2])}};
-  if (!date.ok()) return std::nullopt;
-  return date;
+  // The calendar check by hand: every record's dates go through here, and year_month_day::ok
+  // costs more than the parse.
+  static constexpr int kDaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int year = parts[0];
+  const int month = parts[1];
+  const int day = parts[2];
+  if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1]) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month == 2 && day == 29 && !leap) return std::nullopt;
+  return std::chrono::year_month_day{std::chrono::year{year},
+                                     std::chrono::month{static_cast<unsigned>(month)},
+                                     std::chrono::day{static_cast<unsigned>(day)}};
 }
 
 std::string FormatYmd(std::chrono::year_month_day date) {

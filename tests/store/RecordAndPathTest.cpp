@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 #include "store/StoreFixtures.h"
@@ -61,6 +64,30 @@ TEST(StoreEncoding, HexPackedDecimalAndDaySerial) {
   EXPECT_EQ(DaySerialOf("20190230"), std::nullopt);
   EXPECT_EQ(BytesToHex("\x0A\xA9"), "0AA9");
   EXPECT_EQ(HexToBytes("0AA9"), std::string("\x0A\xA9"));
+}
+
+// Dates are checked by hand for speed; the calendar's own rule is the reference (leap days of
+// 1900, 2000 and 2100, month and day 00 and past the end, year 0000 and 9999).
+TEST(StoreEncoding, ParseYmdAcceptsExactlyTheCalendarsDates) {
+  for (int year : {0, 1899, 1900, 2000, 2019, 2020, 2100, 9999}) {
+    for (int month = 0; month <= 13; ++month) {
+      for (int day = 0; day <= 32; ++day) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+        const std::chrono::year_month_day expected{std::chrono::year{year},
+                                                   std::chrono::month{static_cast<unsigned>(month)},
+                                                   std::chrono::day{static_cast<unsigned>(day)}};
+        const auto parsed = ParseYmd(text);
+        ASSERT_EQ(parsed.has_value(), expected.ok()) << text;
+        if (parsed) {
+          EXPECT_EQ(*parsed, expected) << text;
+        }
+      }
+    }
+  }
+  for (const char* text : {"2019010", "201901011", "2019-1-1", "20190a01", " 2019010"}) {
+    EXPECT_FALSE(ParseYmd(text)) << text;
+  }
 }
 
 TEST(StorePaths, NamesFollowTheLayout) {
