@@ -165,9 +165,9 @@ class ImportController {
   bool m_readCompleted = false;
   ImportOutcome m_outcome;
   StoreReport m_report;
-  StoreBatch* m_batch = nullptr;  // while the read loop runs
+  StoreBatch* m_batch = nullptr;    // while the read loop runs
   RoutingNames* m_names = nullptr;  // while the read loop runs
-  int m_filesPerFlush = 0;        // 0: no limit by files
+  int m_filesPerFlush = 0;          // 0: no limit by files
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;
   std::unique_ptr<StoreWriter> m_writer;  // from Start to the end of the import

@@ -54,9 +54,8 @@ class RoutingNames::Names {
   // The payout file of a payout record, or nullptr (reported under WritePayout).
   const fs::path* Payouts(std::string_view record) {
     std::string key = "P" + std::string(Field(record, 12, 12));
-    return Look(key, record, "WritePayout", [&](std::string* whyNot) {
-      return PayoutFileName(m_dataDir, record, whyNot);
-    });
+    return Look(key, record, "WritePayout",
+                [&](std::string* whyNot) { return PayoutFileName(m_dataDir, record, whyNot); });
   }
   // The horse-index pair of a runner, or nullptr (reported as refused by AddHorseRun).
   const fs::path* Pair(std::string_view record) {
@@ -66,9 +65,8 @@ class RoutingNames::Names {
     std::string key = number.size() == 10 && AllDigits(number)
                           ? "U" + std::string(number.substr(0, 4))
                           : "?" + std::string(number);
-    return Look(key, record, "AddHorseRun", [&](std::string* whyNot) {
-      return HorseIndexName(m_dataDir, number, whyNot);
-    });
+    return Look(key, record, "AddHorseRun",
+                [&](std::string* whyNot) { return HorseIndexName(m_dataDir, number, whyNot); });
   }
   const fs::path& Calendar() {
     if (m_calendar.empty()) m_calendar = CalendarFile(m_dataDir);

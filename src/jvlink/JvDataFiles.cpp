@@ -107,8 +107,8 @@ int MeasureJvRecord(std::string_view content, size_t offset, std::string* proble
   // The words are made only for a corrupt record: a good one costs a few compares.
   auto corrupt = [&](const std::string& what) {
     if (problem != nullptr) {
-      *problem =
-          "offset " + std::to_string(offset) + ": record type \"" + std::string(type) + "\" " + what;
+      *problem = "offset " + std::to_string(offset) + ": record type \"" + std::string(type) +
+                 "\" " + what;
     }
     return jv::kCorruptFile;
   };

@@ -108,9 +108,9 @@ class JvLink {
   virtual bool ServesWholeFiles() const { return false; }
   // Serves the rest of the current file at once, as the JVReads up to its end would: > 0 = its
   // length, `content` views all of its records (each checked as JVRead checks it), valid until
-  // the read after the kEndOfFile that the next call answers for the file, or JVClose/JVCancel. Other results
-  // and `fileName` as JVRead; a corrupt record anywhere in the rest fails the whole rest. Only
-  // when ServesWholeFiles (kNotOpened otherwise).
+  // the read after the kEndOfFile that the next call answers for the file, or JVClose/JVCancel.
+  // Other results and `fileName` as JVRead; a corrupt record anywhere in the rest fails the whole
+  // rest. Only when ServesWholeFiles (kNotOpened otherwise).
   virtual int JVReadFile(std::string_view& content, std::string& fileName) {
     content = {};
     fileName.clear();

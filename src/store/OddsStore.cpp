@@ -1,5 +1,7 @@
 #include "store/OddsStore.h"
 
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -18,6 +20,22 @@ constexpr size_t kOddsRecordLength = 962;
 constexpr size_t kRacesPerDay = 12;
 constexpr std::string_view kFinalOdds = "00000000";
 
+bool HasBreak(std::string_view text) {
+  return std::memchr(text.data(), '\r', text.size()) != nullptr ||
+         std::memchr(text.data(), '\n', text.size()) != nullptr;
+}
+
+// Whether the bytes OddsLine keeps of a record hold a CR or LF, without building the line.
+bool OddsLineHasBreak(std::string_view record) {
+  if (HasBreak(Field(record, 28, 8))) return true;
+  for (size_t n = 0; n < 18; ++n) {
+    if (HasBreak(Field(record, 46 + 8 * n, 4)) || HasBreak(Field(record, 270 + 12 * n, 8))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string CheckOdds(std::string_view record) {
@@ -26,9 +44,7 @@ std::string CheckOdds(std::string_view record) {
   auto race = FieldDigits(record, 26, 2);
   if (!day || *day < 1) return "day of the meeting is not 01-99";
   if (!race || *race < 1 || *race > 12) return "race number is not 01-12";
-  if (OddsLine(record).find_first_of("\r\n") != std::string::npos) {
-    return "line break inside the odds";
-  }
+  if (OddsLineHasBreak(record)) return "line break inside the odds";
   return "";
 }
 
@@ -81,18 +97,32 @@ bool StoreOdds(const std::filesystem::path& dataDir, std::string_view content, P
   size_t count = content.size() / kOddsRecordLength;
   progress.SetMax(static_cast<int>(count));
   std::filesystem::path madeFolder;
+  // A file's records are of one meeting or a few: the name is made again only when the bytes it
+  // is made of (year to meeting, 12-23) change.
+  std::string nameKey;
+  std::optional<std::filesystem::path> name;
+  std::string nameWhyNot;
+  bool folderMade = false;
   for (size_t i = 0; i < count; ++i) {
     std::string_view record = content.substr(i * kOddsRecordLength, kOddsRecordLength);
     std::string whyNot = CheckOdds(record);
-    auto name =
-        whyNot.empty() ? StoreFileName(dataDir, StoreFile::Odds, record, &whyNot) : std::nullopt;
-    if (!name) {
+    if (whyNot.empty() && nameKey != Field(record, 12, 12)) {
+      nameKey = Field(record, 12, 12);
+      nameWhyNot.clear();
+      name = StoreFileName(dataDir, StoreFile::Odds, record, &nameWhyNot);
+      folderMade = false;
+    }
+    if (whyNot.empty() && !name) whyNot = nameWhyNot;
+    if (!whyNot.empty() || !name) {
       ReportSkipped(report, "StoreOdds", record, whyNot);
     } else {
-      std::filesystem::path folder = name->parent_path();
-      if (folder != madeFolder) {
-        if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
-        madeFolder = std::move(folder);
+      if (!folderMade) {
+        std::filesystem::path folder = name->parent_path();
+        if (folder != madeFolder) {
+          if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+          madeFolder = std::move(folder);
+        }
+        folderMade = true;
       }
       batch->FileOdds(record, *name);
     }

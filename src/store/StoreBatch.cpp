@@ -1,8 +1,10 @@
 #include "store/StoreBatch.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "platform/FileIo.h"
+#include "platform/MappedFile.h"
 #include "store/CalendarUnit.h"
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
@@ -266,11 +268,24 @@ StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
     return *held;
   }
   std::filesystem::path file = WithDat(fileName);
-  bool existed = false;
-  std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
-  const size_t loaded = bytes.size();
-  auto entry = std::make_unique<LineEntry>(
-      LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed, existed});
+  std::unique_ptr<LineEntry> entry;
+  size_t loaded = 0;
+  // Mapped where it can be (a re-import loads most of the store, and compares more than it
+  // changes); a file that cannot be mapped goes through the read that tells why, or finds it
+  // missing.
+  WaitUntilUnlocked(file, m_lockWait);
+  std::optional<MappedFile> mapped = MappedFile::Open(file);
+  if (mapped && !mapped->Bytes().empty()) {
+    loaded = mapped->Bytes().size();
+    entry = std::make_unique<LineEntry>(
+        LineEntry{file, LineFileImage(rule, std::move(*mapped)), false, true});
+  } else {
+    bool existed = false;
+    std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
+    loaded = bytes.size();
+    entry = std::make_unique<LineEntry>(
+        LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed, existed});
+  }
   m_pendingBytes += loaded + entry->image.LineCount() * kLineOverhead;
   return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
 }

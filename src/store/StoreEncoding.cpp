@@ -76,28 +76,23 @@ std::string UnpackDecimal(std::string_view bytes) { return BytesToHex(bytes); }
 
 std::optional<std::chrono::year_month_day> ParseYmd(std::string_view text) {
   if (text.size() != 8) return std::nullopt;
-  int parts[3] = {0, 0, 0};
-  const size_t widths[3] = {4, 2, 2};
-  size_t at = 0;
-  for (int p = 0; p < 3; ++p) {
-    for (size_t i = 0; i < widths[p]; ++i, ++at) {
-      char c = text[at];
-      if (c < '0' || c > '9') return std::nullopt;
-      parts[p] = parts[p] * 10 + (c - '0');
-    }
+  unsigned digits[8];
+  for (size_t i = 0; i < 8; ++i) {
+    digits[i] = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digits[i] > 9) return std::nullopt;
   }
+  const int year =
+      static_cast<int>(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]);
+  const unsigned month = digits[4] * 10 + digits[5];
+  const unsigned day = digits[6] * 10 + digits[7];
   // The calendar check by hand: every record's dates go through here, and year_month_day::ok
   // costs more than the parse.
-  static constexpr int kDaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int year = parts[0];
-  const int month = parts[1];
-  const int day = parts[2];
+  static constexpr unsigned kDaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1]) return std::nullopt;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (month == 2 && day == 29 && !leap) return std::nullopt;
-  return std::chrono::year_month_day{std::chrono::year{year},
-                                     std::chrono::month{static_cast<unsigned>(month)},
-                                     std::chrono::day{static_cast<unsigned>(day)}};
+  return std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{month},
+                                     std::chrono::day{day}};
 }
 
 std::string FormatYmd(std::chrono::year_month_day date) {

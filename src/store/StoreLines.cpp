@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/ShiftJis.h"
 #include "store/DaySlots.h"
@@ -167,6 +168,11 @@ std::string_view LineBytes::Adopt(std::string bytes) {
   return *m_adopted.back();
 }
 
+std::string_view LineBytes::Adopt(MappedFile file) {
+  m_mapped.push_back(std::move(file));
+  return m_mapped.back().Bytes();
+}
+
 std::string_view LineBytes::Keep(std::string_view line) {
   constexpr size_t kChunkBytes = 64 * 1024;
   size_t needed = line.size() + 2;
@@ -186,12 +192,21 @@ std::string_view LineBytes::Keep(std::string_view line) {
 bool LineBytes::FollowedByCrLf(std::string_view line) const {
   if (line.data() == nullptr) return false;
   std::less<const char*> before;
-  for (const auto& buffer : m_adopted) {
-    const char* begin = buffer->data();
-    const char* end = begin + buffer->size();
-    if (before(line.data(), begin) || before(end, line.data())) continue;
+  std::optional<bool> inside;
+  auto look = [&](std::string_view buffer) {
+    const char* begin = buffer.data();
+    const char* end = begin + buffer.size();
+    if (before(line.data(), begin) || before(end, line.data())) return;
     size_t after = static_cast<size_t>(end - line.data()) - line.size();
-    return after >= 2 && line.data()[line.size()] == '\r' && line.data()[line.size() + 1] == '\n';
+    inside = after >= 2 && line.data()[line.size()] == '\r' && line.data()[line.size() + 1] == '\n';
+  };
+  for (const auto& buffer : m_adopted) {
+    look(*buffer);
+    if (inside) return *inside;
+  }
+  for (const auto& file : m_mapped) {
+    look(file.Bytes());
+    if (inside) return *inside;
   }
   return true;  // a kept line
 }
@@ -217,6 +232,12 @@ LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_
 
 LineFileImage::LineFileImage(LineRule rule, std::string bytes) : m_rule(rule) {
   m_loaded = m_bytes.Adopt(std::move(bytes));
+  m_loadedKnown = true;
+  Load(SplitLineViews(m_loaded));
+}
+
+LineFileImage::LineFileImage(LineRule rule, MappedFile file) : m_rule(rule) {
+  m_loaded = m_bytes.Adopt(std::move(file));
   m_loadedKnown = true;
   Load(SplitLineViews(m_loaded));
 }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/MappedFile.h"
+
 namespace kv {
 
 // The in-memory side of every line-file writer. One store line file is held as its lines plus the
@@ -45,6 +47,8 @@ class LineBytes {
  public:
   // Takes over a whole buffer (a loaded file) and returns a view of all of it.
   std::string_view Adopt(std::string bytes);
+  // The same for a file mapped whole.
+  std::string_view Adopt(MappedFile file);
   // Copies `line`, followed by CR LF, and returns a view of the copy without the CR LF.
   std::string_view Keep(std::string_view line);
   // Whether the bytes right after `line` (a view handed out here) are CR LF.
@@ -57,6 +61,7 @@ class LineBytes {
     size_t used = 0;
   };
   std::vector<std::unique_ptr<std::string>> m_adopted;
+  std::vector<MappedFile> m_mapped;
   std::vector<Chunk> m_chunks;
 };
 
@@ -67,6 +72,8 @@ class LineFileImage {
   // The file content as loaded ("" for a new file), split as SplitLines does; the lines stay in
   // the loaded bytes instead of being copied one by one.
   LineFileImage(LineRule rule, std::string bytes);
+  // The same for a file mapped whole (its pages are read where they lie, not copied).
+  LineFileImage(LineRule rule, MappedFile file);
   LineFileImage(const LineFileImage& other);
   LineFileImage& operator=(const LineFileImage& other);
   LineFileImage(LineFileImage&&) = default;

@@ -261,7 +261,12 @@ std::string HorseRunBytes(std::string_view record, std::string& whyNot) {
   }
   const std::string code = TkvSei::MakeRunCode(record, &whyNot);
   if (!whyNot.empty()) return {};
-  return *HexToBytes(code);
+  // Twelve upper-case hexadecimal digits, as MakeRunCode makes them.
+  std::string bytes(kRunBytes, '\0');
+  for (size_t i = 0; i < kRunBytes; ++i) {
+    bytes[i] = static_cast<char>(HexDigitValue(code[2 * i]) * 16 + HexDigitValue(code[2 * i + 1]));
+  }
+  return bytes;
 }
 
 std::string CheckHorseRun(std::string_view record) {
@@ -284,7 +289,12 @@ bool HorseIndexPair::AddCheckedRun(std::string_view record, const std::string& r
     whyNot = "registration number does not belong to " + m_idxFile.filename().string();
     return false;
   }
-  std::string packed = *PackDecimal(registration.substr(4));
+  // Six digits (checked by HorseRunBytes) packed two to a byte.
+  std::string packed(3, '\0');
+  for (size_t i = 0; i < 3; ++i) {
+    packed[i] =
+        static_cast<char>((registration[4 + 2 * i] - '0') * 16 + (registration[5 + 2 * i] - '0'));
+  }
   uint32_t owner = Packed(packed.data());
   auto noBlockLeft = [&] {
     whyNot = m_datFile.filename().string() + " has no block number left";
