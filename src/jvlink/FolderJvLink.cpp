@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <system_error>
 #include <tuple>
@@ -115,7 +116,8 @@ void FolderJvLink::EndDelivery() {
   m_fileIndex = 0;
   m_fileLoaded = false;
   m_content = {};
-  m_mapped.reset();
+  m_buffer.clear();
+  m_buffer.shrink_to_fit();
   m_offset = 0;
   m_readError = 0;
   m_readErrorDetail.clear();
@@ -203,17 +205,33 @@ int FolderJvLink::LoadCurrentFile() {
     const int error = m_download->Error();
     return error != jv::kOk ? error : jv::kDownloading;
   }
-  // Mapped, not read: a setup reads a gigabyte of delivered files, and the import routes them
-  // straight from the page cache.
-  m_mapped = MappedFile::Open(file.readPath);
-  if (!m_mapped) {
-    std::error_code ec;
-    return fs::exists(file.readPath, ec) ? jv::kIoFailure : jv::kFileNotFound;
-  }
-  m_content = m_mapped->Bytes();
+  // Read into one buffer that the delivery keeps: a setup reads a gigabyte in files of a few
+  // hundred kilobytes, and a buffer used again is neither zero-filled nor faulted in again.
+  const int fd = ::open(file.readPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? jv::kFileNotFound : jv::kIoFailure;
+  const int result = ReadWhole(fd);
+  ::close(fd);
+  if (result != jv::kOk) return result;
   if (m_content.empty()) return jv::kEmptyFile;
   m_offset = 0;
   m_fileLoaded = true;
+  return jv::kOk;
+}
+
+int FolderJvLink::ReadWhole(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return jv::kIoFailure;
+  const auto size = static_cast<size_t>(info.st_size);
+  if (m_buffer.size() < size) m_buffer.resize(size);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, m_buffer.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return jv::kIoFailure;
+    if (got == 0) break;  // cut short meanwhile: what is there is the file
+    done += static_cast<size_t>(got);
+  }
+  m_content = std::string_view(m_buffer.data(), done);
   return jv::kOk;
 }
 
@@ -231,7 +249,7 @@ int FolderJvLink::PrepareRead(std::string& fileName) {
     if (result != jv::kOk) return m_readError = result;
   }
   if (m_offset >= m_content.size()) {
-    // The mapping stays until the next file is loaded: a caller of JVReadFile still routes the
+    // The bytes stay until the next file is loaded: a caller of JVReadFile still routes the
     // content when it hears that the file has ended.
     ++m_fileIndex;
     m_fileLoaded = false;
@@ -255,9 +273,22 @@ int FolderJvLink::JVReadFile(std::string_view& content, std::string& fileName) {
   if (prepared != 1) return prepared;
   // Every record is checked as JVRead checks it; a corrupt one fails the whole rest of the file,
   // with the error JVRead would give on reaching it.
+  // A file holds one type: a record of the fixed-length type just measured needs only its CR LF.
+  std::string_view fixedType;
+  size_t fixedLength = 0;
   for (size_t at = m_offset; at < m_content.size();) {
+    const std::string_view type = m_content.substr(at, 2);
+    if (!fixedType.empty() && type == fixedType && at + fixedLength <= m_content.size() &&
+        m_content[at + fixedLength - 2] == '\r' && m_content[at + fixedLength - 1] == '\n') {
+      at += fixedLength;
+      continue;
+    }
     const int length = MeasureJvRecord(m_content, at, &m_readErrorDetail);
     if (length < 0) return m_readError = length;
+    if (JvRecordLength(type)) {
+      fixedType = type;
+      fixedLength = static_cast<size_t>(length);
+    }
     at += static_cast<size_t>(length);
   }
   content = m_content.substr(m_offset);

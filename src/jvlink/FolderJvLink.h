@@ -3,14 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "jvlink/CacheDownload.h"
 #include "jvlink/JvLink.h"
-#include "platform/MappedFile.h"
 #include "shell/SettingsStore.h"
 
 namespace kv {
@@ -80,6 +78,8 @@ class FolderJvLink final : public JvLink {
   int FindReplay(const std::string& key, std::filesystem::path& replay) const;
   int LoadCurrentFile();
   int PrepareRead(std::string& fileName);
+  // Reads the open file `fd` into m_buffer and points m_content at it.
+  int ReadWhole(int fd);
   void EndDelivery();
 
   SettingsStore& m_settings;
@@ -94,8 +94,8 @@ class FolderJvLink final : public JvLink {
   std::unique_ptr<CacheDownload> m_download;
   size_t m_fileIndex = 0;
   bool m_fileLoaded = false;
-  std::optional<MappedFile> m_mapped;  // the current file
-  std::string_view m_content;          // its bytes
+  std::string m_buffer;        // holds the current file, grown to the largest file read
+  std::string_view m_content;  // the current file's bytes, in m_buffer
   size_t m_offset = 0;
   int m_readError = 0;
   std::string m_readErrorDetail;

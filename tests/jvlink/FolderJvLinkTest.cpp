@@ -200,6 +200,70 @@ TEST_F(JvLinkTest, DamagedFilesGiveErrorsBelowMinusOne) {
   }
 }
 
+// The import reads whole files: each must be exactly the records JVRead serves, and a damaged one
+// the error (and its detail) that JVRead gives on reaching the damage.
+TEST_F(JvLinkTest, WholeFileReadsServeWhatRecordReadsServe) {
+  const std::string ra = Record("RA", 1272, "1");
+  const std::string se = Record("SE", 555, "2");
+  const std::string wf = Record("WF", 40, "1");
+  std::string raWithoutEnd = ra;
+  raWithoutEnd.replace(1270, 2, "  ");
+  const std::vector<Strings> deliveries = {
+      {ra, Record("RA", 1272, "2")}, {ra, wf, se, se, ra},  // types changing inside a file
+      {ra, ra.substr(0, 600)},       {ra, se, raWithoutEnd, ra}, {wf, "WF123456"},
+  };
+  ASSERT_TRUE(link->ServesWholeFiles());
+  for (const Strings& records : deliveries) {
+    const std::string name = Name("RA", "20190719100000");
+    Write(name, records);
+    ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
+    ASSERT_EQ(WaitForDownload(downloadCount), downloadCount);
+    std::string byRecords;
+    std::vector<Read> reads = ReadAll();
+    for (const Read& read : reads) byRecords += read.record;
+    const int last = reads.back().result;
+    const std::string detail = link->ReadErrorDetail();
+    link->JVClose();
+
+    ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
+    std::string_view whole;
+    std::string fileName;
+    const int result = link->JVReadFile(whole, fileName);
+    EXPECT_EQ(fileName, name);
+    if (last == jv::kAllRead) {
+      EXPECT_EQ(result, static_cast<int>(byRecords.size()));
+      EXPECT_EQ(whole, byRecords);
+      EXPECT_EQ(link->JVReadFile(whole, fileName), jv::kEndOfFile);
+      EXPECT_EQ(fileName, name);
+      EXPECT_EQ(link->JVReadFile(whole, fileName), jv::kAllRead);
+    } else {
+      EXPECT_EQ(result, last);
+      EXPECT_EQ(link->ReadErrorDetail(), detail);
+      EXPECT_EQ(link->JVReadFile(whole, fileName), last);  // the error stays
+    }
+    EXPECT_TRUE(whole.empty());
+    link->JVClose();
+    fs::remove(source / name);
+  }
+}
+
+// The folder's own names ("SE7_<date>_<time>.jvd") tell the record type without opening the
+// file; other names are answered by the first two bytes, and a file of fewer delivers nothing.
+TEST_F(JvLinkTest, TheFolderNamesTellTheTypeOtherNamesTheirContent) {
+  const std::string namedKs = "KS1_20190720_20190719100000.jvd";
+  Write(namedKs, {Record("RA", 1272, "1")});                           // the name is believed
+  Write("KSVM2019072020190719110000.jvd", {Record("RA", 1272, "1")});  // RA content
+  Write("RA7_20190720_20190719120000.jvd", {"R"});
+  Write("RAVM2019072020190719130000.jvd", {Record("RA", 1272, "1")});
+  ASSERT_EQ(Open("DIFF", kFrom), jv::kOk);
+  EXPECT_EQ(readCount, 1);
+  EXPECT_EQ(lastTimestamp, "20190719100000");
+  link->JVClose();
+  ASSERT_EQ(Open("RACE", kFrom), jv::kOk);
+  EXPECT_EQ(readCount, 2);
+  EXPECT_EQ(lastTimestamp, "20190719130000");
+}
+
 TEST_F(JvLinkTest, VanishedOrEmptiedCacheFilesAreErrors) {
   const std::string first = Name("RA", "20190719100000");
   const std::string second = Name("SE", "20190719110000");
