@@ -1,7 +1,5 @@
 #include "store/JockeyFile.h"
 
-#include <cstdio>
-
 #include "platform/FileIo.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
@@ -37,9 +35,13 @@ std::string JockeyValue(std::string_view record) {
   }
   // kisyu.dat keeps six digits per count; a sum past them would widen the line.
   if (counts[3] + counts[4] + counts[5] > 999999) return "";
-  char value[64];
-  std::snprintf(value, sizeof value, "%.6ld%.6ld%.6ld%.6ld", counts[0], counts[1], counts[2],
-                counts[3] + counts[4] + counts[5]);
+  // Four six-digit numbers, zero-padded (each at most 999999 by now).
+  std::string value(24, '0');
+  const long shown[4] = {counts[0], counts[1], counts[2], counts[3] + counts[4] + counts[5]};
+  for (size_t n = 0; n < 4; ++n) {
+    long rest = shown[n];
+    for (size_t d = 6; d-- > 0; rest /= 10) value[6 * n + d] = static_cast<char>('0' + rest % 10);
+  }
   return value;
 }
 

@@ -97,7 +97,7 @@ bool TkvSei::WriteOtherRunner(std::string_view record, const std::filesystem::pa
 std::string TkvSei::MakeRunCode(std::string_view record, std::string* whyNot) {
   auto serial = DaySerialOf(RecordDate(record));
   if (!serial) return Refuse(whyNot, "race date is not a date");
-  if (SerialHex(*serial).empty()) {
+  if (*serial < 0 || *serial > 0xFFFFF) {  // five hexadecimal digits, as SerialHex gives them
     return Refuse(whyNot, "race date lies outside the day serials 1899-12-30 to 4770-11-24");
   }
   std::string_view course = CourseCode(record);
@@ -117,16 +117,18 @@ std::string TkvSei::MakeRunCode(std::string_view record, std::string* whyNot) {
   int flags = (letter ? 8 : 0) + (*horse >= 16 ? 4 : 0) + *meeting / 16;
   // Every part after the serial is one hexadecimal digit (all values checked to be below 16).
   constexpr char kHex[] = "0123456789ABCDEF";
-  std::string code = SerialHex(*serial);
-  code += kHex[flags];
+  char code[12];
+  for (int i = 4, rest = *serial; i >= 0; --i, rest /= 16)
+    code[i] = kHex[rest % 16];  // as SerialHex
+  code[5] = kHex[flags];
   int place = course[0] - 'A' + 1;  // A = 1 ... O = 15; later letters give 0
-  code += letter ? (place <= 15 ? kHex[place] : '0') : course[0];
-  code += course[1];
-  code += kHex[*meeting % 16];
-  code += kHex[*day];
-  code += kHex[*race];
-  code += kHex[*horse % 16];
-  return code;
+  code[6] = letter ? (place <= 15 ? kHex[place] : '0') : course[0];
+  code[7] = course[1];
+  code[8] = kHex[*meeting % 16];
+  code[9] = kHex[*day];
+  code[10] = kHex[*race];
+  code[11] = kHex[*horse % 16];
+  return std::string(code, sizeof code);
 }
 
 std::string TkvSei::DecodeRunCode(std::string_view runCode) {
