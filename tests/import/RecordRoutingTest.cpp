@@ -201,6 +201,25 @@ TEST_F(Routing, OddsGoToTheMeetingOddsFile) {
   const auto lines = SplitLines(Bytes(Store("O_DATA/2019/TA201953.dat")));
   ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[2].substr(0, 12), "072015300012");
+
+  // One file of two meetings and back, with a course that names no file between them: each record
+  // reaches its own meeting's file, and the refused one is reported in its place.
+  RaceAt other = race;
+  other.course = 6;
+  other.race = 4;
+  RaceAt nowhere = race;
+  nowhere.course = 11;
+  RaceAt later = race;
+  later.race = 5;
+  EXPECT_EQ(Route(OddsRecord(other, "07201531") + OddsRecord(nowhere, "07201532") +
+                  OddsRecord(later, "07201533")),
+            RoutedAs::Odds);
+  EXPECT_EQ(SplitLines(Bytes(Store("O_DATA/2019/TA201963.dat")))[3].substr(0, 8), "07201531");
+  const auto again = SplitLines(Bytes(Store("O_DATA/2019/TA201953.dat")));
+  EXPECT_EQ(again[2].substr(0, 8), "07201530");
+  EXPECT_EQ(again[4].substr(0, 8), "07201533");
+  ASSERT_EQ(report.Messages().size(), 1u);
+  EXPECT_THAT(report.Messages()[0], HasSubstr("JRA course 01-10"));
 }
 
 TEST_F(Routing, OtherRecordTypesAreSkippedUntouched) {

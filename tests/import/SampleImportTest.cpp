@@ -26,14 +26,42 @@ namespace {
 
 using ::testing::IsEmpty;
 
+// The folder link served as JRA-VAN's component serves: record by record, no whole files.
+class RecordByRecordLink final : public JvLink {
+ public:
+  explicit RecordByRecordLink(std::unique_ptr<JvLink> inner) : m_inner(std::move(inner)) {}
+  int JVInit(const std::string& id) override { return m_inner->JVInit(id); }
+  int JVSetUIProperties() override { return m_inner->JVSetUIProperties(); }
+  int JVOpen(const std::string& spec, const std::string& from, int option, int& readCount,
+             int& downloadCount, std::string& last) override {
+    return m_inner->JVOpen(spec, from, option, readCount, downloadCount, last);
+  }
+  int JVStatus() override { return m_inner->JVStatus(); }
+  int JVRead(std::string& record, std::string& fileName) override {
+    return m_inner->JVRead(record, fileName);
+  }
+  void JVCancel() override { m_inner->JVCancel(); }
+  int JVClose() override { return m_inner->JVClose(); }
+  int JVFiledelete(const std::string& name) override { return m_inner->JVFiledelete(name); }
+  int JVRTOpen(const std::string& spec, const std::string& key) override {
+    return m_inner->JVRTOpen(spec, key);
+  }
+  int JVMVCheck(const std::string& key) override { return m_inner->JVMVCheck(key); }
+  int JVMVPlay(const std::string& key) override { return m_inner->JVMVPlay(key); }
+
+ private:
+  std::unique_ptr<JvLink> m_inner;
+};
+
 // A store under `dataDir` with its own settings, JV-Link and import state: one desktop.
 class Importer {
  public:
-  Importer(const fs::path& dataDir, const fs::path& source) {
+  Importer(const fs::path& dataDir, const fs::path& source, bool recordByRecord = false) {
     context.DataDir = dataDir;
     for (const char* folder : kDataFolders) fs::create_directories(dataDir / folder);
     settings.Write(kJvLinkSourceSetting, source.string());
     link = std::make_unique<FolderJvLink>(settings, JvCacheFolder(dataDir));
+    if (recordByRecord) link = std::make_unique<RecordByRecordLink>(std::move(link));
     link->JVInit("1234567890/12345/KELV/Ver1.20");
     controller =
         std::make_unique<ImportController>(*link, settings, context, progress, view, state);
@@ -60,7 +88,7 @@ class Importer {
 
   ProgramContext context;
   MemorySettingsStore settings;
-  std::unique_ptr<FolderJvLink> link;
+  std::unique_ptr<JvLink> link;
   NoProgress progress;
   ImportState state;
   RecordingView view;
@@ -145,6 +173,13 @@ TEST_F(SampleImport, EveryRaceIsFiledAndASecondImportChangesNoByte) {
   fileByFile.controller->SetFilesPerFlush(1);
   ASSERT_EQ(fileByFile.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
   EXPECT_EQ(Snapshot(fileByFile.context.StorePath()), filed);
+
+  // Whole files handed over by the folder link give the store that records read one by one give.
+  Importer byRecords(temp.path() / "by-records", Source(3), true);
+  ASSERT_FALSE(byRecords.link->ServesWholeFiles());
+  ASSERT_EQ(byRecords.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
+  EXPECT_EQ(Snapshot(byRecords.context.StorePath()), filed);
+  EXPECT_EQ(byRecords.FilesRead(), desk.FilesRead());
 }
 
 TEST_F(SampleImport, ALaterDeliveryAddsOnlyItsOwnData) {
