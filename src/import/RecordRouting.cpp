@@ -1,9 +1,11 @@
 #include "import/RecordRouting.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -45,28 +47,37 @@ class RoutingNames::Names {
 
   // The name of `record`'s file of `kind`, or nullptr (reported under `writer`).
   const fs::path* File(StoreFile kind, std::string_view record, std::string_view writer) {
-    std::string key(1, static_cast<char>('A' + static_cast<int>(kind)));
-    key += Field(record, 12, 12);
-    return Look(key, record, writer, [&](std::string* whyNot) {
-      return StoreFileName(m_dataDir, kind, record, whyNot);
-    });
+    // Records of one race follow each other: the last name of the kind is looked at first.
+    const std::string_view bytes = Field(record, 12, 12);
+    LastFile& last = m_lastFile[static_cast<size_t>(kind)];
+    if (last.entry == nullptr || bytes != last.bytes) {
+      std::string key(1, static_cast<char>('A' + static_cast<int>(kind)));
+      key += bytes;
+      last.entry = Look(
+          key, [&](std::string* whyNot) { return StoreFileName(m_dataDir, kind, record, whyNot); });
+      last.bytes = bytes;
+    }
+    return Hand(*last.entry, record, writer);
   }
   // The payout file of a payout record, or nullptr (reported under WritePayout).
   const fs::path* Payouts(std::string_view record) {
     std::string key = "P" + std::string(Field(record, 12, 12));
-    return Look(key, record, "WritePayout",
-                [&](std::string* whyNot) { return PayoutFileName(m_dataDir, record, whyNot); });
+    Entry* entry =
+        Look(key, [&](std::string* whyNot) { return PayoutFileName(m_dataDir, record, whyNot); });
+    return Hand(*entry, record, "WritePayout");
   }
   // The horse-index pair of a runner, or nullptr (reported as refused by AddHorseRun).
   const fs::path* Pair(std::string_view record) {
     const std::string_view number = RegistrationNumber(record);
-    // The pair depends on the first four digits; a number that is not all digits gets its reason
-    // from HorseIndexName each time.
-    std::string key = number.size() == 10 && AllDigits(number)
-                          ? "U" + std::string(number.substr(0, 4))
-                          : "?" + std::string(number);
-    return Look(key, record, "AddHorseRun",
-                [&](std::string* whyNot) { return HorseIndexName(m_dataDir, number, whyNot); });
+    auto make = [&](std::string* whyNot) { return HorseIndexName(m_dataDir, number, whyNot); };
+    // The pair depends on the first four digits, kept by their value; a number that is not all
+    // digits gets its reason from HorseIndexName each time.
+    if (number.size() != 10 || !AllDigits(number)) {
+      return Hand(*Look("?" + std::string(number), make), record, "AddHorseRun");
+    }
+    Entry*& entry = m_pairs[static_cast<size_t>(FieldInt(number, 1, 4))];
+    if (entry == nullptr) entry = Look("U" + std::string(number.substr(0, 4)), make);
+    return Hand(*entry, record, "AddHorseRun");
   }
   const fs::path& Calendar() {
     if (m_calendar.empty()) m_calendar = CalendarFile(m_dataDir);
@@ -74,14 +85,20 @@ class RoutingNames::Names {
   }
   // Makes the folder of a name that File or Pair gave, once.
   void MakeFolderOf(const fs::path* name) {
-    Entry& entry = m_byName.at(name);
-    if (entry.folderMade) return;
-    const fs::path folder = name->parent_path();
-    if (m_madeFolders.count(folder.native()) == 0) {
-      if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
-      m_madeFolders.insert(folder.native());
+    for (const fs::path* made : m_recentlyMade) {
+      if (made == name) return;
     }
-    entry.folderMade = true;
+    Entry& entry = m_byName.at(name);
+    if (!entry.folderMade) {
+      const fs::path folder = name->parent_path();
+      if (m_madeFolders.count(folder.native()) == 0) {
+        if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+        m_madeFolders.insert(folder.native());
+      }
+      entry.folderMade = true;
+    }
+    m_recentlyMade[m_nextRecent] = name;
+    m_nextRecent = (m_nextRecent + 1) % m_recentlyMade.size();
   }
 
  private:
@@ -90,10 +107,13 @@ class RoutingNames::Names {
     std::string whyNot;
     bool folderMade = false;
   };
+  struct LastFile {
+    std::string bytes;  // record bytes 12-23 of the last record named
+    Entry* entry = nullptr;
+  };
 
   template <class Make>
-  const fs::path* Look(const std::string& key, std::string_view record, std::string_view writer,
-                       Make make) {
+  Entry* Look(const std::string& key, Make make) {
     auto found = m_entries.find(key);
     if (found == m_entries.end()) {
       Entry entry;
@@ -101,11 +121,12 @@ class RoutingNames::Names {
       found = m_entries.emplace(key, std::move(entry)).first;
       if (found->second.name) m_byName.emplace(&*found->second.name, found->second);
     }
-    if (!found->second.name) {
-      ReportSkipped(m_report, writer, record, found->second.whyNot);
-      return nullptr;
-    }
-    return &*found->second.name;
+    return &found->second;
+  }
+  const fs::path* Hand(const Entry& entry, std::string_view record, std::string_view writer) {
+    if (entry.name) return &*entry.name;
+    ReportSkipped(m_report, writer, record, entry.whyNot);
+    return nullptr;
   }
 
   fs::path m_dataDir;
@@ -114,6 +135,10 @@ class RoutingNames::Names {
   std::unordered_map<std::string, Entry> m_entries;  // nodes stay put: names are handed out
   std::unordered_map<const fs::path*, Entry&> m_byName;
   std::unordered_set<std::string> m_madeFolders;
+  std::array<LastFile, static_cast<size_t>(StoreFile::Odds) + 1> m_lastFile;  // by kind
+  std::vector<Entry*> m_pairs = std::vector<Entry*>(10000);  // by the first four digits
+  std::array<const fs::path*, 4> m_recentlyMade{};
+  size_t m_nextRecent = 0;
 };
 
 RoutingNames::RoutingNames(const fs::path& dataDir) : m_names(std::make_unique<Names>(dataDir)) {}

@@ -18,6 +18,11 @@ std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
     // The first CR or LF after `start`: memchr for each, the LF search bounded by the CR found.
     const char* from = bytes.data() + start;
     size_t left = bytes.size() - start;
+    if (*from == '\r' || *from == '\n') {  // an empty line (slot files hold many): no search
+      lines.emplace_back(bytes.substr(start, 0));
+      start += (*from == '\r' && left > 1 && from[1] == '\n') ? 2 : 1;
+      continue;
+    }
     const void* cr = std::memchr(from, '\r', left);
     size_t span = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : left;
     const void* lf = std::memchr(from, '\n', span);
