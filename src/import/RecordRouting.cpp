@@ -317,7 +317,10 @@ bool RouteJockeys(std::string_view content, const RoutingTarget& target) {
   WithBatch(target, [&](StoreBatch& batch) {
     ForEachRecord(content, kJockeyRecordLength, "KS", target,
                   [&](std::string_view record) { batch.FileJockey(record); });
-    target.context.JockeyList = batch.Jockeys();
+    // A setup delivers a jockey file a week: the list in memory is copied only when it changed.
+    if (target.context.JockeyList.Lines() != batch.Jockeys().Lines()) {
+      target.context.JockeyList = batch.Jockeys();
+    }
   });
   return true;
 }
