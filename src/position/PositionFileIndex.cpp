@@ -53,8 +53,11 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
       m_file.ReleasePages(released, offset - released);
       released = offset;
     }
-    // A line shorter than a race key has no key that a lookup could name.
-    if (digits < kKeyDigits) return;
+    // A line shorter than a race key is its own key; such lines come only from damaged sets.
+    if (digits < kKeyDigits) {
+      m_shortLines.push_back(TByn::LineAt(bytes, offset, digits));
+      return;
+    }
     m_races.push_back(
         {PackedKey(bytes, offset), static_cast<uint32_t>(offset), static_cast<uint32_t>(digits)});
   });
@@ -68,6 +71,10 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
 }
 
 std::optional<std::string> PositionFileIndex::Line(std::string_view raceKey) const {
+  if (raceKey.size() < kKeyDigits) {
+    const auto found = std::find(m_shortLines.begin(), m_shortLines.end(), raceKey);
+    return found == m_shortLines.end() ? std::nullopt : std::optional<std::string>(*found);
+  }
   const std::optional<uint64_t> key = KeyOfText(raceKey);
   if (!key) return std::nullopt;
   const auto found = std::lower_bound(m_races.begin(), m_races.end(), *key,

@@ -24,7 +24,7 @@ class PositionFileIndex {
 
   // The position line of the first record of `raceKey` (16 characters); nullopt when there is none.
   std::optional<std::string> Line(std::string_view raceKey) const;
-  size_t RaceCount() const { return m_races.size(); }
+  size_t RecordCount() const { return m_races.size() + m_shortLines.size(); }
   const FileVersion& Version() const { return m_file.Version(); }
 
  private:
@@ -35,7 +35,8 @@ class PositionFileIndex {
   };
 
   MappedFile m_file;
-  std::vector<Race> m_races;  // by key, then file order
+  std::vector<Race> m_races;              // by key, then file order
+  std::vector<std::string> m_shortLines;  // lines of fewer than 16 digits, in file order
 };
 
 }  // namespace kv
