@@ -7,6 +7,11 @@
 #include "store/JvRecord.h"
 
 namespace kv {
+namespace {
+
+constexpr size_t kPageWindow = 64 * 1024;
+
+}  // namespace
 
 PageBudget::~PageBudget() = default;
 
@@ -15,12 +20,12 @@ void PageBudget::Walked(const CachedLineFile& file, size_t bytes) {
     file.m_listed = true;
     m_walked.push_back(&file);
   }
-  // Looking at one byte maps the pages around it too (64 KiB or more on current kernels).
-  m_bytes += std::max(bytes, size_t{64 * 1024});
+  m_bytes += bytes;
   if (m_bytes < m_limit) return;
   for (const CachedLineFile* walked : m_walked) {
     walked->m_file.ReleasePages(0, walked->m_bytes.size());
     walked->m_listed = false;
+    walked->m_touched.assign(walked->m_touched.size(), false);
   }
   m_walked.clear();
   m_bytes = 0;
@@ -33,6 +38,21 @@ CachedLineFile::CachedLineFile(MappedFile file, PageBudget& budget)
 
 CachedLineFile::~CachedLineFile() {
   if (m_listed) m_budget.Forget(*this);
+}
+
+void CachedLineFile::Walk(size_t offset, size_t length) const {
+  // Looking at one byte maps the pages around it too (64 KiB or more on current kernels): the
+  // budget counts the windows of the file looked at since its pages were last given back.
+  const size_t first = offset / kPageWindow;
+  const size_t last = (offset + std::max<size_t>(length, 1) - 1) / kPageWindow;
+  if (m_touched.empty()) m_touched.resize(m_bytes.size() / kPageWindow + 1);
+  size_t added = 0;
+  for (size_t window = first; window <= last && window < m_touched.size(); ++window) {
+    if (m_touched[window]) continue;
+    m_touched[window] = true;
+    ++added;
+  }
+  if (added > 0) m_budget.Walked(*this, added * kPageWindow);
 }
 
 std::string_view CachedLineFile::RawLine(size_t index) const {
@@ -62,7 +82,7 @@ void CachedLineFile::ScanTo(size_t index) const {
     m_lines.push_back({static_cast<uint32_t>(m_scanned), static_cast<uint32_t>(end - m_scanned)});
     m_scanned = (end == m_nextCr && m_nextLf == m_nextCr + 1) ? m_nextLf + 1 : end + 1;
   }
-  if (m_scanned > scanFrom) m_budget.Walked(*this, m_scanned - scanFrom);
+  if (m_scanned > scanFrom) Walk(scanFrom, m_scanned - scanFrom);
 }
 
 bool CachedLineFile::HasLine(size_t index) const {
@@ -73,7 +93,7 @@ bool CachedLineFile::HasLine(size_t index) const {
 std::string_view CachedLineFile::Line(size_t index) const {
   if (!HasLine(index)) return {};
   const std::string_view line = RawLine(index);
-  m_budget.Walked(*this, line.size());
+  Walk(m_lines[index].begin, line.size());
   return line;
 }
 

@@ -41,9 +41,9 @@ class PageBudget {
 // (addressed by line number) and the local and overseas files (searched by key) are opened once
 // however many runs look into them. Lines are Shift-JIS bytes without their CR LF; a lone LF or CR
 // also ends a line. Line starts are found only as far as a lookup needs them: a race early in a
-// meeting does not pay for scanning the whole file. The lines asked for are copied and the pages
-// walked are given back, so a card that looks at one runner in each of hundreds of meeting files
-// holds those lines, not the files.
+// meeting does not pay for scanning the whole file. The pages looked at are counted against a
+// PageBudget that gives them back, so a card that looks at one runner in each of hundreds of
+// meeting files does not hold the files; the lines handed out stay valid all the same.
 class CachedLineFile {
  public:
   CachedLineFile(MappedFile file, PageBudget& budget);
@@ -73,12 +73,15 @@ class CachedLineFile {
   void ScanTo(size_t index) const;
   // The mapped bytes of a line whose start is known.
   std::string_view RawLine(size_t index) const;
+  // Counts a look at the mapped bytes against the page budget.
+  void Walk(size_t offset, size_t length) const;
   std::string_view Find(KeyIndex& index, bool& built, std::string_view key, bool runKey) const;
 
   MappedFile m_file;
   std::string_view m_bytes;
   PageBudget& m_budget;
-  mutable bool m_listed = false;  // walked since the budget last gave pages back
+  mutable std::vector<bool> m_touched;  // 64 KiB windows looked at since the last give-back
+  mutable bool m_listed = false;        // walked since the budget last gave pages back
   mutable std::vector<Span> m_lines;
   mutable size_t m_scanned = 0;  // bytes before the next unknown line start
   mutable size_t m_nextCr = 0;   // the nearest CR at or after m_scanned (the size: none)
@@ -97,6 +100,13 @@ class CachedLineFile {
 // indexed by race, for builds whose program has not loaded PositionIndex.
 class CardReadCache {
  public:
+  // `residentBytes`: how much of the mapped files may stay resident before their pages are given
+  // back (PageBudget). A long batch over many days gains from more: fewer pages mapped again.
+  explicit CardReadCache(size_t residentBytes = kDefaultResidentBytes) : m_budget(residentBytes) {}
+  static constexpr size_t kDefaultResidentBytes = 16 * 1024 * 1024;
+  // For batches over many days: the past races of one day's runners come back on later days.
+  static constexpr size_t kBatchResidentBytes = 256 * 1024 * 1024;
+
   // Starts a new build (see above). A new cache needs no call.
   void BeginBuild() { ++m_generation; }
 
@@ -126,7 +136,7 @@ class CardReadCache {
   template <typename Content, typename Make>
   const Content* Current(Entry<Content>& entry, const std::filesystem::path& file, Make make);
 
-  PageBudget m_budget{8 * 1024 * 1024};
+  PageBudget m_budget;
   std::unordered_map<std::string, Entry<CachedLineFile>> m_files;
   Entry<PositionFileIndex> m_positions;
   std::string m_positionsPath;

@@ -29,12 +29,12 @@ const CachedLineFile* CardSources::OtherFile(bool races, bool overseas, std::str
   return name ? cache.File(WithDat(*name)) : nullptr;
 }
 
-std::optional<std::string> CardSources::PositionLine(std::string_view raceKey) const {
+std::optional<std::string_view> CardSources::PositionLine(std::string_view raceKey) const {
   const NameValueList& loaded = context.PositionIndex;
   if (!loaded.Empty()) {
     const std::optional<size_t> entry = loaded.IndexOfName(raceKey);
     if (!entry) return std::nullopt;
-    return std::string(NameValueList::ValueOf(loaded[*entry]));
+    return NameValueList::ValueOf(loaded[*entry]);
   }
   const PositionFileIndex* races = cache.Positions(PositionDataFile(context));
   return races ? races->Line(raceKey) : std::nullopt;

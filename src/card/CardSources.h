@@ -40,8 +40,9 @@ class CardSources {
 
   // The position line of a race (its RaceKey), from PositionIndex when the program has loaded it
   // (the desktop does at start-up), else looked up in Data/position.dat through the read cache;
-  // nullopt when the race has no position data. Throws KvError for a damaged position file.
-  std::optional<std::string> PositionLine(std::string_view raceKey) const;
+  // nullopt when the race has no position data. Valid until the next BeginBuild of the cache or
+  // change of PositionIndex. Throws KvError for a damaged position file.
+  std::optional<std::string_view> PositionLine(std::string_view raceKey) const;
 
   // The run codes of a horse (10-digit registration number) in the horse index, oldest first;
   // none for a horse not in the index or a number that is not ten digits. Each index pair is

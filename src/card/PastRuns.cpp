@@ -171,7 +171,7 @@ void SetUmaSeiseki(THorse& horse, const CardSources& sources) {
 bool SeisekiStruct(TSeiseki& run, const CardSources& sources) {
   RunKeyParts parts = SplitRunKey(run.RunKey);
   if (parts.numericCourse) {
-    if (const std::optional<std::string> line =
+    if (const std::optional<std::string_view> line =
             sources.PositionLine(std::string_view(run.RunKey).substr(0, 16))) {
       const int track = PositionTrackCode(*line);
       if (track >= 51) {

@@ -70,17 +70,20 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
   m_file.ReleasePages(released, bytes.size() - released);
 }
 
-std::optional<std::string> PositionFileIndex::Line(std::string_view raceKey) const {
+std::optional<std::string_view> PositionFileIndex::Line(std::string_view raceKey) const {
   if (raceKey.size() < kKeyDigits) {
     const auto found = std::find(m_shortLines.begin(), m_shortLines.end(), raceKey);
-    return found == m_shortLines.end() ? std::nullopt : std::optional<std::string>(*found);
+    if (found == m_shortLines.end()) return std::nullopt;
+    return *found;
   }
   const std::optional<uint64_t> key = KeyOfText(raceKey);
   if (!key) return std::nullopt;
   const auto found = std::lower_bound(m_races.begin(), m_races.end(), *key,
                                       [](const Race& race, uint64_t k) { return race.key < k; });
   if (found == m_races.end() || found->key != *key) return std::nullopt;
-  return TByn::LineAt(m_file.Bytes(), found->offset, found->digits);
+  auto [line, added] = m_unpacked.try_emplace(found->offset);
+  if (added) line->second = TByn::LineAt(m_file.Bytes(), found->offset, found->digits);
+  return line->second;
 }
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/MappedFile.h"
@@ -23,7 +24,8 @@ class PositionFileIndex {
   PositionFileIndex(MappedFile file, const std::filesystem::path& path);
 
   // The position line of the first record of `raceKey` (16 characters); nullopt when there is none.
-  std::optional<std::string> Line(std::string_view raceKey) const;
+  // The line is unpacked once and stays valid as long as the index.
+  std::optional<std::string_view> Line(std::string_view raceKey) const;
   size_t RecordCount() const { return m_races.size() + m_shortLines.size(); }
   const FileVersion& Version() const { return m_file.Version(); }
 
@@ -37,6 +39,7 @@ class PositionFileIndex {
   MappedFile m_file;
   std::vector<Race> m_races;              // by key, then file order
   std::vector<std::string> m_shortLines;  // lines of fewer than 16 digits, in file order
+  mutable std::unordered_map<uint32_t, std::string> m_unpacked;  // by record offset
 };
 
 }  // namespace kv

@@ -148,7 +148,7 @@ TEST_F(PositionFile, FileIndexFindsWhatTheLoadedIndexFinds) {
        {"2019072003020711", "2019072003020712", "2018010106010101", "2019072A03020713",
         "2019072003020799", "1234", "2019072003020711X", "201907200302071a"}) {
     const std::optional<size_t> entry = loaded.IndexOfName(key);
-    const std::optional<std::string> line = index.Line(key);
+    const std::optional<std::string_view> line = index.Line(key);
     ASSERT_EQ(line.has_value(), entry.has_value()) << key;
     if (line) {
       EXPECT_EQ(*line, NameValueList::ValueOf(loaded[*entry])) << key;
