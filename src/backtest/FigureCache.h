@@ -54,7 +54,7 @@ class FigureCache {
   int FirstYear();
 
   ProgramContext& m_context;
-  CardReadCache m_readCache;
+  CardReadCache m_readCache{CardReadCache::kBatchResidentBytes};
   std::map<int, uint64_t> m_yearParts;
   std::map<int, uint64_t> m_listParts;  // track variants and positions per year
   bool m_listsHashed = false;

@@ -3,52 +3,86 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
 #include "store/JvRecord.h"
 
 namespace kv {
 namespace {
 
-// Reads a whole file into a buffer that is not zero-filled first (megabytes per card build);
-// null when it cannot be read or is too large for 32-bit line offsets.
-std::shared_ptr<const CachedLineFile> ReadLineFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  const std::streamoff end = in.tellg();
-  if (end < 0 || end > std::streamoff{UINT32_MAX}) return nullptr;
-  const auto size = static_cast<size_t>(end);
-  std::unique_ptr<char[]> bytes(new char[size == 0 ? 1 : size]);
-  in.seekg(0);
-  if (size > 0 && !in.read(bytes.get(), end)) return nullptr;
-  return std::make_shared<const CachedLineFile>(std::move(bytes), size);
-}
+constexpr size_t kPageWindow = 64 * 1024;
 
 }  // namespace
 
-CachedLineFile::CachedLineFile(std::unique_ptr<char[]> bytes, size_t size)
-    : m_bytes(std::move(bytes)), m_size(size) {}
+PageBudget::~PageBudget() = default;
+
+void PageBudget::Walked(const CachedLineFile& file, size_t bytes) {
+  if (!file.m_listed) {
+    file.m_listed = true;
+    m_walked.push_back(&file);
+  }
+  m_bytes += bytes;
+  if (m_bytes < m_limit) return;
+  for (const CachedLineFile* walked : m_walked) {
+    walked->m_file.ReleasePages(0, walked->m_bytes.size());
+    walked->m_listed = false;
+    walked->m_touched.assign(walked->m_touched.size(), false);
+  }
+  m_walked.clear();
+  m_bytes = 0;
+}
+
+void PageBudget::Forget(const CachedLineFile& file) { std::erase(m_walked, &file); }
+
+CachedLineFile::CachedLineFile(MappedFile file, PageBudget& budget)
+    : m_file(std::move(file)), m_bytes(m_file.Bytes()), m_budget(budget) {}
+
+CachedLineFile::~CachedLineFile() {
+  if (m_listed) m_budget.Forget(*this);
+}
+
+void CachedLineFile::Walk(size_t offset, size_t length) const {
+  // Looking at one byte maps the pages around it too (64 KiB or more on current kernels): the
+  // budget counts the windows of the file looked at since its pages were last given back.
+  const size_t first = offset / kPageWindow;
+  const size_t last = (offset + std::max<size_t>(length, 1) - 1) / kPageWindow;
+  if (m_touched.empty()) m_touched.resize(m_bytes.size() / kPageWindow + 1);
+  size_t added = 0;
+  for (size_t window = first; window <= last && window < m_touched.size(); ++window) {
+    if (m_touched[window]) continue;
+    m_touched[window] = true;
+    ++added;
+  }
+  if (added > 0) m_budget.Walked(*this, added * kPageWindow);
+}
+
+std::string_view CachedLineFile::RawLine(size_t index) const {
+  return m_bytes.substr(m_lines[index].begin, m_lines[index].length);
+}
 
 void CachedLineFile::ScanTo(size_t index) const {
   // Results files run to megabytes; memchr finds line ends far faster than a per-character loop.
   // The nearest CR and the nearest LF are each searched once and reused until passed.
-  const char* data = m_bytes.get();
+  const char* data = m_bytes.data();
+  const size_t size = m_bytes.size();
   auto next = [&](char c, size_t from) {
-    const void* found = from < m_size ? std::memchr(data + from, c, m_size - from) : nullptr;
-    return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : m_size;
+    const void* found = from < size ? std::memchr(data + from, c, size - from) : nullptr;
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
   };
+  const size_t scanFrom = m_scanned;
   if (m_scanned == 0 && m_lines.empty()) {
+    // Results files hold runner lines of 553 bytes and empty slots; this is about one per slot.
+    m_lines.reserve(size / 256 + 16);
     m_nextCr = next('\r', 0);
     m_nextLf = next('\n', 0);
   }
-  while (m_lines.size() <= index && m_scanned < m_size) {
+  while (m_lines.size() <= index && m_scanned < size) {
     if (m_nextCr < m_scanned) m_nextCr = next('\r', m_scanned);
     if (m_nextLf < m_scanned) m_nextLf = next('\n', m_scanned);
     const size_t end = std::min(m_nextCr, m_nextLf);
     m_lines.push_back({static_cast<uint32_t>(m_scanned), static_cast<uint32_t>(end - m_scanned)});
     m_scanned = (end == m_nextCr && m_nextLf == m_nextCr + 1) ? m_nextLf + 1 : end + 1;
   }
+  if (m_scanned > scanFrom) Walk(scanFrom, m_scanned - scanFrom);
 }
 
 bool CachedLineFile::HasLine(size_t index) const {
@@ -58,7 +92,9 @@ bool CachedLineFile::HasLine(size_t index) const {
 
 std::string_view CachedLineFile::Line(size_t index) const {
   if (!HasLine(index)) return {};
-  return std::string_view(m_bytes.get() + m_lines[index].begin, m_lines[index].length);
+  const std::string_view line = RawLine(index);
+  Walk(m_lines[index].begin, line.size());
+  return line;
 }
 
 std::string_view CachedLineFile::Find(KeyIndex& index, bool& built, std::string_view key,
@@ -67,7 +103,7 @@ std::string_view CachedLineFile::Find(KeyIndex& index, bool& built, std::string_
     ScanTo(SIZE_MAX - 1);
     index.reserve(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) {
-      std::string_view line = Line(i);
+      std::string_view line = RawLine(i);
       if (line.empty()) continue;
       index.try_emplace(runKey ? RunKey(line) : RaceKey(line), static_cast<uint32_t>(i));
     }
@@ -85,34 +121,43 @@ std::string_view CachedLineFile::FindByRunKey(std::string_view runKey) const {
   return Find(m_runKeys, m_runKeysBuilt, runKey, true);
 }
 
-const CachedLineFile* CardReadCache::File(const std::filesystem::path& file) {
-  Entry& entry = m_files[file.string()];
-  if (entry.checkedIn == m_generation) return entry.lines.get();
-  entry.checkedIn = m_generation;
-
-  std::error_code error;
-  auto writeTime = std::filesystem::last_write_time(file, error);
-  if (error) {
-    entry.lines.reset();
-    return nullptr;
+template <typename Content, typename Make>
+const Content* CardReadCache::Current(Entry<Content>& entry, const std::filesystem::path& file,
+                                      Make make) {
+  if (entry.checkedIn == m_generation) return entry.content.get();
+  const std::optional<FileVersion> version = VersionOf(file);
+  if (!version || !entry.content || !(entry.content->Version() == *version)) {
+    entry.content.reset();
+    std::optional<MappedFile> mapped = version ? MappedFile::Open(file) : std::nullopt;
+    if (version) ++m_filesRead;
+    // Line offsets are 32-bit; no store file comes near that.
+    if (mapped && mapped->Bytes().size() <= UINT32_MAX) entry.content = make(std::move(*mapped));
   }
-  uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) size = 0;
-  if (entry.lines && entry.writeTime == writeTime && entry.size == size) return entry.lines.get();
+  // Only now: a file that failed to index (a damaged position file) fails again on the next use.
+  entry.checkedIn = m_generation;
+  return entry.content.get();
+}
 
-  auto lines = ReadLineFile(file);
-  ++m_filesRead;
-  entry.lines = std::move(lines);
-  if (!entry.lines) return nullptr;
-  entry.writeTime = writeTime;
-  entry.size = entry.lines->ByteCount();
-  return entry.lines.get();
+const CachedLineFile* CardReadCache::File(const std::filesystem::path& file) {
+  return Current(m_files[file.string()], file, [&](MappedFile mapped) {
+    return std::make_shared<const CachedLineFile>(std::move(mapped), m_budget);
+  });
+}
+
+const PositionFileIndex* CardReadCache::Positions(const std::filesystem::path& file) {
+  if (m_positionsPath != file.string()) {
+    m_positions = {};
+    m_positionsPath = file.string();
+  }
+  return Current(m_positions, file, [&](MappedFile mapped) {
+    return std::make_shared<const PositionFileIndex>(std::move(mapped), file);
+  });
 }
 
 size_t CardReadCache::BytesHeld() const {
   size_t total = 0;
   for (const auto& [name, entry] : m_files) {
-    if (entry.lines) total += entry.lines->ByteCount();
+    if (entry.content) total += entry.content->ByteCount();
   }
   return total;
 }

@@ -9,16 +9,47 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/MappedFile.h"
+#include "position/PositionFileIndex.h"
+
 namespace kv {
 
-// One store line file held in memory: its bytes and where each line starts, so that the results
-// files (addressed by line number) and the local and overseas files (searched by key) are read
-// once however many runs look into them. Lines are Shift-JIS bytes without their CR LF; a lone LF
-// or CR also ends a line. Line starts are found only as far as a lookup needs them: a race early
-// in a meeting does not pay for scanning the whole file.
+class CachedLineFile;
+
+// Keeps the pages of the mapped line files that lookups have walked to a few megabytes: each walk
+// is counted, and when they add up to the limit every file walked since gives its pages back to
+// the page cache. Far cheaper than giving them back after every lookup, and the resident size of a
+// card build stays flat however many meeting files it reads.
+class PageBudget {
+ public:
+  explicit PageBudget(size_t limit) : m_limit(limit) {}
+  ~PageBudget();
+  PageBudget(const PageBudget&) = delete;
+  PageBudget& operator=(const PageBudget&) = delete;
+
+  void Walked(const CachedLineFile& file, size_t bytes);
+  // A file that goes before its pages were given back.
+  void Forget(const CachedLineFile& file);
+
+ private:
+  size_t m_limit;
+  size_t m_bytes = 0;
+  std::vector<const CachedLineFile*> m_walked;
+};
+
+// One store line file mapped into memory, with where each line starts, so that the results files
+// (addressed by line number) and the local and overseas files (searched by key) are opened once
+// however many runs look into them. Lines are Shift-JIS bytes without their CR LF; a lone LF or CR
+// also ends a line. Line starts are found only as far as a lookup needs them: a race early in a
+// meeting does not pay for scanning the whole file. The pages looked at are counted against a
+// PageBudget that gives them back, so a card that looks at one runner in each of hundreds of
+// meeting files does not hold the files; the lines handed out stay valid all the same.
 class CachedLineFile {
  public:
-  CachedLineFile(std::unique_ptr<char[]> bytes, size_t size);
+  CachedLineFile(MappedFile file, PageBudget& budget);
+  ~CachedLineFile();
+  CachedLineFile(const CachedLineFile&) = delete;
+  CachedLineFile& operator=(const CachedLineFile&) = delete;
 
   // The line at 0-based `index`; "" beyond the end of the file.
   std::string_view Line(size_t index) const;
@@ -28,7 +59,8 @@ class CachedLineFile {
   std::string_view FindByRaceKey(std::string_view raceKey) const;
   // The first line whose RunKey (positions 12-27 and 29-30) is `runKey`; "" when there is none.
   std::string_view FindByRunKey(std::string_view runKey) const;
-  size_t ByteCount() const { return m_size; }
+  size_t ByteCount() const { return m_bytes.size(); }
+  const FileVersion& Version() const { return m_file.Version(); }
 
  private:
   struct Span {
@@ -36,15 +68,23 @@ class CachedLineFile {
     uint32_t length;
   };
   using KeyIndex = std::unordered_map<std::string, uint32_t>;
+  friend class PageBudget;
   // Finds line starts until line `index` is known or the file ends.
   void ScanTo(size_t index) const;
+  // The mapped bytes of a line whose start is known.
+  std::string_view RawLine(size_t index) const;
+  // Counts a look at the mapped bytes against the page budget.
+  void Walk(size_t offset, size_t length) const;
   std::string_view Find(KeyIndex& index, bool& built, std::string_view key, bool runKey) const;
 
-  std::unique_ptr<char[]> m_bytes;
-  size_t m_size;
+  MappedFile m_file;
+  std::string_view m_bytes;
+  PageBudget& m_budget;
+  mutable std::vector<bool> m_touched;  // 64 KiB windows looked at since the last give-back
+  mutable bool m_listed = false;        // walked since the budget last gave pages back
   mutable std::vector<Span> m_lines;
   mutable size_t m_scanned = 0;  // bytes before the next unknown line start
-  mutable size_t m_nextCr = 0;   // the nearest CR at or after m_scanned (m_size: none)
+  mutable size_t m_nextCr = 0;   // the nearest CR at or after m_scanned (the size: none)
   mutable size_t m_nextLf = 0;
   mutable KeyIndex m_raceKeys;
   mutable KeyIndex m_runKeys;
@@ -52,36 +92,54 @@ class CachedLineFile {
   mutable bool m_runKeysBuilt = false;
 };
 
-// The read cache of race card builds. Each store file a build needs is read once; a caller that
-// keeps the cache across builds (the meeting day's race cards, the CSV batch) reads it once for
-// all of them. BeginBuild makes the next use of every file check its size and modification time
-// once, so a file that an import rewrote in the meantime is read afresh. Missing files are
-// remembered as missing in the same way.
+// The read cache of race card builds. Each store file a build needs is opened once; a caller that
+// keeps the cache across builds (the meeting day's race cards, the CSV batch) opens it once for
+// all of them. BeginBuild makes the next use of every file check its version (inode, size and
+// modification time) once, so a file that an import replaced in the meantime is read afresh.
+// Missing files are remembered as missing in the same way. The position file is held here too,
+// indexed by race, for builds whose program has not loaded PositionIndex.
 class CardReadCache {
  public:
+  // `residentBytes`: how much of the mapped files may stay resident before their pages are given
+  // back (PageBudget). A long batch over many days gains from more: fewer pages mapped again.
+  explicit CardReadCache(size_t residentBytes = kDefaultResidentBytes) : m_budget(residentBytes) {}
+  static constexpr size_t kDefaultResidentBytes = 16 * 1024 * 1024;
+  // For batches over many days: the past races of one day's runners come back on later days.
+  static constexpr size_t kBatchResidentBytes = 256 * 1024 * 1024;
+
   // Starts a new build (see above). A new cache needs no call.
   void BeginBuild() { ++m_generation; }
 
   // The file's lines, or nullptr when the file does not exist or cannot be read. The pointer
   // stays valid until the next BeginBuild.
   const CachedLineFile* File(const std::filesystem::path& file);
+  // The races of the position file at `file`, or nullptr when it does not exist or cannot be
+  // read; same lifetime as File. Throws KvError for a damaged file.
+  const PositionFileIndex* Positions(const std::filesystem::path& file);
 
   // Reads done so far (files read from disk, the rereads of changed files included).
   size_t FilesRead() const { return m_filesRead; }
-  // Bytes of all files held.
+  // Bytes of all line files held (mapped, not necessarily resident).
   size_t BytesHeld() const;
   // Drops every file.
-  void Clear() { m_files.clear(); }
+  void Clear() {
+    m_files.clear();
+    m_positions = {};
+  }
 
  private:
+  template <typename Content>
   struct Entry {
-    std::shared_ptr<const CachedLineFile> lines;  // null: missing
-    std::filesystem::file_time_type writeTime{};
-    uintmax_t size = 0;
+    std::shared_ptr<const Content> content;  // null: missing
     uint64_t checkedIn = 0;
   };
+  template <typename Content, typename Make>
+  const Content* Current(Entry<Content>& entry, const std::filesystem::path& file, Make make);
 
-  std::unordered_map<std::string, Entry> m_files;
+  PageBudget m_budget;
+  std::unordered_map<std::string, Entry<CachedLineFile>> m_files;
+  Entry<PositionFileIndex> m_positions;
+  std::string m_positionsPath;
   uint64_t m_generation = 1;
   size_t m_filesRead = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reftimes/ReferenceLists.h"
 #include "store/StorePaths.h"
 #include "store/UmaUnit.h"
 
@@ -26,6 +27,17 @@ const CachedLineFile* CardSources::OtherFile(bool races, bool overseas, std::str
                             : (races ? StoreFile::LocalRaces : StoreFile::LocalRunners);
   auto name = OtherFileName(context.DataDir, kind, year, courseCode);
   return name ? cache.File(WithDat(*name)) : nullptr;
+}
+
+std::optional<std::string_view> CardSources::PositionLine(std::string_view raceKey) const {
+  const NameValueList& loaded = context.PositionIndex;
+  if (!loaded.Empty()) {
+    const std::optional<size_t> entry = loaded.IndexOfName(raceKey);
+    if (!entry) return std::nullopt;
+    return NameValueList::ValueOf(loaded[*entry]);
+  }
+  const PositionFileIndex* races = cache.Positions(PositionDataFile(context));
+  return races ? races->Line(raceKey) : std::nullopt;
 }
 
 std::vector<std::string> CardSources::HorseRuns(std::string_view registrationNumber) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,12 @@ class CardSources {
   // year's race or runner file; nullptr when missing.
   const CachedLineFile* OtherFile(bool races, bool overseas, std::string_view year,
                                   std::string_view courseCode) const;
+
+  // The position line of a race (its RaceKey), from PositionIndex when the program has loaded it
+  // (the desktop does at start-up), else looked up in Data/position.dat through the read cache;
+  // nullopt when the race has no position data. Valid until the next BeginBuild of the cache or
+  // change of PositionIndex. Throws KvError for a damaged position file.
+  std::optional<std::string_view> PositionLine(std::string_view raceKey) const;
 
   // The run codes of a horse (10-digit registration number) in the horse index, oldest first;
   // none for a horse not in the index or a number that is not ten digits. Each index pair is

@@ -171,17 +171,15 @@ void SetUmaSeiseki(THorse& horse, const CardSources& sources) {
 bool SeisekiStruct(TSeiseki& run, const CardSources& sources) {
   RunKeyParts parts = SplitRunKey(run.RunKey);
   if (parts.numericCourse) {
-    auto entry =
-        sources.context.PositionIndex.IndexOfName(std::string_view(run.RunKey).substr(0, 16));
-    if (entry) {
-      std::string_view line = NameValueList::ValueOf(sources.context.PositionIndex[*entry]);
-      const int track = PositionTrackCode(line);
+    if (const std::optional<std::string_view> line =
+            sources.PositionLine(std::string_view(run.RunKey).substr(0, 16))) {
+      const int track = PositionTrackCode(*line);
       if (track >= 51) {
-        run.CourseKey =
-            ZeroPad(run.Course, 2) + std::to_string(PositionDistance(line)) + std::to_string(track);
+        run.CourseKey = ZeroPad(run.Course, 2) + std::to_string(PositionDistance(*line)) +
+                        std::to_string(track);
         return true;
       }
-      return SeisekiWithTenkai(run, line, sources);
+      return SeisekiWithTenkai(run, *line, sources);
     }
   }
   std::string_view race = StoredRaceLine(run, parts, sources);

@@ -38,7 +38,7 @@ bool LoadCommandDay(CommandContext& context, ProgramContext& program, const std:
     context.err << "no meeting day " << date << " in the store\n";
     return false;
   }
-  LoadReferenceLists(program);
+  LoadCardReferenceLists(program);
   ParseMeetingDay(day);
   const MeetingLoadResult loaded = LoadMeetingDay(program.DataDir, day);
   if (!loaded.MissingFiles.empty()) context.err << MissingFilesText(loaded) << "\n";

@@ -119,7 +119,7 @@ int RunHistory(CommandContext& context) {
   ProgramContext program;
   program.UserDir = UserDirPath();
   if (!UseStore(context, program)) return 1;
-  LoadReferenceLists(program);
+  LoadCardReferenceLists(program);
   program.CurrentMeetingDay.Date = options.before;
 
   THorse horse;

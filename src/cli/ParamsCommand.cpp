@@ -63,7 +63,7 @@ int Build(CommandContext& context) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
   LoadReferenceLists(program);
-  CardReadCache cache;
+  CardReadCache cache(CardReadCache::kBatchResidentBytes);
   NoProgress quiet;
   const ParamBuildResult result = BuildParamLines(program, fromYear, toYear, quiet, cache);
   WriteFileAtomically(out, result.Bytes);

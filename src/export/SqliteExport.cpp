@@ -303,7 +303,7 @@ void WriteOdds(const std::string& raceKey, std::string_view oddsLine, const THor
 
 struct ExportRun {
   ProgramContext Program;
-  CardReadCache Cache;
+  CardReadCache Cache{CardReadCache::kBatchResidentBytes};
   std::map<std::string, std::string> HorseNames;  // registration number -> newest name seen
 };
 

@@ -73,12 +73,11 @@ MappedFile::~MappedFile() {
 
 void MappedFile::ReleasePages(size_t offset, size_t length) const {
   if (m_data == nullptr || offset >= m_size) return;
-  const size_t page = PageSize();
   // A read-only shared mapping loses nothing by this: a page looked at again is mapped again from
   // the same file, so views into released pages stay valid.
+  const size_t page = PageSize();
   const size_t first = offset / page * page;
   const size_t end = std::min(m_size, offset + length);
-  if (end <= first) return;
   madvise(const_cast<char*>(m_data) + first, end - first, MADV_DONTNEED);
 }
 

@@ -42,13 +42,9 @@ template <typename MakeEntry>
 std::vector<std::string> ParseRecords(std::string_view bytes, const std::filesystem::path& path,
                                       MakeEntry makeEntry) {
   std::vector<std::string> lines;
-  size_t offset = 0;
-  while (bytes.size() - offset >= 4) {
-    const size_t digits = RecordDigits(bytes, offset, path);
-    const size_t packed = (digits + 1) / 2;
-    lines.push_back(makeEntry(bytes.substr(offset + 4, packed), digits));
-    offset += 4 + packed;
-  }
+  TByn::ForEachRecord(bytes, path, [&](size_t offset, size_t digits) {
+    lines.push_back(makeEntry(bytes.substr(offset + 4, (digits + 1) / 2), digits));
+  });
   return lines;
 }
 
@@ -82,10 +78,22 @@ std::vector<std::string> TByn::IndexEntries(std::string_view bytes,
 
 size_t TByn::CountRecords(std::string_view bytes, const std::filesystem::path& path) {
   size_t count = 0;
-  for (size_t offset = 0; bytes.size() - offset >= 4; ++count) {
-    offset += 4 + (RecordDigits(bytes, offset, path) + 1) / 2;
-  }
+  ForEachRecord(bytes, path, [&](size_t, size_t) { ++count; });
   return count;
+}
+
+void TByn::ForEachRecord(std::string_view bytes, const std::filesystem::path& path,
+                         const std::function<void(size_t offset, size_t digits)>& record) {
+  size_t offset = 0;
+  while (bytes.size() - offset >= 4) {
+    const size_t digits = RecordDigits(bytes, offset, path);
+    record(offset, digits);
+    offset += 4 + (digits + 1) / 2;
+  }
+}
+
+std::string TByn::LineAt(std::string_view bytes, size_t offset, size_t digits) {
+  return PlainLine(bytes.substr(offset + 4, (digits + 1) / 2), digits);
 }
 
 std::string TByn::IndexEntry(std::string_view line) {

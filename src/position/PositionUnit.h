@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,15 @@ class TByn {
   // Checks every length field of the position file content `bytes` and returns the number of
   // records; throws KvError like LoadPositions, naming `path`.
   static size_t CountRecords(std::string_view bytes, const std::filesystem::path& path);
+
+  // Calls `record`(offset of its length field, digit count) for every record of the position file
+  // content `bytes`, in file order; throws KvError like LoadPositions, naming `path`, before the
+  // first damaged record is handed on.
+  static void ForEachRecord(std::string_view bytes, const std::filesystem::path& path,
+                            const std::function<void(size_t offset, size_t digits)>& record);
+
+  // The position line of the record whose length field starts at `offset` in `bytes`.
+  static std::string LineAt(std::string_view bytes, size_t offset, size_t digits);
 
   // The PositionIndex entry of one position line.
   static std::string IndexEntry(std::string_view line);

@@ -62,9 +62,13 @@ void LoadPositionList(ProgramContext& context) {
   TByn().LoadPositionIndex(context.PositionIndex, file);
 }
 
-void LoadReferenceLists(ProgramContext& context) {
+void LoadCardReferenceLists(ProgramContext& context) {
   LoadReferenceTimes(context);
   LoadTrackVariantList(context);
+}
+
+void LoadReferenceLists(ProgramContext& context) {
+  LoadCardReferenceLists(context);
   LoadPositionList(context);
 }
 

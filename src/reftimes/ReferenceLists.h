@@ -24,6 +24,10 @@ void LoadPositionList(ProgramContext& context);
 // The three loads above in their start-up order: reference times, track variants, positions.
 void LoadReferenceLists(ProgramContext& context);
 
+// Reference times and track variants alone: for a program that only builds race cards, which look
+// up the few races they need in Data/position.dat instead of loading PositionIndex.
+void LoadCardReferenceLists(ProgramContext& context);
+
 // The store files of the reference lists.
 std::filesystem::path RecordTimeFile(const ProgramContext& context);    // Data/record.dat
 std::filesystem::path FurlongStdFile(const ProgramContext& context);    // Data/Furlong.dat

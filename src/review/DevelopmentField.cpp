@@ -167,9 +167,7 @@ DevelopmentHeader DevelopmentHeaderOf(std::string_view raceLine) {
 DevelopmentRace ReadDevelopmentRace(const TSeiseki& run, const CardSources& sources) {
   DevelopmentRace race;
   race.RaceKey = run.RunKey.substr(0, 16);
-  if (auto entry = sources.context.PositionIndex.IndexOfName(race.RaceKey)) {
-    race.PositionLine = std::string(NameValueList::ValueOf(sources.context.PositionIndex[*entry]));
-  }
+  if (auto line = sources.PositionLine(race.RaceKey)) race.PositionLine = std::string(*line);
   const std::string_view key = race.RaceKey;
   const std::string_view year = Field(key, 1, 4);
   const std::string_view courseCode = Field(key, 9, 2);

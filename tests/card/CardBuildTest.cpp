@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "card/CardBuild.h"
+#include "card/CardGrid.h"
 #include "card/CardStoreFixture.h"
 #include "card/PastRuns.h"
 #include "card/RaceResults.h"
@@ -270,6 +271,26 @@ TEST_F(CardBuildTest, ReadCacheReadsEachFileOnceAndRereadsChangedFiles) {
   CardSources sources(context, cache);
   BuildRaceCard(race, sources, progress);
   EXPECT_EQ(cache.FilesRead(), firstBuild + 1);
+}
+
+// The CLI builds cards without loading PositionIndex; looking races up in position.dat must give
+// the card the desktop builds from the loaded index.
+TEST_F(CardBuildTest, PositionDataFromTheFileGivesTheCardOfTheLoadedIndex) {
+  SaveReferenceFiles(context);
+  auto build = [&] {
+    CardReadCache fresh;
+    CardSources sources(context, fresh);
+    TRaceList race = CardRaceList();
+    BuildRaceCard(race, sources, progress);
+    CardState state;
+    state.IndexesReady = true;
+    return CardGridTexts(race, state);
+  };
+  const CardTexts loaded = build();
+  context.PositionIndex.Clear();
+  EXPECT_EQ(build(), loaded);
+  std::filesystem::remove(PositionDataFile(context));
+  EXPECT_NE(build(), loaded);  // the fixture's figures depend on position data
 }
 
 TEST_F(CardBuildTest, RunsMissingFromTheStore) {

@@ -3,7 +3,9 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "platform/MappedFile.h"
 #include "position/PackedDigits.h"
+#include "position/PositionFileIndex.h"
 #include "position/PositionFixtures.h"
 #include "position/PositionUnit.h"
 #include "support/TempDir.h"
@@ -120,6 +122,42 @@ TEST_F(PositionFile, BadLengthFieldsAreRejectedWithTheirOffset) {
     EXPECT_TRUE(index.Empty()) << c.name;
     EXPECT_THROW(TByn::CountRecords(c.bytes, File()), KvError) << c.name;
   }
+}
+
+// Programs that build a few cards look races up in the file instead of loading PositionIndex; every
+// lookup must agree with the loaded index: first record of a race, odd lengths, damaged bytes
+// shown as letters, lines too short to hold a race key.
+TEST_F(PositionFile, FileIndexFindsWhatTheLoadedIndexFinds) {
+  const std::string first = PositionLineText("2019072003020711", 1200, 17, 1, {"01"}) + "5";
+  const std::string jump = PositionLineText("2019072003020712", 3000, 54, 0, {});
+  const std::string again = PositionLineText("2019072003020711", 1400, 17, 0, {});
+  const std::string later = PositionLineText("2018010106010101", 1800, 24, 0, {});
+  std::string bytes;
+  for (const std::string& line : {first, jump, again, later}) {
+    bytes += Record(static_cast<int32_t>(line.size()), PackDigits(line));
+  }
+  bytes += Record(4, "\x12\x34");                           // too short for a race key
+  bytes += Record(16, "\x20\x19\x07\x2A\x03\x02\x07\x13");  // a damaged byte: "2A"
+  WriteFileAtomically(File(), bytes);
+
+  NameValueList loaded;
+  byn.LoadPositionIndex(loaded, File());
+  PositionFileIndex index(*MappedFile::Open(File()), File());
+  EXPECT_EQ(index.RecordCount(), 6u);
+  for (const char* key :
+       {"2019072003020711", "2019072003020712", "2018010106010101", "2019072A03020713",
+        "2019072003020799", "1234", "2019072003020711X", "201907200302071a"}) {
+    const std::optional<size_t> entry = loaded.IndexOfName(key);
+    const std::optional<std::string_view> line = index.Line(key);
+    ASSERT_EQ(line.has_value(), entry.has_value()) << key;
+    if (line) {
+      EXPECT_EQ(*line, NameValueList::ValueOf(loaded[*entry])) << key;
+    }
+  }
+  EXPECT_EQ(index.Line("2019072003020711"), first);
+
+  WriteFileAtomically(File(), bytes + Record(9, "\x11"));
+  EXPECT_THROW(PositionFileIndex(*MappedFile::Open(File()), File()), KvError);
 }
 
 }  // namespace

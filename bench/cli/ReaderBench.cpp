@@ -1,0 +1,168 @@
+// Times the reading commands as a user runs them, one process each, on a many-season store:
+// `kelvane-cli card` for a race of every course of the newest results day with three courses, and
+// `kelvane-cli csv` of that day. Each is run --runs times (default 5); min / median wall time and
+// peak memory are printed.
+//
+//   bench_ReaderBench [--cli PATH] [--sample DIR] [--work DIR] [--runs N]
+//
+// The store is filed once from the sample (default /tmp/kelvane-import-bench/sample-18, made with
+// `kelvane-cli sample --years 18` when missing) under the work folder (default
+// /tmp/kelvane-reader-bench): import --setup, positions add, variants build; later runs reuse it.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+  double seconds = 0;
+  double peakMiB = 0;
+  int status = -1;
+};
+
+Run Spawn(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Run run;
+  pid_t pid = 0;
+  const auto start = Clock::now();
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+std::string MinMedian(std::vector<double> values, const char* format) {
+  std::sort(values.begin(), values.end());
+  char text[64];
+  std::snprintf(text, sizeof text, format, values.front(), values[values.size() / 2]);
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The newest results day (not an entries day) on which three courses race, from `days`.
+std::string NewestThreeCourseDay(const fs::path& daysOutput) {
+  std::ifstream in(daysOutput);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("(entries)") == std::string::npos && Count(line, "回") == 3) {
+      return line.substr(0, 8);
+    }
+  }
+  return {};
+}
+
+bool Step(const std::vector<std::string>& args, const fs::path& log) {
+  const Run run = Spawn(args, log.string());
+  if (run.status == 0) return true;
+  std::fprintf(stderr, "%s %s failed (see %s)\n", args[0].c_str(), args[3].c_str(), log.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path cli = fs::canonical("/proc/self/exe").parent_path().parent_path() / "kelvane-cli";
+  fs::path sample = "/tmp/kelvane-import-bench/sample-18";
+  fs::path work = "/tmp/kelvane-reader-bench";
+  int runs = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--cli") cli = argv[i + 1];
+    if (flag == "--sample") sample = argv[i + 1];
+    if (flag == "--work") work = argv[i + 1];
+    if (flag == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+  }
+  fs::create_directories(work);
+  setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  const std::string home = (work / "home").string();
+  if (!fs::exists(sample / "source") &&
+      !Step({cli.string(), "sample", "--out", sample.string(), "--years", "18"},
+            work / "sample.log")) {
+    return 1;
+  }
+  if (!fs::exists(work / "home" / "Data" / "position.dat")) {
+    fs::remove_all(work / "home");
+    // Registration takes the file away from where it was given.
+    fs::copy_file(sample / "Position.dat", work / "Position.dat",
+                  fs::copy_options::overwrite_existing);
+    if (!Step({cli.string(), "--home", home, "import", "--setup", "--source",
+               (sample / "source").string()},
+              work / "import.log") ||
+        !Step(
+            {cli.string(), "--home", home, "positions", "add", (sample / "Position.dat").string()},
+            work / "positions.log") ||
+        !Step({cli.string(), "--home", home, "variants", "build"}, work / "variants.log")) {
+      return 1;
+    }
+  }
+  Spawn({cli.string(), "--home", home, "days"}, (work / "days.txt").string());
+  const std::string day = NewestThreeCourseDay(work / "days.txt");
+  if (day.empty()) {
+    std::fprintf(stderr, "no three-course results day in the store\n");
+    return 1;
+  }
+
+  std::printf("store %s, day %s, %d runs each\n\n", home.c_str(), day.c_str(), runs);
+  std::printf("| command | wall s min / median | peak MiB min / median |\n|---|---|---|\n");
+  struct Command {
+    std::string name;
+    std::vector<std::string> args;
+  };
+  std::vector<Command> commands;
+  for (const char* slot : {"1", "2", "3"}) {
+    commands.push_back({std::string("card ") + day + " " + slot + " 11",
+                        {cli.string(), "--home", home, "card", day, slot, "11"}});
+  }
+  commands.push_back(
+      {"csv " + day,
+       {cli.string(), "--home", home, "csv", day, "--out", (work / "day.csv").string()}});
+  for (const Command& command : commands) {
+    std::vector<double> seconds, peaks;
+    for (int run = 0; run < runs; ++run) {
+      const Run result = Spawn(command.args);
+      if (result.status != 0) {
+        std::fprintf(stderr, "%s ended with status %d\n", command.name.c_str(), result.status);
+        return 1;
+      }
+      seconds.push_back(result.seconds);
+      peaks.push_back(result.peakMiB);
+    }
+    std::printf("| %s | %s | %s |\n", command.name.c_str(),
+                MinMedian(seconds, "%.3f / %.3f").c_str(), MinMedian(peaks, "%.0f / %.0f").c_str());
+  }
+  return 0;
+}
