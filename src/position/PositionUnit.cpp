@@ -21,9 +21,21 @@ std::string IndexedLine(std::string_view packed, size_t digits) {
   return TByn::IndexEntry(PlainLine(packed, digits));
 }
 
-// The digit count of the record whose length field starts at `offset`, checked against the bytes
-// that follow it before anything is allocated for the record.
-size_t RecordDigits(std::string_view bytes, size_t offset, const std::filesystem::path& path) {
+template <typename MakeEntry>
+std::vector<std::string> ParseRecords(std::string_view bytes, const std::filesystem::path& path,
+                                      MakeEntry makeEntry) {
+  std::vector<std::string> lines;
+  TByn::ForEachRecord(bytes, path, [&](size_t offset, size_t digits) {
+    lines.push_back(makeEntry(bytes.substr(offset + 4, (digits + 1) / 2), digits));
+  });
+  return lines;
+}
+
+}  // namespace
+
+// Checked before anything is allocated for the record.
+size_t TByn::RecordDigits(std::string_view bytes, size_t offset,
+                          const std::filesystem::path& path) {
   uint32_t raw = 0;
   for (int i = 3; i >= 0; --i) {
     raw = (raw << 8) | static_cast<unsigned char>(bytes[offset + static_cast<size_t>(i)]);
@@ -37,18 +49,6 @@ size_t RecordDigits(std::string_view bytes, size_t offset, const std::filesystem
   }
   return static_cast<size_t>(length);
 }
-
-template <typename MakeEntry>
-std::vector<std::string> ParseRecords(std::string_view bytes, const std::filesystem::path& path,
-                                      MakeEntry makeEntry) {
-  std::vector<std::string> lines;
-  TByn::ForEachRecord(bytes, path, [&](size_t offset, size_t digits) {
-    lines.push_back(makeEntry(bytes.substr(offset + 4, (digits + 1) / 2), digits));
-  });
-  return lines;
-}
-
-}  // namespace
 
 size_t TByn::LoadPositions(NameValueList& list, const std::filesystem::path& path) const {
   const auto bytes = ReadFileBytes(path);
@@ -80,16 +80,6 @@ size_t TByn::CountRecords(std::string_view bytes, const std::filesystem::path& p
   size_t count = 0;
   ForEachRecord(bytes, path, [&](size_t, size_t) { ++count; });
   return count;
-}
-
-void TByn::ForEachRecord(std::string_view bytes, const std::filesystem::path& path,
-                         const std::function<void(size_t offset, size_t digits)>& record) {
-  size_t offset = 0;
-  while (bytes.size() - offset >= 4) {
-    const size_t digits = RecordDigits(bytes, offset, path);
-    record(offset, digits);
-    offset += 4 + (digits + 1) / 2;
-  }
 }
 
 std::string TByn::LineAt(std::string_view bytes, size_t offset, size_t digits) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +55,21 @@ class TByn {
   // Calls `record`(offset of its length field, digit count) for every record of the position file
   // content `bytes`, in file order; throws KvError like LoadPositions, naming `path`, before the
   // first damaged record is handed on.
+  template <typename Record>
   static void ForEachRecord(std::string_view bytes, const std::filesystem::path& path,
-                            const std::function<void(size_t offset, size_t digits)>& record);
+                            Record&& record) {
+    size_t offset = 0;
+    while (bytes.size() - offset >= 4) {
+      const size_t digits = RecordDigits(bytes, offset, path);
+      record(offset, digits);
+      offset += 4 + (digits + 1) / 2;
+    }
+  }
+
+  // The digit count of the record whose length field starts at `offset` (4 bytes at least are
+  // left), checked against the bytes that follow it; throws KvError naming `path` and the offset.
+  static size_t RecordDigits(std::string_view bytes, size_t offset,
+                             const std::filesystem::path& path);
 
   // The position line of the record whose length field starts at `offset` in `bytes`.
   static std::string LineAt(std::string_view bytes, size_t offset, size_t digits);
