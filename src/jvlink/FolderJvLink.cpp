@@ -110,14 +110,15 @@ int FolderJvLink::CheckSourceFolder() const {
 }
 
 void FolderJvLink::EndDelivery() {
+  m_prefetch.reset();
+  m_readAhead = false;
   m_download.reset();
   m_open = false;
   m_files.clear();
   m_fileIndex = 0;
   m_fileLoaded = false;
   m_content = {};
-  m_buffer.clear();
-  m_buffer.shrink_to_fit();
+  m_loaded = LoadedFile();
   m_offset = 0;
   m_readError = 0;
   m_readErrorDetail.clear();
@@ -182,6 +183,7 @@ int FolderJvLink::JVOpen(const std::string& dataSpec, const std::string& fromTim
     m_files.push_back(std::move(delivered));
   }
   m_open = true;
+  m_readAhead = true;
   readCount = static_cast<int>(m_files.size());
   downloadCount = static_cast<int>(downloads.size());
   lastFileTimestamp = selected.back().timestamp;
@@ -205,34 +207,30 @@ int FolderJvLink::LoadCurrentFile() {
     const int error = m_download->Error();
     return error != jv::kOk ? error : jv::kDownloading;
   }
-  // Read into one buffer that the delivery keeps: a setup reads a gigabyte in files of a few
+  // Read into buffers that the delivery keeps: a setup reads a gigabyte in files of a few
   // hundred kilobytes, and a buffer used again is neither zero-filled nor faulted in again.
-  const int fd = ::open(file.readPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? jv::kFileNotFound : jv::kIoFailure;
-  const int result = ReadWhole(fd);
-  ::close(fd);
-  if (result != jv::kOk) return result;
+  if (!m_prefetch || !m_prefetch->Take(m_fileIndex, m_loaded)) {
+    ReadWholeFile(file.readPath, m_loaded);
+    m_loaded.checked = false;
+  }
+  if (m_loaded.result != jv::kOk) return m_loaded.result;
+  m_content = std::string_view(m_loaded.buffer.data(), m_loaded.size);
   if (m_content.empty()) return jv::kEmptyFile;
   m_offset = 0;
   m_fileLoaded = true;
+  PrefetchNextFile();
   return jv::kOk;
 }
 
-int FolderJvLink::ReadWhole(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return jv::kIoFailure;
-  const auto size = static_cast<size_t>(info.st_size);
-  if (m_buffer.size() < size) m_buffer.resize(size);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::read(fd, m_buffer.data() + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return jv::kIoFailure;
-    if (got == 0) break;  // cut short meanwhile: what is there is the file
-    done += static_cast<size_t>(got);
-  }
-  m_content = std::string_view(m_buffer.data(), done);
-  return jv::kOk;
+void FolderJvLink::PrefetchNextFile() {
+  const size_t next = m_fileIndex + 1;
+  if (!m_readAhead || next >= m_files.size()) return;
+  // A file still being downloaded is read when its turn comes, so that the reader hears
+  // "still downloading" as before.
+  const DeliveredFile& file = m_files[next];
+  if (file.downloadIndex >= 0 && m_download->Copied() <= file.downloadIndex) return;
+  if (!m_prefetch) m_prefetch = std::make_unique<FilePrefetch>();
+  m_prefetch->Request(next, file.readPath);
 }
 
 // Whatever both reads answer before a record: 1 when a record may follow, else the result.
@@ -272,24 +270,13 @@ int FolderJvLink::JVReadFile(std::string_view& content, std::string& fileName) {
   const int prepared = PrepareRead(fileName);
   if (prepared != 1) return prepared;
   // Every record is checked as JVRead checks it; a corrupt one fails the whole rest of the file,
-  // with the error JVRead would give on reaching it.
-  // A file holds one type: a record of the fixed-length type just measured needs only its CR LF.
-  std::string_view fixedType;
-  size_t fixedLength = 0;
-  for (size_t at = m_offset; at < m_content.size();) {
-    const std::string_view type = m_content.substr(at, 2);
-    if (!fixedType.empty() && type == fixedType && at + fixedLength <= m_content.size() &&
-        m_content[at + fixedLength - 2] == '\r' && m_content[at + fixedLength - 1] == '\n') {
-      at += fixedLength;
-      continue;
-    }
-    const int length = MeasureJvRecord(m_content, at, &m_readErrorDetail);
-    if (length < 0) return m_readError = length;
-    if (JvRecordLength(type)) {
-      fixedType = type;
-      fixedLength = static_cast<size_t>(length);
-    }
-    at += static_cast<size_t>(length);
+  // with the error JVRead would give on reaching it. A file read ahead was checked whole.
+  const bool checkedAhead = m_offset == 0 && m_loaded.checked;
+  const int checked =
+      checkedAhead ? m_loaded.soundness : CheckJvRecords(m_content, m_offset, &m_readErrorDetail);
+  if (checked != jv::kOk) {
+    if (checkedAhead) m_readErrorDetail = m_loaded.problem;
+    return m_readError = checked;
   }
   content = m_content.substr(m_offset);
   m_offset = m_content.size();

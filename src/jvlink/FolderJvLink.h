@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jvlink/CacheDownload.h"
+#include "jvlink/FilePrefetch.h"
 #include "jvlink/JvLink.h"
 #include "shell/SettingsStore.h"
 
@@ -29,9 +30,10 @@ std::filesystem::path JvCacheFolder(const std::filesystem::path& dataDir);
 //   <source>/video/<race key>.*           race replays
 // JVOpen selects the stored files of the data spec newer than the start time, oldest first (ties by
 // name); files not yet in the cache (same name, size and modification time) are "downloaded" into
-// it on a worker thread; JVRead then serves the cached copies record by record. Real-time files
-// are read in place. The source folder comes from the settings value kJvLinkSourceSetting, read
-// by JVInit and again after the settings dialog.
+// it on a worker thread; JVRead then serves the cached copies record by record, while a second
+// thread reads the next cached file ahead. Real-time files are read in place, one at a time. The
+// source folder comes from the settings value kJvLinkSourceSetting, read by JVInit and again after
+// the settings dialog.
 class FolderJvLink final : public JvLink {
  public:
   struct Hooks {
@@ -77,9 +79,9 @@ class FolderJvLink final : public JvLink {
   int CheckSourceFolder() const;
   int FindReplay(const std::string& key, std::filesystem::path& replay) const;
   int LoadCurrentFile();
+  // Has the file after the current one read ahead when it is in the cache already.
+  void PrefetchNextFile();
   int PrepareRead(std::string& fileName);
-  // Reads the open file `fd` into m_buffer and points m_content at it.
-  int ReadWhole(int fd);
   void EndDelivery();
 
   SettingsStore& m_settings;
@@ -92,10 +94,12 @@ class FolderJvLink final : public JvLink {
   std::vector<std::string> m_skipped;  // by the last JVOpen
   std::vector<DeliveredFile> m_files;
   std::unique_ptr<CacheDownload> m_download;
+  bool m_readAhead = false;  // stored deliveries are read ahead, real-time ones not
+  std::unique_ptr<FilePrefetch> m_prefetch;
   size_t m_fileIndex = 0;
   bool m_fileLoaded = false;
-  std::string m_buffer;        // holds the current file, grown to the largest file read
-  std::string_view m_content;  // the current file's bytes, in m_buffer
+  LoadedFile m_loaded;         // the current file; its check only when it was read ahead
+  std::string_view m_content;  // the current file's bytes, in m_loaded.buffer
   size_t m_offset = 0;
   int m_readError = 0;
   std::string m_readErrorDetail;

@@ -132,6 +132,28 @@ int MeasureJvRecord(std::string_view content, size_t offset, std::string* proble
   return static_cast<int>(length);
 }
 
+int CheckJvRecords(std::string_view content, size_t offset, std::string* problem) {
+  // A file holds one type: a record of the fixed-length type just measured needs only its CR LF.
+  std::string_view fixedType;
+  size_t fixedLength = 0;
+  for (size_t at = offset; at < content.size();) {
+    const std::string_view type = content.substr(at, 2);
+    if (!fixedType.empty() && type == fixedType && at + fixedLength <= content.size() &&
+        content[at + fixedLength - 2] == '\r' && content[at + fixedLength - 1] == '\n') {
+      at += fixedLength;
+      continue;
+    }
+    const int length = MeasureJvRecord(content, at, problem);
+    if (length < 0) return length;
+    if (JvRecordLength(type)) {
+      fixedType = type;
+      fixedLength = static_cast<size_t>(length);
+    }
+    at += static_cast<size_t>(length);
+  }
+  return jv::kOk;
+}
+
 int TakeJvRecord(std::string_view content, size_t& offset, std::string& record,
                  std::string* problem) {
   const int length = MeasureJvRecord(content, offset, problem);

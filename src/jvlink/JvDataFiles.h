@@ -47,6 +47,10 @@ bool IsPlainFileName(std::string_view name);
 // TakeJvRecord checks it; jv::kCorruptFile (and `problem`) as there.
 int MeasureJvRecord(std::string_view content, size_t offset, std::string* problem = nullptr);
 
+// Checks every record from `offset` (a record start) to the end of `content` as TakeJvRecord
+// would on reaching it: jv::kOk, or the first unsound record's error and `problem`.
+int CheckJvRecords(std::string_view content, size_t offset, std::string* problem = nullptr);
+
 // Cuts the record that starts at `offset` of a delivered file's `content`. A type with a fixed
 // length must have all its bytes and end in CR LF there; other types run to their first CR LF.
 // On success returns the length (> 0), sets `record` and advances `offset`; returns
