@@ -30,6 +30,17 @@ int ReadOpenFile(int fd, LoadedFile& file) {
   return jv::kOk;
 }
 
+void ReadAndCheck(const std::filesystem::path& path, LoadedFile& file) {
+  ReadWholeFile(path, file);
+  file.problem.clear();
+  file.checked = file.result == jv::kOk;
+  file.soundness = jv::kOk;
+  if (file.checked) {
+    file.soundness =
+        CheckJvRecords(std::string_view(file.buffer.data(), file.size), 0, &file.problem);
+  }
+}
+
 }  // namespace
 
 void ReadWholeFile(const std::filesystem::path& path, LoadedFile& file) {
@@ -43,6 +54,10 @@ void ReadWholeFile(const std::filesystem::path& path, LoadedFile& file) {
   ::close(fd);
 }
 
+FilePrefetch::FilePrefetch(std::vector<std::filesystem::path> paths,
+                           std::function<bool(size_t)> available)
+    : m_paths(std::move(paths)), m_available(std::move(available)) {}
+
 FilePrefetch::~FilePrefetch() {
   {
     std::lock_guard lock(m_mutex);
@@ -52,54 +67,72 @@ FilePrefetch::~FilePrefetch() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void FilePrefetch::Request(size_t index, std::filesystem::path path) {
+void FilePrefetch::Start(size_t index) {
   {
-    std::unique_lock lock(m_mutex);
-    // A request not taken may still be read: its buffer is the thread's until it is ready.
-    m_changed.wait(lock, [&] { return !m_requested || m_ready; });
-    m_index = index;
-    m_path = std::move(path);
-    m_requested = true;
-    m_ready = false;
+    std::lock_guard lock(m_mutex);
+    if (m_running || m_count > 0) return;
+    m_next = index;
+    m_first = index;
+    m_running = index < m_paths.size();
+    if (!m_running) return;
   }
-  if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
-  m_changed.notify_all();
+  if (!m_thread.joinable()) {
+    m_thread = std::thread([this] { Run(); });
+  } else {
+    m_changed.notify_all();
+  }
 }
 
 bool FilePrefetch::Take(size_t index, LoadedFile& file) {
   std::unique_lock lock(m_mutex);
-  if (!m_requested || m_index != index) return false;
-  m_changed.wait(lock, [&] { return m_ready; });
-  m_requested = false;
-  m_ready = false;
-  file.buffer.swap(m_file.buffer);
-  file.result = m_file.result;
-  file.size = m_file.size;
-  file.checked = m_file.checked;
-  file.soundness = m_file.soundness;
-  file.problem = std::move(m_file.problem);
-  m_changed.notify_all();
+  if (index != m_first || (m_count == 0 && !m_running)) return false;
+  m_takerWaits = true;
+  m_changed.wait(lock, [&] { return m_count > 0 || !m_running; });
+  m_takerWaits = false;
+  if (m_count == 0) return false;  // the thread stopped at a file not yet downloaded
+  LoadedFile& slot = m_slots[m_head];
+  file.buffer.swap(slot.buffer);
+  file.result = slot.result;
+  file.size = slot.size;
+  file.checked = slot.checked;
+  file.soundness = slot.soundness;
+  file.problem = std::move(slot.problem);
+  m_head = (m_head + 1) % kDepth;
+  --m_count;
+  ++m_first;
+  // Woken only when half the slots are free, the thread then reads several files in one go.
+  if (m_readerWaits && m_count <= kDepth / 2) m_changed.notify_all();
   return true;
 }
+
+bool FilePrefetch::MayRead() const { return m_running && m_count < kDepth; }
 
 void FilePrefetch::Run() {
   std::unique_lock lock(m_mutex);
   for (;;) {
-    m_changed.wait(lock, [&] { return m_stop || (m_requested && !m_ready); });
-    if (m_stop) return;
-    const std::filesystem::path path = m_path;
-    lock.unlock();
-    ReadWholeFile(path, m_file);
-    m_file.problem.clear();
-    m_file.checked = m_file.result == jv::kOk;
-    m_file.soundness = jv::kOk;
-    if (m_file.checked) {
-      m_file.soundness =
-          CheckJvRecords(std::string_view(m_file.buffer.data(), m_file.size), 0, &m_file.problem);
+    m_readerWaits = true;
+    m_changed.wait(lock, [&] {
+      return m_stop || (MayRead() && (m_count == 0 || m_count <= kDepth / 2 || m_takerWaits));
+    });
+    m_readerWaits = false;
+    while (!m_stop && MayRead()) {
+      const size_t index = m_next;
+      if (!m_available(index)) {
+        m_running = false;
+        break;
+      }
+      LoadedFile& slot = m_slots[(m_head + m_count) % kDepth];
+      lock.unlock();
+      ReadAndCheck(m_paths[index], slot);
+      lock.lock();
+      ++m_count;
+      ++m_next;
+      // After a file that cannot be read the delivery stops there.
+      if (m_next == m_paths.size() || slot.result != jv::kOk) m_running = false;
+      if (m_takerWaits) m_changed.notify_all();
     }
-    lock.lock();
-    m_ready = true;
-    m_changed.notify_all();
+    if (m_stop) return;
+    if (!m_running && m_takerWaits) m_changed.notify_all();
   }
 }
 

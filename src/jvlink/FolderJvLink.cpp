@@ -209,7 +209,8 @@ int FolderJvLink::LoadCurrentFile() {
   }
   // Read into buffers that the delivery keeps: a setup reads a gigabyte in files of a few
   // hundred kilobytes, and a buffer used again is neither zero-filled nor faulted in again.
-  if (!m_prefetch || !m_prefetch->Take(m_fileIndex, m_loaded)) {
+  const bool readAhead = m_prefetch && m_prefetch->Take(m_fileIndex, m_loaded);
+  if (!readAhead) {
     ReadWholeFile(file.readPath, m_loaded);
     m_loaded.checked = false;
   }
@@ -218,19 +219,25 @@ int FolderJvLink::LoadCurrentFile() {
   if (m_content.empty()) return jv::kEmptyFile;
   m_offset = 0;
   m_fileLoaded = true;
-  PrefetchNextFile();
+  if (!readAhead) ReadAheadFrom(m_fileIndex + 1);
   return jv::kOk;
 }
 
-void FolderJvLink::PrefetchNextFile() {
-  const size_t next = m_fileIndex + 1;
-  if (!m_readAhead || next >= m_files.size()) return;
-  // A file still being downloaded is read when its turn comes, so that the reader hears
-  // "still downloading" as before.
-  const DeliveredFile& file = m_files[next];
-  if (file.downloadIndex >= 0 && m_download->Copied() <= file.downloadIndex) return;
-  if (!m_prefetch) m_prefetch = std::make_unique<FilePrefetch>();
-  m_prefetch->Request(next, file.readPath);
+void FolderJvLink::ReadAheadFrom(size_t index) {
+  if (!m_readAhead || index >= m_files.size()) return;
+  if (!m_prefetch) {
+    std::vector<fs::path> paths;
+    paths.reserve(m_files.size());
+    for (const DeliveredFile& file : m_files) paths.push_back(file.readPath);
+    // A file still being downloaded is read when its turn comes, so that the reader hears
+    // "still downloading" as before.
+    auto available = [this](size_t i) {
+      const int downloadIndex = m_files[i].downloadIndex;
+      return downloadIndex < 0 || m_download->Copied() > downloadIndex;
+    };
+    m_prefetch = std::make_unique<FilePrefetch>(std::move(paths), available);
+  }
+  m_prefetch->Start(index);
 }
 
 // Whatever both reads answer before a record: 1 when a record may follow, else the result.

@@ -31,7 +31,7 @@ std::filesystem::path JvCacheFolder(const std::filesystem::path& dataDir);
 // JVOpen selects the stored files of the data spec newer than the start time, oldest first (ties by
 // name); files not yet in the cache (same name, size and modification time) are "downloaded" into
 // it on a worker thread; JVRead then serves the cached copies record by record, while a second
-// thread reads the next cached file ahead. Real-time files are read in place, one at a time. The
+// thread reads the next cached files ahead. Real-time files are read in place, one at a time. The
 // source folder comes from the settings value kJvLinkSourceSetting, read by JVInit and again after
 // the settings dialog.
 class FolderJvLink final : public JvLink {
@@ -79,8 +79,8 @@ class FolderJvLink final : public JvLink {
   int CheckSourceFolder() const;
   int FindReplay(const std::string& key, std::filesystem::path& replay) const;
   int LoadCurrentFile();
-  // Has the file after the current one read ahead when it is in the cache already.
-  void PrefetchNextFile();
+  // Has the files from `index` on read ahead, as far as they are in the cache already.
+  void ReadAheadFrom(size_t index);
   int PrepareRead(std::string& fileName);
   void EndDelivery();
 
