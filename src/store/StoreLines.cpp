@@ -41,9 +41,11 @@ bool InRange(std::string_view record, size_t pos, int low, int high) {
 // are compared as dates; a stored line whose date is not a date counts as older than any record.
 bool MayReplace(std::string_view storedLine, std::string_view record, bool sameDateToo) {
   std::string_view stored = CreationDate(storedLine);
-  if (!ParseYmd(stored)) return true;
-  int order = stored.compare(CreationDate(record));
-  return sameDateToo ? order <= 0 : order < 0;
+  const int order = stored.compare(CreationDate(record));
+  // Whether the stored date is a date matters only where the order would keep the line: a
+  // re-import compares every record with its own line, of the same date.
+  if (order < 0 || (order == 0 && sameDateToo)) return true;
+  return !ParseYmd(stored);
 }
 
 size_t CompositeLength(const std::string& sortKey, std::string_view line) {

@@ -1,6 +1,7 @@
 #include "store/UmaUnit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -230,7 +231,7 @@ bool HorseIndexPair::ChainHolds(const std::vector<uint32_t>& chain, const char* 
     size_t count = EntriesIn(block, i + 1 == chain.size());
     for (size_t e = 0; e < count; ++e) {
       const char* run = block + kFirstRun + e * kRunBytes;
-      if (!IsFreeRun(run) && std::equal(run, run + kRunBytes, runBytes)) return true;
+      if (std::memcmp(run, runBytes, kRunBytes) == 0 && !IsFreeRun(run)) return true;
     }
   }
   return false;

@@ -20,6 +20,9 @@ struct ReplacementCase {
   const char* kind;
   const char* incoming;  // the stored record was created on 20190710
   bool replaced;
+  // When set, the stored line's creation date is then overwritten in the file with this text,
+  // which is no date: such a line counts as older than any record.
+  const char* storedDateInFile = nullptr;
 };
 
 struct KindSetup {
@@ -83,12 +86,25 @@ TEST_P(ReplacementRules, FollowTheFileKind) {
     return false;
   };
   ASSERT_TRUE(write(stored));
+  if (c.storedDateInFile != nullptr) {
+    std::string bytes = *ReadFileBytes(WithDat(name));
+    const size_t at = bytes.find("20190710");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("20190710", at + 1), std::string::npos);
+    bytes.replace(at, 8, c.storedDateInFile);
+    WriteFileAtomically(WithDat(name), bytes);
+  }
   ASSERT_TRUE(write(incoming));
   std::vector<std::string> used;
   for (auto& line : ReadStoreLines(WithDat(name))) {
     if (!line.empty()) used.push_back(line);
   }
-  EXPECT_EQ(used, std::vector<std::string>{StoredForm(setup.rule, c.replaced ? incoming : stored)});
+  std::string storedLine = StoredForm(setup.rule, stored);
+  if (c.storedDateInFile != nullptr) {
+    storedLine.replace(storedLine.find("20190710"), 8, c.storedDateInFile);
+  }
+  EXPECT_EQ(used,
+            std::vector<std::string>{c.replaced ? StoredForm(setup.rule, incoming) : storedLine});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,9 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementCase{"SF", "20190710", false}, ReplacementCase{"SF", "20190711", true},
         ReplacementCase{"DE", "20190709", false}, ReplacementCase{"DE", "20190710", false},
         ReplacementCase{"DE", "20190711", true}, ReplacementCase{"DU", "20190709", false},
-        ReplacementCase{"DU", "20190710", false}, ReplacementCase{"DU", "20190711", true}),
+        ReplacementCase{"DU", "20190710", false}, ReplacementCase{"DU", "20190711", true},
+        // A stored date that is no date, sorting after the record's.
+        ReplacementCase{"SU", "20190709", true, "99999999"},
+        ReplacementCase{"SL", "20190709", true, "99999999"},
+        ReplacementCase{"SR", "20190709", true, "99999999"},
+        ReplacementCase{"DE", "20190709", true, "99999999"}),
     [](const auto& info) {
       std::string date = info.param.incoming;
+      if (info.param.storedDateInFile != nullptr) {
+        return std::string(info.param.kind) + "_storedNoDate";
+      }
       return std::string(info.param.kind) + (date == "20190709"   ? "_older"
                                              : date == "20190710" ? "_same"
                                                                   : "_newer");
