@@ -9,14 +9,7 @@
 // `kelvane-cli sample --years 18` when missing) under the work folder (default
 // /tmp/kelvane-reader-bench): import --setup, positions add, variants build; later runs reuse it.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,48 +17,13 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-struct Run {
-  double seconds = 0;
-  double peakMiB = 0;
-  int status = -1;
-};
-
-Run Spawn(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
-  std::vector<char*> argv;
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Run run;
-  pid_t pid = 0;
-  const auto start = Clock::now();
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
-
-std::string MinMedian(std::vector<double> values, const char* format) {
-  std::sort(values.begin(), values.end());
-  char text[64];
-  std::snprintf(text, sizeof text, format, values.front(), values[values.size() / 2]);
-  return text;
-}
+using bench::MinMedian;
+using bench::Spawn;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -86,7 +44,7 @@ std::string NewestThreeCourseDay(const fs::path& daysOutput) {
 }
 
 bool Step(const std::vector<std::string>& args, const fs::path& log) {
-  const Run run = Spawn(args, log.string());
+  const bench::Run run = Spawn(args, {}, log.string());
   if (run.status == 0) return true;
   std::fprintf(stderr, "%s %s failed (see %s)\n", args[0].c_str(), args[3].c_str(), log.c_str());
   return false;
@@ -129,7 +87,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Spawn({cli.string(), "--home", home, "days"}, (work / "days.txt").string());
+  Spawn({cli.string(), "--home", home, "days"}, {}, (work / "days.txt").string());
   const std::string day = NewestThreeCourseDay(work / "days.txt");
   if (day.empty()) {
     std::fprintf(stderr, "no three-course results day in the store\n");
@@ -153,7 +111,7 @@ int main(int argc, char** argv) {
   for (const Command& command : commands) {
     std::vector<double> seconds, peaks;
     for (int run = 0; run < runs; ++run) {
-      const Run result = Spawn(command.args);
+      const bench::Run result = Spawn(command.args);
       if (result.status != 0) {
         std::fprintf(stderr, "%s ended with status %d\n", command.name.c_str(), result.status);
         return 1;

@@ -104,8 +104,10 @@ class CardReadCache {
   // back (PageBudget). A long batch over many days gains from more: fewer pages mapped again.
   explicit CardReadCache(size_t residentBytes = kDefaultResidentBytes) : m_budget(residentBytes) {}
   static constexpr size_t kDefaultResidentBytes = 16 * 1024 * 1024;
-  // For batches over many days: the past races of one day's runners come back on later days.
-  static constexpr size_t kBatchResidentBytes = 256 * 1024 * 1024;
+  // For batches over many days, where the past races of one day's runners come back on later days:
+  // nothing is given back. The pages are clean pages of the page cache, which the system takes
+  // back by itself when memory runs short; mapping them again day after day costs a third more.
+  static constexpr size_t kBatchResidentBytes = SIZE_MAX;
 
   // Starts a new build (see above). A new cache needs no call.
   void BeginBuild() { ++m_generation; }
