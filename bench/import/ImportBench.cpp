@@ -10,14 +10,7 @@
 // /tmp/kelvane-import-bench) and kept for later runs; each is read once before it is timed, so
 // that copy and import both start from the page cache.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,51 +19,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-struct Run {
-  double seconds = 0;
-  double peakMiB = 0;
-  int status = -1;
-};
-
-// Runs `args` (argv[0] a path) with `env` added to the environment and waits for it.
-Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-          const std::string& output = "/dev/null") {
-  std::vector<char*> argv;
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envText(env);
-  for (char** e = environ; *e != nullptr; ++e) envText.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Run run;
-  pid_t pid = 0;
-  const auto start = Clock::now();
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
+using bench::MinMedian;
+using bench::Run;
+using bench::Spawn;
 
 double FolderMiB(const fs::path& folder) {
   double bytes = 0;
@@ -97,14 +53,6 @@ std::vector<int> ParseYears(const std::string& text) {
   std::string item;
   while (std::getline(in, item, ',')) years.push_back(std::atoi(item.c_str()));
   return years;
-}
-
-// "min / median" of the figures.
-std::string MinMedian(std::vector<double> values, const char* format) {
-  std::sort(values.begin(), values.end());
-  char text[64];
-  std::snprintf(text, sizeof text, format, values.front(), values[values.size() / 2]);
-  return text;
 }
 
 }  // namespace
