@@ -86,6 +86,10 @@ std::vector<RaceDay> RaceDaysOfYear(int year) {
     std::vector<std::pair<sys_days, int>> dates = {{saturday, 1}, {saturday + days{1}, 2}};
     if (IsRaceHoliday(saturday + days{2})) dates.push_back({saturday + days{2}, 3});
     for (const auto& [date, weekdayCode] : dates) {
+      // A JRA meeting never runs into January: those days belong to the next year's first
+      // meetings, and filed under this year's meeting numbers they would take the slots of the
+      // next December's meetings of the same numbers.
+      if (YearOf(date) != year) continue;
       RaceDay day{date, weekdayCode, weekend, {}};
       for (const Active& a : active) {
         day.courses.push_back({a.plan->course, a.meeting, ++daysRun[a.plan], 0});

@@ -43,6 +43,18 @@ TEST(SampleRandom, GivesTheSameNumbersEverywhere) {
   EXPECT_EQ(a.Fork(3).Next(), b.Fork(3).Next());
 }
 
+// The 52 weekends from the first Saturday after 4 January reach into the next January in some
+// years (2010, 2011, 2015, 2016, 2021, 2022 among them); the season must end with its year.
+TEST(SampleCalendar, EverySeasonEndsWithItsYear) {
+  for (int year = 2008; year <= 2030; ++year) {
+    const std::vector<RaceDay> days = RaceDaysOfYear(year);
+    ASSERT_FALSE(days.empty());
+    EXPECT_EQ(YearOf(days.front().date), year);
+    EXPECT_EQ(YearOf(days.back().date), year) << year;
+    EXPECT_EQ(MonthOf(days.back().date), 12) << year;
+  }
+}
+
 TEST(SampleCalendar, AYearLooksLikeAJraSeason) {
   const std::vector<RaceDay> days = RaceDaysOfYear(2019);
   EXPECT_GE(days.size(), 104u);
