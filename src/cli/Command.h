@@ -53,6 +53,12 @@ std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view
 // Prints `message` on err and returns the exit status for a usage error (2).
 int UsageError(CommandContext& context, const std::string& message);
 
+// Prints `table` (UTF-8 cells, the headings first) as aligned columns two spaces apart, each as
+// wide as its widest cell on a terminal: the columns in `leftColumns` padded on the right, the
+// others on the left; no blanks at line ends.
+void PrintAlignedTable(std::ostream& out, const std::vector<std::vector<std::string>>& table,
+                       const std::vector<size_t>& leftColumns);
+
 // A year given on the command line: exactly four digits, 1900 or later.
 bool ParseYear(const std::string& text, int& year);
 

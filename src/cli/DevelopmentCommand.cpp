@@ -44,20 +44,7 @@ void PrintText(std::ostream& out, const DevelopmentRace& race,
   const DevelopmentRowTexts& headers = DevelopmentHeaders();
   table.emplace_back(headers.begin(), headers.end() - 1);
   for (const auto& row : texts) table.emplace_back(row.begin(), row.end() - 1);
-  std::vector<size_t> widths(6, 0);
-  for (const auto& row : table) {
-    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
-  }
-  for (const auto& row : table) {
-    std::string line;
-    for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) line += "  ";
-      const size_t fill = widths[c] - DisplayWidth(row[c]);
-      line += c == 2 ? row[c] + std::string(fill, ' ') : std::string(fill, ' ') + row[c];
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << "\n";
-  }
+  PrintAlignedTable(out, table, {2});
   if (!area.shown) {
     out << "diagrams: none" << (area.panelText.empty() ? "" : " (" + area.panelText + ")") << "\n";
     return;

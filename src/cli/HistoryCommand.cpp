@@ -66,23 +66,6 @@ std::vector<std::string> ShownRow(const THorse& horse, const std::vector<History
   return cells;
 }
 
-void PrintTable(std::ostream& out, const std::vector<std::vector<std::string>>& table) {
-  std::vector<size_t> widths(table.front().size(), 0);
-  for (const auto& row : table) {
-    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
-  }
-  for (const auto& row : table) {
-    std::string line;
-    for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) line += "  ";
-      const size_t fill = widths[c] - DisplayWidth(row[c]);
-      line += c == 2 || c == 3 ? row[c] + std::string(fill, ' ') : std::string(fill, ' ') + row[c];
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << "\n";
-  }
-}
-
 void PrintJson(std::ostream& out, const THorse& horse, const std::vector<HistoryRowTexts>& rows,
                bool indexes) {
   QJsonArray runs;
@@ -141,7 +124,7 @@ int RunHistory(CommandContext& context) {
   for (size_t r = 0; r < rows.size(); ++r) {
     table.push_back(ShownRow(horse, rows, static_cast<int>(r) + 1, options.indexes));
   }
-  PrintTable(context.out, table);
+  PrintAlignedTable(context.out, table, {2, 3});
   return 0;
 }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <ostream>
 
 #include "cli/Command.h"
+#include "meetings/MeetingText.h"
 #include "platform/Folders.h"
 #include "platform/KvError.h"
 #include "store/StoreWriter.h"
@@ -29,6 +31,26 @@ bool ParseYear(const std::string& text, int& year) {
   if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   year = std::stoi(text);
   return year >= 1900;
+}
+
+void PrintAlignedTable(std::ostream& out, const std::vector<std::vector<std::string>>& table,
+                       const std::vector<size_t>& leftColumns) {
+  std::vector<size_t> widths;
+  for (const auto& row : table) {
+    if (widths.size() < row.size()) widths.resize(row.size(), 0);
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+  }
+  for (const auto& row : table) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) line += "  ";
+      const std::string fill(widths[c] - DisplayWidth(row[c]), ' ');
+      const bool left = std::find(leftColumns.begin(), leftColumns.end(), c) != leftColumns.end();
+      line += left ? row[c] + fill : fill + row[c];
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << "\n";
+  }
 }
 
 void StatusLines::SetStatusText(std::string_view text) { m_out << m_prefix << " " << text << "\n"; }

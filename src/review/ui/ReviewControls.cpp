@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 
 namespace kv {
 
@@ -23,6 +25,14 @@ QLabel* SunkenField(QWidget* parent, const char* name, QRect geometry) {
   field->setFrameShadow(QFrame::Sunken);
   field->setAlignment(Qt::AlignCenter);
   return field;
+}
+
+QToolButton* ReviewExitButton(QWidget* parent) {
+  auto* exit = new QToolButton(parent);
+  exit->setObjectName(QStringLiteral("SpeedButtonExit"));
+  exit->setIcon(parent->style()->standardIcon(QStyle::SP_DialogCloseButton));
+  exit->setGeometry(9, 9, 32, 32);
+  return exit;
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace kv {
@@ -14,5 +15,7 @@ namespace kv {
 QPushButton* ReviewButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
                           bool checkable = false);
 QLabel* SunkenField(QWidget* parent, const char* name, QRect geometry);
+// The close button at the top left of a review window ("SpeedButtonExit"); the caller connects it.
+QToolButton* ReviewExitButton(QWidget* parent);
 
 }  // namespace kv

@@ -8,7 +8,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -39,11 +38,7 @@ TfrmSenreki::TfrmSenreki(std::unique_ptr<HistoryCard> card, int runnerIndex,
   setObjectName(QStringLiteral("frmSenreki"));
   setAttribute(Qt::WA_DeleteOnClose);
 
-  auto* exit = new QToolButton(this);
-  exit->setObjectName(QStringLiteral("SpeedButtonExit"));
-  exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  exit->setGeometry(9, 9, 32, 32);
-  connect(exit, &QToolButton::clicked, this, [this] { CloseWithFrame(this); });
+  connect(ReviewExitButton(this), &QToolButton::clicked, this, [this] { CloseWithFrame(this); });
 
   m_prev = ReviewButton(this, "SpeedButtonDown", QStringLiteral("前の馬"), {50, 3, 80, 22});
   m_next = ReviewButton(this, "SpeedButtonUp", QStringLiteral("次の馬"), {50, 25, 80, 22});

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -103,11 +102,7 @@ TfrmTenkai::TfrmTenkai(TfrmSenreki& history, ProgramContext& context, JvLink& li
   setObjectName(QStringLiteral("frmTenkai"));
   setAttribute(Qt::WA_DeleteOnClose);
 
-  auto* exit = new QToolButton(this);
-  exit->setObjectName(QStringLiteral("SpeedButtonExit"));
-  exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  exit->setGeometry(9, 9, 32, 32);
-  connect(exit, &QToolButton::clicked, this, [this] { CloseWithFrame(this); });
+  connect(ReviewExitButton(this), &QToolButton::clicked, this, [this] { CloseWithFrame(this); });
 
   m_timeButton = ReviewButton(this, "SpeedButton3", QStringLiteral("走破タイム"), {80, 14, 60, 22});
   m_distanceButton =
