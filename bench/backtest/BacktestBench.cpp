@@ -6,14 +6,13 @@
 // HOME is a folder holding Data/ (a sample imported as for bench_SqliteExportBench). The cold
 // run removes HOME/Data/Cache first; pass --warm-only as last argument to keep it.
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "BenchSelf.h"
 #include "backtest/Backtest.h"
 #include "backtest/BacktestView.h"
 #include "shell/Progress.h"
@@ -23,12 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
 
 double Run(const char* what, const kv::BacktestOptions& options) {
   kv::NoProgress quiet;

@@ -6,14 +6,13 @@
 // Run: bench_CardBench [YEARS [FOLDER]]   (default 18 years in /tmp/kelvane-card-bench-YEARS;
 // the store is written on the first run and reused afterwards)
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "BenchSelf.h"
 #include "card/CardBenchStore.h"
 #include "card/CardBuild.h"
 #include "card/CardSources.h"
@@ -22,11 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::PeakRssKb;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

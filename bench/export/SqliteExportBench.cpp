@@ -8,14 +8,13 @@
 //   kelvane-cli --home H import --setup && kelvane-cli --home H positions replace S/Position.dat &&
 //   kelvane-cli --home H variants build
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "BenchSelf.h"
 #include "export/SqliteExport.h"
 #include "shell/Progress.h"
 
@@ -24,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
 
 uintmax_t FolderBytes(const fs::path& root) {
   uintmax_t bytes = 0;

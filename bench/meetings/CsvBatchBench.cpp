@@ -7,12 +7,11 @@
 // Run: bench_CsvBatchBench [YEARS [FOLDER]]   (default 18 years in /tmp/kelvane-card-bench-YEARS,
 // shared with bench_CardBench; written on first use)
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "BenchSelf.h"
 #include "card/CardBenchStore.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/MeetingDay.h"
@@ -24,11 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::PeakRssKb;
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 //
 // Run: bench_PositionLoad [YEARS]   (default 18)
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSelf.h"
 #include "position/PackedDigits.h"
 #include "position/PositionLine.h"
 #include "position/PositionUnit.h"
@@ -28,11 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::PeakRssKb;
 
 std::string Two(int value) {
   char text[8];

@@ -9,7 +9,6 @@
 //
 // Run: bench_TrackVariantRebuild [YEARS]   (default 18)
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSelf.h"
 #include "position/PositionLine.h"
 #include "position/PositionUnit.h"
 #include "reftimes/DefaultFurlongTable.h"
@@ -34,11 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using kv::testing::Digits;
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using bench::PeakRssKb;
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
