@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "jvlink/FolderJvLink.h"
+#include "shell/ui/Dialogs.h"
 
 namespace kv {
 
@@ -30,14 +31,8 @@ JvLinkSettingsDialog::JvLinkSettingsDialog(SettingsStore& settings, QWidget* par
   }
   m_browse = new QPushButton(QStringLiteral("参照..."), this);
   m_browse->setObjectName(QStringLiteral("browse"));
-  m_problem = new QLabel(this);
-  m_problem->setObjectName(QStringLiteral("problem"));
-  m_problem->setStyleSheet(QStringLiteral("color: rgb(198, 0, 0);"));
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
-      ->setObjectName(QStringLiteral("ok"));
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("cancel"));
+  m_problem = ProblemLabel(this);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("JV-Data の取得元フォルダ"), this), 0, 0, 1, 2);
@@ -47,8 +42,6 @@ JvLinkSettingsDialog::JvLinkSettingsDialog(SettingsStore& settings, QWidget* par
   layout->addWidget(buttons, 3, 0, 1, 2);
 
   connect(m_browse, &QPushButton::clicked, this, &JvLinkSettingsDialog::Browse);
-  connect(buttons, &QDialogButtonBox::accepted, this, &JvLinkSettingsDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &JvLinkSettingsDialog::reject);
 }
 
 QString JvLinkSettingsDialog::Folder() const { return m_folder->text().trimmed(); }

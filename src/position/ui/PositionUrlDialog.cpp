@@ -8,6 +8,7 @@
 
 #include "position/qt/PositionDownloader.h"
 #include "position/qt/PositionUrl.h"
+#include "shell/ui/Dialogs.h"
 
 namespace kv {
 
@@ -20,14 +21,8 @@ TPosUrlDlg::TPosUrlDlg(SettingsStore& settings, QWidget* parent)
   m_url->setMinimumWidth(420);
   m_url->setPlaceholderText(QStringLiteral("https://example.jp/Download/Position.dat"));
   m_url->setText(StoredPositionUrl(m_settings).toString());
-  m_problem = new QLabel(this);
-  m_problem->setObjectName(QStringLiteral("problem"));
-  m_problem->setStyleSheet(QStringLiteral("color: rgb(198, 0, 0);"));
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
-      ->setObjectName(QStringLiteral("ok"));
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("cancel"));
+  m_problem = ProblemLabel(this);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -36,8 +31,6 @@ TPosUrlDlg::TPosUrlDlg(SettingsStore& settings, QWidget* parent)
   layout->addWidget(m_url);
   layout->addWidget(m_problem);
   layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &TPosUrlDlg::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TPosUrlDlg::reject);
 }
 
 void TPosUrlDlg::accept() {

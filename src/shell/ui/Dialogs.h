@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
 class QLabel;
 
 namespace kv {
@@ -20,6 +21,13 @@ class TCautionBox : public QDialog {
  private:
   QLabel* m_message;
 };
+
+// The settings dialogs' line in red under a field saying what is wrong with it ("problem"), empty
+// until a check fails.
+QLabel* ProblemLabel(QWidget* parent);
+// "OK" and "キャンセル" ("ok", "cancel") accepting or rejecting `dialog` (its own accept, when it
+// overrides it, checks first); the caller lays the box out.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // `TAboutBox`: the version box.
 class TAboutBox : public QDialog {
