@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "card/CardCommandFixture.h"
 #include "card/CardStoreFixture.h"
 #include "position/PositionUnit.h"
 #include "reftimes/KijunTimeUnit.h"
@@ -20,16 +21,7 @@ namespace {
 
 using namespace cardtest;
 
-class CardCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
-    SaveReferenceFiles(fixture.context);
-    home = "--home '" + fixture.context.DataDir.string() + "' ";
-  }
-  FixtureContext fixture;
-  std::string home;
-};
+using CardCommandTest = FixtureCommandTest;
 
 TEST_F(CardCommandTest, CardAsJsonCarriesTheFigures) {
   CliRun out = RunCli(home + "card 20240120 1 11 --mode ave --json");

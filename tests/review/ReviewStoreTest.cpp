@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "card/CardCommandFixture.h"
 #include "card/CardReadCache.h"
 #include "card/CardSources.h"
 #include "card/CardStoreFixture.h"
@@ -80,16 +81,7 @@ TEST(ReviewStoreTest, LocalAndOverseasRacesAreFoundByKeyWithoutDistances) {
   EXPECT_TRUE(Read(fixture, "2023100546100311", 1400).Rows.empty());  // no such store file
 }
 
-class ReviewCommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
-    SaveReferenceFiles(fixture.context);
-    home = "--home '" + fixture.context.DataDir.string() + "' ";
-  }
-  FixtureContext fixture;
-  std::string home;
-};
+using ReviewCommandsTest = FixtureCommandTest;
 
 TEST_F(ReviewCommandsTest, HistoryListsTheRunsAsTheGridShowsThem) {
   const CliRun out = RunCli(home + "history 2019100001 --before 20240120");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "card/CardCommandFixture.h"
 #include "card/CardStoreFixture.h"
 #include "position/PositionUnit.h"
 #include "reftimes/KijunTimeUnit.h"
@@ -22,26 +23,23 @@ using namespace cardtest;
 // 中山 1600 m (track 18), サラ系3歳以上, 500万下: the fixture's race.
 const std::string kKey = "06160018130005";
 
-class FiltersCommandTest : public ::testing::Test {
+class FiltersCommandTest : public FixtureCommandTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
-    SaveReferenceFiles(fixture.context);
+    FixtureCommandTest::SetUp();
+    if (IsSkipped()) return;
     // The fixture's race leaves the registered count blank; the filter results test only the
     // first Registered runners, so it is stored with its three.
     std::string race = RaceRecord(CardRace());
     race.replace(881, 2, "03");
     const auto file = StoreFileName(fixture.context.DataDir, StoreFile::ResultRaces, race);
     TkvSei(fixture.context.DataDir).WriteResultRace(race, *file);
-    home = "--home " + ShellQuote(fixture.context.DataDir.string()) + " ";
   }
   std::string Source(const std::string& name, const std::string& bytes) {
     const std::filesystem::path file = fixture.dir.path() / name;
     WriteFileAtomically(file, bytes);
     return ShellQuote(file.string());
   }
-  FixtureContext fixture;
-  std::string home;
 };
 
 TEST_F(FiltersCommandTest, ImportRefusesABadLineAndExportKeepsWholeLines) {
