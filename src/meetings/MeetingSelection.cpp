@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "meetings/MeetingDay.h"
+#include "platform/LocalTime.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 
@@ -37,13 +38,7 @@ MeetingYearChoice ChooseMeetingYears(int currentYear, const MeetingDayLister& li
 }
 
 int CurrentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = LocalTimeNow();
   return local.tm_year + 1900;
 }
 

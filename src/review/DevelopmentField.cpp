@@ -12,12 +12,6 @@
 namespace kv {
 namespace {
 
-std::string TwoDecimals(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 // The abnormality group of a runner without a final position, in listing order.
 int AbnormalityGroup(int32_t abnormality) {
   switch (abnormality) {
@@ -59,6 +53,12 @@ std::string WithoutBlanks(std::string_view ascii) {
 }
 
 }  // namespace
+
+std::string TwoDecimals(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
 
 TumaSeiseki ReadTumaSeiseki(std::string_view line) {
   TumaSeiseki row;

@@ -10,6 +10,9 @@
 
 namespace kv {
 
+// A figure with two decimals, as the development view shows distances and speeds.
+std::string TwoDecimals(double value);
+
 // The race development of one past run: the whole field of that race read from the results
 // files, ordered for the grid, with the field's averages and the header texts.
 

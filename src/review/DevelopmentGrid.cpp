@@ -7,12 +7,6 @@
 namespace kv {
 namespace {
 
-std::string TwoDecimals(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 std::string TrimmedName(std::string_view sjis) { return WithoutTrailingBlanks(SjisToUtf8(sjis)); }
 
 }  // namespace

@@ -5,19 +5,14 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "platform/LocalTime.h"
 #include "selection/FilterFile.h"
 #include "store/LineFile.h"
 
 namespace kv {
 
 std::string TodayYmd() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = LocalTimeNow();
   char text[16];
   std::strftime(text, sizeof text, "%Y%m%d", &local);
   return text;

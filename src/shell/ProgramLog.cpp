@@ -4,15 +4,14 @@
 #include <string>
 
 #include "platform/FileIo.h"
+#include "platform/LocalTime.h"
 
 namespace kv {
 
 void ProgramLog::Write(std::string_view line) const {
   if (m_file.empty()) return;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTimeNow();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
   std::string entry = stamp;
