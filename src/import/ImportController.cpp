@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "import/RecordRouting.h"
+#include "import/RunnerRouting.h"
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/RecTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
@@ -245,29 +246,40 @@ void ImportController::PollDownload() {
 }
 
 bool ImportController::ReadLoop() {
-  // Every record goes to one batch that is written when it holds kFlushBytes (or m_filesPerFlush
-  // delivered files, when set) and whenever the loop ends, however it ends.
-  StoreBatch batch(m_context.DataDir, &m_report);
+  // Every record goes to one of two batches, the runners' (routed on a thread of their own) and
+  // the rest, written together when they hold kFlushBytes (or m_filesPerFlush delivered files,
+  // when set) and whenever the loop ends, however it ends.
+  StoreBatch batch(m_context.DataDir);
   batch.SetLockWait(m_lockWait);
   RoutingNames names(m_context.DataDir);
+  RunnerRouting runners(m_context.DataDir, m_lockWait);
   m_batch = &batch;
   m_names = &names;
+  m_runners = &runners;
   m_filesSinceFlush = 0;
+  m_fileReports.clear();
+  std::exception_ptr failure;
   try {
     ReadFiles();
   } catch (...) {
-    m_batch = nullptr;
-    m_names = nullptr;
+    failure = std::current_exception();
+  }
+  // The runner files handed over were delivered before anything the loop met itself: an error in
+  // one of them is the one that stopped the import.
+  if (std::exception_ptr runnerFailure = runners.Finish()) failure = runnerFailure;
+  m_batch = nullptr;
+  m_names = nullptr;
+  m_runners = nullptr;
+  CollectReports();
+  if (failure) {
     try {
-      batch.Flush();
+      StoreBatch::FlushTogether({&batch, &runners.Batch()});
     } catch (...) {
       // The error that stopped the loop is the one to report; a failed flush shares its cause.
     }
-    throw;
+    std::rethrow_exception(failure);
   }
-  m_batch = nullptr;
-  m_names = nullptr;
-  batch.Flush();
+  StoreBatch::FlushTogether({&batch, &runners.Batch()});
   // Record times changed by the files that were filed are what the race cards must use, also when
   // the import stopped early.
   if (!m_state.changedCourses.empty()) {
@@ -351,14 +363,29 @@ void ImportController::ReadFiles() {
 }
 
 void ImportController::RouteFile(std::string_view content) {
-  const RoutingTarget target{m_context, m_progress, &m_report, m_batch, m_names};
-  RouteDeliveredFile(content, target, m_state.changedCourses);
+  m_runners->ThrowIfFailed();
+  StoreReport& report = m_fileReports.emplace_back();
+  if (RunnerRouting::IsRunnerFile(content)) {
+    m_runners->Hand(content, report);
+  } else {
+    m_batch->SetReport(&report);
+    const RoutingTarget target{m_context, m_progress, &report, m_batch, m_names};
+    RouteDeliveredFile(content, target, m_state.changedCourses);
+    m_batch->SetReport(nullptr);
+  }
   ++m_filesSinceFlush;
-  if (m_batch->PendingBytes() >= kFlushBytes ||
+  if (m_batch->PendingBytes() + m_runners->PendingBytes() >= kFlushBytes ||
       (m_filesPerFlush > 0 && m_filesSinceFlush >= m_filesPerFlush)) {
-    m_batch->Flush();
+    m_runners->Drain();
+    StoreBatch::FlushTogether({m_batch, &m_runners->Batch()});
     m_filesSinceFlush = 0;
   }
+}
+
+// The refusals in delivery order, whichever thread routed the file.
+void ImportController::CollectReports() {
+  for (const StoreReport& file : m_fileReports) m_report.Append(file);
+  m_fileReports.clear();
 }
 
 void ImportController::FinishRead() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace kv {
 
 class RoutingNames;
+class RunnerRouting;
 class StoreBatch;
 class StoreWriter;
 
@@ -140,6 +142,7 @@ class ImportController {
   bool ReadLoop();
   void ReadFiles();
   void RouteFile(std::string_view content);
+  void CollectReports();
   void FinishRead();
   void Close();
   void SaveImportSettings(bool opened);
@@ -165,9 +168,11 @@ class ImportController {
   bool m_readCompleted = false;
   ImportOutcome m_outcome;
   StoreReport m_report;
-  StoreBatch* m_batch = nullptr;    // while the read loop runs
-  RoutingNames* m_names = nullptr;  // while the read loop runs
-  int m_filesPerFlush = 0;          // 0: no limit by files
+  StoreBatch* m_batch = nullptr;          // while the read loop runs
+  RoutingNames* m_names = nullptr;        // while the read loop runs
+  RunnerRouting* m_runners = nullptr;     // while the read loop runs
+  std::deque<StoreReport> m_fileReports;  // a file's refusals, until the read loop ends
+  int m_filesPerFlush = 0;                // 0: no limit by files
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
   int m_filesSinceFlush = 0;
   std::unique_ptr<StoreWriter> m_writer;  // from Start to the end of the import

@@ -307,12 +307,30 @@ HorseIndexPair& StoreBatch::PairFor(const std::filesystem::path& pairName) {
   return *m_horsePairs.emplace(pairName.native(), std::move(pair)).first->second;
 }
 
-void StoreBatch::Flush() {
+void StoreBatch::Flush() { FlushTogether({this}); }
+
+void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches) {
   // Runner and race lines first, all of them or none; then the index that points at them, then
   // the calendar, whose existence tells the program that results have been imported. When the line
   // files cannot be written the index and calendar changes wait with them, so the store stays as
   // it was at the last flush (and a later Flush may still write everything).
-  FlushLineFiles();
+  //
+  // Every changed line file is written to a temporary file first, all of them with one wait for
+  // the disk, and only then renamed over the old ones. Each file is locked (after the bounded wait
+  // for other processes) from its write until the renames. When one cannot be written, no file is
+  // replaced: the temporary files go and the files stay held for another Flush.
+  {
+    AtomicReplaceSet replace;
+    std::vector<std::unique_ptr<FileLock>> locks;
+    for (StoreBatch* batch : batches) batch->StageLineFiles(replace, locks);
+    replace.Commit();
+  }
+  for (StoreBatch* batch : batches) batch->LineFilesWritten();
+  for (StoreBatch* batch : batches) batch->SaveIndexes();
+  for (StoreBatch* batch : batches) batch->SaveCalendars();
+}
+
+void StoreBatch::SaveIndexes() {
   size_t indexBytes = 0;
   for (auto& [name, pair] : m_horsePairs) {
     pair->Save();
@@ -324,16 +342,14 @@ void StoreBatch::Flush() {
     m_horsePairs.clear();
     m_lastPair = nullptr;
   }
+}
+
+void StoreBatch::SaveCalendars() {
   for (auto& [name, calendar] : m_calendars) calendar->Save();
 }
 
-// Every changed line file is written to a temporary file first, all of them with one wait for the
-// disk, and only then renamed over the old ones. Each file is locked (after the bounded wait for
-// other processes) from its write until the renames. When one cannot be written, no file is
-// replaced: the temporary files go and the files stay held for another Flush.
-void StoreBatch::FlushLineFiles() {
-  AtomicReplaceSet replace;
-  std::vector<std::unique_ptr<FileLock>> locks;
+void StoreBatch::StageLineFiles(AtomicReplaceSet& replace,
+                                std::vector<std::unique_ptr<FileLock>>& locks) {
   for (const auto& [name, entry] : m_lineFiles) {
     if (!entry->NeedsWrite()) continue;
     WaitUntilUnlocked(entry->file, m_lockWait);
@@ -354,10 +370,11 @@ void StoreBatch::FlushLineFiles() {
   for (const auto& [name, odds] : m_oddsFiles) {
     if (odds->NeedsWrite()) stageLines(odds->file, odds->lines);
   }
-  const bool jockeysChanged = JockeysChanged();
-  if (jockeysChanged) stageLines(JockeyFile(m_dataDir), m_jockeys.Lines());
-  replace.Commit();
-  if (jockeysChanged) {
+  if (JockeysChanged()) stageLines(JockeyFile(m_dataDir), m_jockeys.Lines());
+}
+
+void StoreBatch::LineFilesWritten() {
+  if (JockeysChanged()) {
     m_jockeysWritten = m_jockeys.Lines();
     m_jockeysExisted = true;
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 
 namespace kv {
 
+class AtomicReplaceSet;
 class CalendarImage;
+class FileLock;
 class HorseIndexPair;
 class LineFileImage;
 class StoreReport;
@@ -92,6 +95,8 @@ class StoreBatch {
 
   // How long a load or a write waits while another process holds a line file (30 s unless set).
   void SetLockWait(std::chrono::milliseconds limit);
+  // Where the refusals of the operations from now on are listed (may be null).
+  void SetReport(StoreReport* report) { m_report = report; }
 
   // Writes every changed file and empties the batch. The line files are replaced all together or
   // not at all: when one cannot be written (KvError "Cannot create" + path, or its lock's wait ran
@@ -101,6 +106,9 @@ class StoreBatch {
   // it written (the line files then hold runs the index lacks, which importing the same delivery
   // again adds).
   void Flush();
+  // Flush of batches that hold different store files, as if they were one: the line files of all
+  // of them replaced together or not at all, then their horse-index pairs, then their calendars.
+  static void FlushTogether(std::initializer_list<StoreBatch*> batches);
   // Number of store files held with changes that Flush has still to write.
   size_t HeldFiles() const;
   // Bytes held for files that Flush writes and lets go (line and odds files, kisyu.dat): about
@@ -127,7 +135,12 @@ class StoreBatch {
   LineEntry& LineFileFor(LineRule rule, const std::filesystem::path& fileName);
   CalendarImage& CalendarFor(const std::filesystem::path& file);
   HorseIndexPair& PairFor(const std::filesystem::path& pairName);
-  void FlushLineFiles();
+  // Stages the changed line files, odds files and kisyu.dat of the batch, each locked.
+  void StageLineFiles(AtomicReplaceSet& replace, std::vector<std::unique_ptr<FileLock>>& locks);
+  // After the staged files were committed: the batch lets them go.
+  void LineFilesWritten();
+  void SaveIndexes();
+  void SaveCalendars();
   void LoadJockeys();
   bool JockeysChanged() const;
 

@@ -13,6 +13,10 @@ class StoreReport {
  public:
   // `writer` is the operation ("WriteResultRunner"), `reason` why the record was refused.
   void Skipped(std::string_view writer, std::string_view record, std::string_view reason);
+  // Adds the messages of `other` after these.
+  void Append(const StoreReport& other) {
+    m_messages.insert(m_messages.end(), other.m_messages.begin(), other.m_messages.end());
+  }
   const std::vector<std::string>& Messages() const { return m_messages; }
   size_t SkippedCount() const { return m_messages.size(); }
 

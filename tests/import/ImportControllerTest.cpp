@@ -420,6 +420,59 @@ TEST_F(Controller, AFileHeldByAnotherProgramStopsTheImportAndKeepsWhatCameBefore
   EXPECT_TRUE(view.LoggedPart("前回の開始時刻 20190701000000 に戻せます"));
 }
 
+// Runner files are routed on a thread of their own beside the other files; the refused records
+// are listed in delivery order all the same (each file here refuses its second record: a race on a
+// day that is not a date, a runner whose registration number is not one).
+TEST_F(Controller, RefusalsOfRaceAndRunnerFilesAreListedInDeliveryOrder) {
+  link.files.clear();
+  for (int race = 1; race <= 6; ++race) {
+    const RaceAt at{.race = race};
+    const RaceAt noDate{.date = "2019O720", .race = race};
+    const std::string name = "VM20190721180" + Digits(race, 3) + ".jvd";
+    if (race % 2 == 1) {
+      link.files.push_back({"RA" + name, {RaRecord(at), RaRecord(noDate)}});
+    } else {
+      link.files.push_back({"SE" + name, {SeRecord(at, 1, "2015100001"), SeRecord(at, 2, "2O15")}});
+    }
+  }
+  ImportedBefore();
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+  ASSERT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
+  const auto& refused = controller.Report().Messages();
+  ASSERT_EQ(refused.size(), 6u) << ::testing::PrintToString(refused);
+  for (size_t i = 0; i < refused.size(); ++i) {
+    EXPECT_EQ(refused[i].find("AddHorseRun") != std::string::npos, i % 2 == 1) << refused[i];
+  }
+  const fs::path runners = Store("S_DATA/2019/SU201953");
+  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRunners(runners, 1, 6)[0].empty());
+}
+
+// A runner file the store cannot take stops the import with its error, even when a race file
+// delivered after it failed too meanwhile; runner files after it are not filed, those before it
+// are.
+TEST_F(Controller, ARunnerFileThatCannotBeFiledStopsTheImportWithItsError) {
+  const RaceAt first{.race = 1};
+  const RaceAt failing{.race = 2};
+  const RaceAt after{.race = 3};
+  const RaceAt local{.course = 30, .race = 4, .kind = 'A'};
+  link.files = {{"SEVM20190721180001.jvd", {SeRecord(first, 1, "2015100001")}},
+                {"SEVM20190721180002.jvd", {SeRecord(failing, 1, "2016100001")}},
+                {"SEVM20190721180003.jvd", {SeRecord(after, 1, "2015100002")}},
+                {"RAVM20190721180004.jvd", {RaRecord(local)}}};
+  ImportedBefore();
+  WriteFileAtomically(Store("U_DATA/2016"), "in the way");
+  WriteFileAtomically(Store("T_DATA/2019"), "in the way");
+  controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
+
+  const std::string message = "Cannot create" + Store("U_DATA/2016").string();
+  EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
+  EXPECT_THAT(view.errors, ElementsAre(message));
+  const fs::path runners = Store("S_DATA/2019/SU201953");
+  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRunners(runners, 1, 1)[0].empty());
+  EXPECT_TRUE(TkvSei(context.DataDir).ReadResultRunners(runners, 1, 3)[0].empty());
+  EXPECT_EQ(Stored("FromTime"), kOldTime);
+}
+
 // The desktop and the CLI show the store's error for a file that is there but cannot be read.
 TEST_F(Controller, AnUnreadableStoreFileStopsTheImportNamingIt) {
   TwoFiles();

@@ -168,7 +168,9 @@ TEST_F(SampleImport, EveryRaceIsFiledAndASecondImportChangesNoByte) {
     EXPECT_THAT(replaced.Names(), IsEmpty());  // nothing was even rewritten
   }
 
-  // Writing after every delivered file gives the same store as holding several files' records.
+  // Writing after every delivered file gives the same store as holding several files' records;
+  // the runner thread has then filed each runner file before the next file is routed, as one
+  // thread routing everything would.
   Importer fileByFile(temp.path() / "file-by-file", Source(3));
   fileByFile.controller->SetFilesPerFlush(1);
   ASSERT_EQ(fileByFile.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
