@@ -377,7 +377,7 @@ void ImportController::RouteFile(std::string_view content) {
   if (m_batch->PendingBytes() + m_runners->PendingBytes() >= kFlushBytes ||
       (m_filesPerFlush > 0 && m_filesSinceFlush >= m_filesPerFlush)) {
     m_runners->Drain();
-    StoreBatch::FlushTogether({m_batch, &m_runners->Batch()});
+    StoreBatch::FlushTogether({m_batch, &m_runners->Batch()}, StoreBatch::Scope::LineFiles);
     m_filesSinceFlush = 0;
   }
 }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/KvError.h"
+#include "platform/ParallelFor.h"
 
 namespace kv {
 namespace {
@@ -69,6 +70,8 @@ bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
 constexpr size_t kLongestStem = NAME_MAX - 32;
 // Names tried before giving up when every one is taken.
 constexpr int kNameAttempts = 1000;
+// Threads that write and sync the files of an AtomicReplaceSet side by side.
+constexpr size_t kWriterThreads = 4;
 
 std::atomic<uint64_t> g_tempCounter{0};
 
@@ -229,10 +232,10 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 
 AtomicReplaceSet::~AtomicReplaceSet() { RemoveTemps(0); }
 
-void AtomicReplaceSet::Stage(const std::filesystem::path& file,
-                             const std::vector<std::string_view>& pieces) {
+std::filesystem::path AtomicReplaceSet::WriteTemp(const std::filesystem::path& file,
+                                                  const std::vector<std::string_view>& pieces) {
   TempFile temp(file.parent_path(), TempStemFor(file));
-  if (!temp.Opened()) throw CannotCreate(file);
+  if (!temp.Opened()) return {};
   bool ok = temp.Write(pieces);
   // Start the write-out now so that the disk works while the next files are prepared; Commit
   // waits for it. The descriptor is closed meanwhile: a large set must not run out of them.
@@ -240,16 +243,44 @@ void AtomicReplaceSet::Stage(const std::filesystem::path& file,
   if (ok) ::sync_file_range(temp.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   ok = temp.Close() && ok;
-  if (!ok) throw CannotCreate(file);
-  m_staged.push_back(StagedFile{file, temp.Keep()});
+  return ok ? temp.Keep() : std::filesystem::path();
+}
+
+void AtomicReplaceSet::Stage(const std::filesystem::path& file,
+                             const std::vector<std::string_view>& pieces) {
+  std::filesystem::path temp = WriteTemp(file, pieces);
+  if (temp.empty()) throw CannotCreate(file);
+  m_staged.push_back(StagedFile{file, std::move(temp)});
+}
+
+void AtomicReplaceSet::StageAll(const std::vector<Content>& contents) {
+  std::vector<std::filesystem::path> temps(contents.size());
+  ParallelFor(contents.size(), kWriterThreads,
+              [&](size_t i) { temps[i] = WriteTemp(contents[i].file, contents[i].pieces); });
+  const auto failed =
+      std::find_if(temps.begin(), temps.end(), [](const auto& temp) { return temp.empty(); });
+  if (failed != temps.end()) {
+    for (const auto& temp : temps) {
+      if (!temp.empty()) std::remove(temp.c_str());
+    }
+    throw CannotCreate(contents[static_cast<size_t>(failed - temps.begin())].file);
+  }
+  for (size_t i = 0; i < contents.size(); ++i) {
+    m_staged.push_back(StagedFile{contents[i].file, std::move(temps[i])});
+  }
 }
 
 void AtomicReplaceSet::Commit() {
-  for (size_t i = 0; i < m_staged.size(); ++i) {
+  // The waits for the disk overlap: the file system commits its journal once for several files.
+  std::vector<char> synced(m_staged.size(), 0);
+  ParallelFor(m_staged.size(), kWriterThreads, [&](size_t i) {
     int fd = ::open(m_staged[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    if (!ok) {
+    synced[i] = ok ? 1 : 0;
+  });
+  for (size_t i = 0; i < m_staged.size(); ++i) {
+    if (synced[i] == 0) {
       std::filesystem::path failed = m_staged[i].file;
       RemoveTemps(0);
       throw CannotCreate(failed);

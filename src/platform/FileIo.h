@@ -74,6 +74,15 @@ class AtomicReplaceSet {
   AtomicReplaceSet& operator=(const AtomicReplaceSet&) = delete;
 
   void Stage(const std::filesystem::path& file, const std::vector<std::string_view>& pieces);
+  // A file's new content, for StageAll.
+  struct Content {
+    std::filesystem::path file;
+    std::vector<std::string_view> pieces;
+  };
+  // Stage of each of `contents`, written side by side on a few threads (a flush writes hundreds
+  // of files, and the kernel copies and allocates for several at once). When one cannot be
+  // written, none of them is staged and the first in order throws.
+  void StageAll(const std::vector<Content>& contents);
   void Commit();
   size_t Staged() const { return m_staged.size(); }
 
@@ -83,6 +92,9 @@ class AtomicReplaceSet {
     std::filesystem::path temp;
   };
   void RemoveTemps(size_t from);
+  // The temporary file of `file` written and put to disk, or "" when it could not be.
+  static std::filesystem::path WriteTemp(const std::filesystem::path& file,
+                                         const std::vector<std::string_view>& pieces);
   std::vector<StagedFile> m_staged;
 };
 

@@ -309,7 +309,7 @@ HorseIndexPair& StoreBatch::PairFor(const std::filesystem::path& pairName) {
 
 void StoreBatch::Flush() { FlushTogether({this}); }
 
-void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches) {
+void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches, Scope scope) {
   // Runner and race lines first, all of them or none; then the index that points at them, then
   // the calendar, whose existence tells the program that results have been imported. When the line
   // files cannot be written the index and calendar changes wait with them, so the store stays as
@@ -320,25 +320,29 @@ void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches) {
   // for other processes) from its write until the renames. When one cannot be written, no file is
   // replaced: the temporary files go and the files stay held for another Flush.
   {
-    AtomicReplaceSet replace;
+    std::vector<AtomicReplaceSet::Content> contents;
     std::vector<std::unique_ptr<FileLock>> locks;
-    for (StoreBatch* batch : batches) batch->StageLineFiles(replace, locks);
+    for (StoreBatch* batch : batches) batch->StageLineFiles(contents, locks);
+    AtomicReplaceSet replace;
+    replace.StageAll(contents);
     replace.Commit();
   }
   for (StoreBatch* batch : batches) batch->LineFilesWritten();
-  for (StoreBatch* batch : batches) batch->SaveIndexes();
+  const bool everything = scope == Scope::Everything;
+  for (StoreBatch* batch : batches) batch->SaveIndexes(everything);
+  if (!everything) return;
   for (StoreBatch* batch : batches) batch->SaveCalendars();
 }
 
-void StoreBatch::SaveIndexes() {
+void StoreBatch::SaveIndexes(bool all) {
   size_t indexBytes = 0;
-  for (auto& [name, pair] : m_horsePairs) {
-    pair->Save();
-    indexBytes += pair->HeldBytes();
-  }
+  for (const auto& [name, pair] : m_horsePairs) indexBytes += pair->HeldBytes();
+  const bool outgrown = indexBytes > kHeldIndexBytes;
+  if (!all && !outgrown) return;
+  for (auto& [name, pair] : m_horsePairs) pair->Save();
   // Once written, a pair is what its files hold: it stays for the next flush unless the pairs
   // have grown past their share of memory.
-  if (indexBytes > kHeldIndexBytes) {
+  if (outgrown) {
     m_horsePairs.clear();
     m_lastPair = nullptr;
   }
@@ -348,25 +352,24 @@ void StoreBatch::SaveCalendars() {
   for (auto& [name, calendar] : m_calendars) calendar->Save();
 }
 
-void StoreBatch::StageLineFiles(AtomicReplaceSet& replace,
+void StoreBatch::StageLineFiles(std::vector<AtomicReplaceSet::Content>& contents,
                                 std::vector<std::unique_ptr<FileLock>>& locks) {
-  for (const auto& [name, entry] : m_lineFiles) {
-    if (!entry->NeedsWrite()) continue;
-    WaitUntilUnlocked(entry->file, m_lockWait);
-    locks.push_back(std::make_unique<FileLock>(entry->file));
-    replace.Stage(entry->file, entry->image.Pieces());
-  }
-  std::vector<std::string_view> pieces;
-  auto stageLines = [&](const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  auto stage = [&](const std::filesystem::path& file) -> std::vector<std::string_view>& {
     WaitUntilUnlocked(file, m_lockWait);
     locks.push_back(std::make_unique<FileLock>(file));
-    pieces.clear();
+    return contents.emplace_back(AtomicReplaceSet::Content{file, {}}).pieces;
+  };
+  auto stageLines = [&](const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    std::vector<std::string_view>& pieces = stage(file);
+    pieces.reserve(2 * lines.size());
     for (const std::string& line : lines) {
       pieces.emplace_back(line);
       pieces.emplace_back("\r\n");
     }
-    replace.Stage(file, pieces);
   };
+  for (const auto& [name, entry] : m_lineFiles) {
+    if (entry->NeedsWrite()) stage(entry->file) = entry->image.Pieces();
+  }
   for (const auto& [name, odds] : m_oddsFiles) {
     if (odds->NeedsWrite()) stageLines(odds->file, odds->lines);
   }

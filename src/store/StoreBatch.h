@@ -9,13 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "shell/NameValueList.h"
 
 namespace kv {
 
-class AtomicReplaceSet;
 class CalendarImage;
-class FileLock;
 class HorseIndexPair;
 class LineFileImage;
 class StoreReport;
@@ -106,9 +105,15 @@ class StoreBatch {
   // it written (the line files then hold runs the index lacks, which importing the same delivery
   // again adds).
   void Flush();
+  // What a flush writes: everything, or the line files (odds files and kisyu.dat with them) while
+  // the horse-index pairs and the calendar stay held for a later flush, unless the pairs have
+  // outgrown their share of memory. The index and the calendar may lag behind the lines they
+  // point at, never run ahead of them: a long import writes them once, at its end.
+  enum class Scope { Everything, LineFiles };
   // Flush of batches that hold different store files, as if they were one: the line files of all
   // of them replaced together or not at all, then their horse-index pairs, then their calendars.
-  static void FlushTogether(std::initializer_list<StoreBatch*> batches);
+  static void FlushTogether(std::initializer_list<StoreBatch*> batches,
+                            Scope scope = Scope::Everything);
   // Number of store files held with changes that Flush has still to write.
   size_t HeldFiles() const;
   // Bytes held for files that Flush writes and lets go (line and odds files, kisyu.dat): about
@@ -136,10 +141,12 @@ class StoreBatch {
   CalendarImage& CalendarFor(const std::filesystem::path& file);
   HorseIndexPair& PairFor(const std::filesystem::path& pairName);
   // Stages the changed line files, odds files and kisyu.dat of the batch, each locked.
-  void StageLineFiles(AtomicReplaceSet& replace, std::vector<std::unique_ptr<FileLock>>& locks);
+  void StageLineFiles(std::vector<AtomicReplaceSet::Content>& contents,
+                      std::vector<std::unique_ptr<FileLock>>& locks);
   // After the staged files were committed: the batch lets them go.
   void LineFilesWritten();
-  void SaveIndexes();
+  // Writes the held pairs (those past their share of memory alone unless `all`).
+  void SaveIndexes(bool all);
   void SaveCalendars();
   void LoadJockeys();
   bool JockeysChanged() const;

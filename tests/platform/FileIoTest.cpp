@@ -47,6 +47,43 @@ TEST(FileIo, AtomicReplaceNeverWritesThroughAPlantedLink) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "b.dat").value(), "b");
 }
 
+// Files staged side by side: when one of them cannot be written (its folder is missing) none is
+// staged, the first such file in order is named and no temporary file is left; otherwise every
+// file gets its own bytes.
+TEST(FileIo, FilesStagedTogetherAreAllOrNoneStaged) {
+  TempDir dir;
+  std::vector<std::string> bytes;
+  std::vector<AtomicReplaceSet::Content> contents;
+  for (int i = 0; i < 40; ++i) bytes.push_back(std::string(1000 * i, 'a' + i % 26) + "\r\n");
+  for (int i = 0; i < 40; ++i) {
+    contents.push_back({dir.path() / (std::to_string(i) + ".dat"), {bytes[i], "end"}});
+  }
+  const std::filesystem::path firstMissing = dir.path() / "missing" / "17.dat";
+  auto broken = contents;
+  broken[17].file = firstMissing;
+  broken[31].file = dir.path() / "missing" / "31.dat";
+  {
+    AtomicReplaceSet set;
+    try {
+      set.StageAll(broken);
+      FAIL() << "expected an error";
+    } catch (const KvError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create " + firstMissing.string());
+    }
+    EXPECT_EQ(set.Staged(), 0u);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+
+  AtomicReplaceSet set;
+  set.StageAll(contents);
+  EXPECT_EQ(set.Staged(), contents.size());
+  set.Commit();
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(ReadFileBytes(contents[i].file).value(), bytes[i] + "end") << i;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 40);
+}
+
 TEST(FileIo, TempFilesAreNewShortAndGoneUnlessKept) {
   TempDir dir;
   const std::string longStem(250, 'n');

@@ -141,7 +141,7 @@ void FileOneByOne(const fs::path& home, const std::vector<std::string>& stream) 
 
 // Delivered files of random sizes, each filed by a batch of its own, or all by one batch that is
 // flushed after each of them (as an import does: the calendar and horse index then stay held
-// across the flushes).
+// across the flushes, and are written now and then only, and at the end).
 void FileInBatches(const fs::path& home, const std::vector<std::string>& stream, unsigned seed,
                    bool oneBatch = false) {
   std::mt19937 random(seed);
@@ -153,8 +153,11 @@ void FileInBatches(const fs::path& home, const std::vector<std::string>& stream,
     for (size_t i = at; i < std::min(stream.size(), at + size); ++i) {
       Route(home, stream[i], *batch);
     }
-    batch->Flush();
     at += size;
+    const bool last = at >= stream.size();
+    const bool lineFilesOnly = oneBatch && !last && random() % 4 != 0;
+    StoreBatch::FlushTogether({batch.get()}, lineFilesOnly ? StoreBatch::Scope::LineFiles
+                                                           : StoreBatch::Scope::Everything);
   }
 }
 

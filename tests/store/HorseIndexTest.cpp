@@ -195,6 +195,23 @@ TEST_F(HorseIndex, RefusedRunsChangeNothing) {
   EXPECT_NE(report.Messages().back().find("255"), std::string::npos);
 }
 
+// A flush of the line files alone leaves the index (and the calendar) for the flush that writes
+// everything: they may lag behind the lines, never point at lines not yet written.
+TEST_F(HorseIndex, AFlushOfTheLineFilesLeavesTheIndexHeldForTheLast) {
+  const std::string run = RunOnDay(1);
+  const fs::path runners = *StoreFileName(home.path(), StoreFile::ResultRunners, run);
+  MakeFolders(runners.parent_path());
+  StoreBatch batch(home.path());
+  ASSERT_TRUE(batch.FileResultRunner(run, pair, runners));
+  StoreBatch::FlushTogether({&batch}, StoreBatch::Scope::LineFiles);
+  EXPECT_TRUE(fs::exists(WithDat(runners)));
+  EXPECT_FALSE(fs::exists(pair.string() + ".idx"));
+  EXPECT_EQ(batch.HeldFiles(), 1u);
+  batch.Flush();
+  EXPECT_EQ(Runs().size(), 1u);
+  EXPECT_EQ(batch.HeldFiles(), 0u);
+}
+
 TEST_F(HorseIndex, LargeIndexFilesAreReadAndPatchedBlockByBlock) {
   // More than a megabyte of blocks: the pair is read and patched block by block.
   StoreBatch batch(home.path());
