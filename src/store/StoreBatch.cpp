@@ -5,6 +5,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/MappedFile.h"
+#include "platform/ParallelFor.h"
 #include "store/CalendarUnit.h"
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr size_t kLineOverhead = 48;
 // Horse-index pairs stay held across flushes up to this many bytes (18 years take about 26 MB).
 constexpr size_t kHeldIndexBytes = 96u << 20;
+// Threads that write the horse-index pairs of a flush.
+constexpr size_t kPairWriters = 4;
 
 }  // namespace
 
@@ -339,7 +342,11 @@ void StoreBatch::SaveIndexes(bool all) {
   for (const auto& [name, pair] : m_horsePairs) indexBytes += pair->HeldBytes();
   const bool outgrown = indexBytes > kHeldIndexBytes;
   if (!all && !outgrown) return;
-  for (auto& [name, pair] : m_horsePairs) pair->Save();
+  // Each pair is its own two files and journal: they are written side by side.
+  std::vector<HorseIndexPair*> pairs;
+  pairs.reserve(m_horsePairs.size());
+  for (auto& [name, pair] : m_horsePairs) pairs.push_back(pair.get());
+  ParallelFor(pairs.size(), kPairWriters, [&](size_t i) { pairs[i]->Save(); });
   // Once written, a pair is what its files hold: it stays for the next flush unless the pairs
   // have grown past their share of memory.
   if (outgrown) {
