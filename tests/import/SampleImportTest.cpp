@@ -9,16 +9,20 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "import/ImportController.h"
 #include "import/ImportFixtures.h"
+#include "import/RecordRouting.h"
 #include "import/ScriptedLink.h"
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvDataFiles.h"
 #include "sample/SampleGenerator.h"
 #include "store/CalendarUnit.h"
 #include "store/LineFile.h"
+#include "store/StoreBatch.h"
 #include "store/StorePaths.h"
+#include "store/StoreReport.h"
 #include "support/ReplacedFiles.h"
 
 namespace kv::importtest {
@@ -26,10 +30,10 @@ namespace {
 
 using ::testing::IsEmpty;
 
-// The folder link served as JRA-VAN's component serves: record by record, no whole files.
-class RecordByRecordLink final : public JvLink {
+// Hands every call to another link.
+class ForwardingLink : public JvLink {
  public:
-  explicit RecordByRecordLink(std::unique_ptr<JvLink> inner) : m_inner(std::move(inner)) {}
+  explicit ForwardingLink(std::unique_ptr<JvLink> inner) : m_inner(std::move(inner)) {}
   int JVInit(const std::string& id) override { return m_inner->JVInit(id); }
   int JVSetUIProperties() override { return m_inner->JVSetUIProperties(); }
   int JVOpen(const std::string& spec, const std::string& from, int option, int& readCount,
@@ -49,19 +53,47 @@ class RecordByRecordLink final : public JvLink {
   int JVMVCheck(const std::string& key) override { return m_inner->JVMVCheck(key); }
   int JVMVPlay(const std::string& key) override { return m_inner->JVMVPlay(key); }
 
+ protected:
+  JvLink& Inner() { return *m_inner; }
+
  private:
   std::unique_ptr<JvLink> m_inner;
+};
+
+// The folder link served as JRA-VAN's component serves: record by record, no whole files.
+class RecordByRecordLink final : public ForwardingLink {
+ public:
+  using ForwardingLink::ForwardingLink;
+};
+
+// The folder link, keeping a copy of every delivered file's content as it was served.
+class KeepingLink final : public ForwardingLink {
+ public:
+  using ForwardingLink::ForwardingLink;
+  bool ServesWholeFiles() const override { return true; }
+  int JVReadFile(std::string_view& content, std::string& fileName) override {
+    const int result = Inner().JVReadFile(content, fileName);
+    if (result > 0) m_current += content;
+    if (result == jv::kEndOfFile) files.push_back(std::exchange(m_current, {}));
+    return result;
+  }
+  std::vector<std::string> files;
+
+ private:
+  std::string m_current;
 };
 
 // A store under `dataDir` with its own settings, JV-Link and import state: one desktop.
 class Importer {
  public:
-  Importer(const fs::path& dataDir, const fs::path& source, bool recordByRecord = false) {
+  enum class Link { WholeFiles, RecordByRecord, Keeping };
+  Importer(const fs::path& dataDir, const fs::path& source, Link kind = Link::WholeFiles) {
     context.DataDir = dataDir;
     for (const char* folder : kDataFolders) fs::create_directories(dataDir / folder);
     settings.Write(kJvLinkSourceSetting, source.string());
     link = std::make_unique<FolderJvLink>(settings, JvCacheFolder(dataDir));
-    if (recordByRecord) link = std::make_unique<RecordByRecordLink>(std::move(link));
+    if (kind == Link::RecordByRecord) link = std::make_unique<RecordByRecordLink>(std::move(link));
+    if (kind == Link::Keeping) link = std::make_unique<KeepingLink>(std::move(link));
     link->JVInit("1234567890/12345/KELV/Ver1.20");
     controller =
         std::make_unique<ImportController>(*link, settings, context, progress, view, state);
@@ -177,11 +209,49 @@ TEST_F(SampleImport, EveryRaceIsFiledAndASecondImportChangesNoByte) {
   EXPECT_EQ(Snapshot(fileByFile.context.StorePath()), filed);
 
   // Whole files handed over by the folder link give the store that records read one by one give.
-  Importer byRecords(temp.path() / "by-records", Source(3), true);
+  Importer byRecords(temp.path() / "by-records", Source(3), Importer::Link::RecordByRecord);
   ASSERT_FALSE(byRecords.link->ServesWholeFiles());
   ASSERT_EQ(byRecords.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
   EXPECT_EQ(Snapshot(byRecords.context.StorePath()), filed);
   EXPECT_EQ(byRecords.FilesRead(), desk.FilesRead());
+}
+
+// The import routes runner files on a thread of its own beside the rest; the store files routed
+// are byte for byte those of every delivered file routed in turn on one thread into one batch.
+TEST_F(SampleImport, TwoRoutingThreadsFileWhatOneThreadFiles) {
+  Importer desk(temp.path() / "data", Source(3), Importer::Link::Keeping);
+  ASSERT_EQ(desk.Import(ImportOption::FullSetup).kind, ImportOutcome::Kind::Completed);
+  const auto& delivered = dynamic_cast<KeepingLink&>(*desk.link).files;
+  ASSERT_EQ(delivered.size(), DeliveredNames(Source(3)).size());
+
+  ProgramContext alone;
+  alone.DataDir = temp.path() / "one-thread";
+  for (const char* folder : kDataFolders) fs::create_directories(alone.DataDir / folder);
+  NoProgress quiet;
+  StoreReport report;
+  StoreBatch batch(alone.DataDir, &report);
+  RoutingNames names(alone.DataDir);
+  std::string changedCourses;
+  for (const std::string& content : delivered) {
+    RouteDeliveredFile(content, {alone, quiet, &report, &batch, &names}, changedCourses);
+  }
+  batch.Flush();
+  EXPECT_THAT(report.Messages(), IsEmpty());
+
+  const auto expected = Snapshot(alone.StorePath());
+  const auto imported = Snapshot(desk.context.StorePath());
+  size_t routed = 0;
+  for (const auto& [file, bytes] : expected) {
+    const auto found = imported.find(file);
+    ASSERT_NE(found, imported.end()) << file;
+    EXPECT_TRUE(found->second == bytes) << file << " differs";
+    ++routed;
+  }
+  EXPECT_GT(routed, 20u);
+  for (const auto& [file, bytes] : imported) {
+    const bool routedKind = file.find("_DATA") != std::string::npos;
+    EXPECT_TRUE(!routedKind || expected.count(file) != 0) << file << " only in the import";
+  }
 }
 
 TEST_F(SampleImport, ALaterDeliveryAddsOnlyItsOwnData) {
