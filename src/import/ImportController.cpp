@@ -11,6 +11,7 @@
 #include "reftimes/KijunTimeUnit.h"
 #include "reftimes/RecTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "store/FlushBehind.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
@@ -249,10 +250,12 @@ bool ImportController::ReadLoop() {
   // Every record goes to one of two batches, the runners' (routed on a thread of their own) and
   // the rest, written together when they hold kFlushBytes (or m_filesPerFlush delivered files,
   // when set) and whenever the loop ends, however it ends.
+  FlushBehind behind;  // outlives the batches that hand it their files
   StoreBatch batch(m_context.DataDir);
   batch.SetLockWait(m_lockWait);
   RoutingNames names(m_context.DataDir);
   RunnerRouting runners(m_context.DataDir, m_lockWait);
+  m_behind = &behind;
   m_batch = &batch;
   m_names = &names;
   m_runners = &runners;
@@ -270,6 +273,7 @@ bool ImportController::ReadLoop() {
   m_batch = nullptr;
   m_names = nullptr;
   m_runners = nullptr;
+  m_behind = nullptr;
   CollectReports();
   if (failure) {
     try {
@@ -377,7 +381,7 @@ void ImportController::RouteFile(std::string_view content) {
   if (m_batch->PendingBytes() + m_runners->PendingBytes() >= kFlushBytes ||
       (m_filesPerFlush > 0 && m_filesSinceFlush >= m_filesPerFlush)) {
     m_runners->Drain();
-    StoreBatch::FlushTogether({m_batch, &m_runners->Batch()}, StoreBatch::Scope::LineFiles);
+    StoreBatch::HandOverTogether({m_batch, &m_runners->Batch()}, *m_behind);
     m_filesSinceFlush = 0;
   }
 }

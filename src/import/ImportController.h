@@ -15,6 +15,7 @@
 
 namespace kv {
 
+class FlushBehind;
 class RoutingNames;
 class RunnerRouting;
 class StoreBatch;
@@ -58,10 +59,11 @@ class ImportView {
 
 enum class ImportPhase { Idle, Opened, Downloading, Reading, Closed };
 
-// The read loop writes the store files it holds once they take this many bytes (and when it
-// ends): a whole setup of some years is then written once, each store file a single time, while
-// memory stays bounded for any delivery.
-inline constexpr size_t kFlushBytes = 128u << 20;
+// The read loop hands the line files it holds to a writer behind once they take this many bytes
+// and goes on routing while they are written; the horse index and calendar are written when it
+// ends. Memory stays bounded for any delivery: what is being written and what is filed meanwhile
+// take at most about twice this.
+inline constexpr size_t kFlushBytes = 64u << 20;
 
 // How the last import ended.
 struct ImportOutcome {
@@ -122,8 +124,8 @@ class ImportController {
   void PollDownload();
   void Cancel();
 
-  // Writes the held store files after every so many delivered files as well, not only when they
-  // reach kFlushBytes or the read loop ends; the bytes are the same. 1 writes after every file.
+  // Hands the held line files to the writer behind after every so many delivered files as well,
+  // not only when they reach kFlushBytes; the bytes are the same. 1 hands them after every file.
   void SetFilesPerFlush(int files) { m_filesPerFlush = files < 1 ? 1 : files; }
   // How long the store waits for a file another process holds before the import stops with
   // "<file> is in use by another program" (30 s unless set).
@@ -171,6 +173,7 @@ class ImportController {
   StoreBatch* m_batch = nullptr;          // while the read loop runs
   RoutingNames* m_names = nullptr;        // while the read loop runs
   RunnerRouting* m_runners = nullptr;     // while the read loop runs
+  FlushBehind* m_behind = nullptr;        // while the read loop runs
   std::deque<StoreReport> m_fileReports;  // a file's refusals, until the read loop ends
   int m_filesPerFlush = 0;                // 0: no limit by files
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);

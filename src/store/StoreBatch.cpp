@@ -7,6 +7,7 @@
 #include "platform/MappedFile.h"
 #include "platform/ParallelFor.h"
 #include "store/CalendarUnit.h"
+#include "store/FlushBehind.h"
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
 #include "store/OddsStore.h"
@@ -53,7 +54,15 @@ StoreBatch::StoreBatch(std::filesystem::path dataDir, StoreReport* report)
 
 void StoreBatch::SetLockWait(std::chrono::milliseconds limit) { m_lockWait = limit; }
 
-StoreBatch::~StoreBatch() = default;
+StoreBatch::~StoreBatch() {
+  // The writer behind may still be writing from the files handed to it.
+  if (m_behind == nullptr) return;
+  try {
+    m_behind->Wait();
+  } catch (...) {
+    // Its error went to whoever flushed; a batch dropped writes nothing more.
+  }
+}
 
 bool StoreBatch::WriteResultRace(std::string_view record, const std::filesystem::path& fileName) {
   return WriteLine(static_cast<int>(LineRule::ResultRace), record, fileName);
@@ -109,8 +118,12 @@ bool StoreBatch::FileOdds(std::string_view record, const std::filesystem::path& 
   if (held == m_oddsFiles.end()) {
     auto entry = std::make_unique<OddsEntry>();
     entry->file = WithDat(fileName);
-    bool existed = false;
-    std::string bytes = LoadBytesForRewrite(entry->file, existed, m_lockWait);
+    bool existed = true;
+    // A file handed to the writer behind is taken up again from the content it is writing.
+    auto handed = m_handedOdds.find(fileName.native());
+    std::string bytes = handed != m_handedOdds.end()
+                            ? JoinLines(handed->second->lines)
+                            : LoadBytesForRewrite(entry->file, existed, m_lockWait);
     entry->lines = SplitLines(bytes);
     entry->existed = existed;
     entry->dirty = !existed;
@@ -273,6 +286,16 @@ StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
   std::filesystem::path file = WithDat(fileName);
   std::unique_ptr<LineEntry> entry;
   size_t loaded = 0;
+  if (auto handed = m_handedLines.find(fileName.native()); handed != m_handedLines.end()) {
+    // Handed to the writer behind: taken up again from the content it is writing, as a load
+    // after the write would find it.
+    std::string bytes = handed->second->image.Bytes();
+    loaded = bytes.size();
+    entry = std::make_unique<LineEntry>(
+        LineEntry{file, LineFileImage(rule, std::move(bytes)), false, true});
+    m_pendingBytes += loaded + entry->image.LineCount() * kLineOverhead;
+    return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
+  }
   // Mapped where it can be (a re-import loads most of the store, and compares more than it
   // changes); a file that cannot be mapped goes through the read that tells why, or finds it
   // missing.
@@ -322,6 +345,7 @@ void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches, Scope
   // the disk, and only then renamed over the old ones. Each file is locked (after the bounded wait
   // for other processes) from its write until the renames. When one cannot be written, no file is
   // replaced: the temporary files go and the files stay held for another Flush.
+  for (StoreBatch* batch : batches) batch->WaitForWriterBehind();
   {
     std::vector<AtomicReplaceSet::Content> contents;
     std::vector<std::unique_ptr<FileLock>> locks;
@@ -335,6 +359,41 @@ void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches, Scope
   for (StoreBatch* batch : batches) batch->SaveIndexes(everything);
   if (!everything) return;
   for (StoreBatch* batch : batches) batch->SaveCalendars();
+}
+
+void StoreBatch::HandOverTogether(std::initializer_list<StoreBatch*> batches, FlushBehind& behind) {
+  // The write before is done: what it was handed can go.
+  behind.Wait();
+  std::vector<AtomicReplaceSet::Content> contents;
+  std::vector<std::unique_ptr<FileLock>> locks;
+  for (StoreBatch* batch : batches) {
+    batch->m_behind = &behind;
+    batch->ReleaseHandedOver();
+    batch->StageLineFiles(contents, locks);
+  }
+  // The entries move to the batches' handed-over files: the pieces point into them, not into
+  // the maps.
+  for (StoreBatch* batch : batches) {
+    for (auto& [name, entry] : batch->m_lineFiles) {
+      if (entry->NeedsWrite()) batch->m_handedLines.emplace(name, std::move(entry));
+    }
+    for (auto& [name, odds] : batch->m_oddsFiles) {
+      if (odds->NeedsWrite()) batch->m_handedOdds.emplace(name, std::move(odds));
+    }
+    batch->LineFilesWritten();
+  }
+  behind.Start(std::move(contents), std::move(locks));
+}
+
+void StoreBatch::WaitForWriterBehind() {
+  if (m_behind != nullptr) m_behind->Wait();
+  ReleaseHandedOver();
+}
+
+void StoreBatch::ReleaseHandedOver() {
+  m_handedLines.clear();
+  m_handedOdds.clear();
+  m_handedJockeys.clear();
 }
 
 void StoreBatch::SaveIndexes(bool all) {
@@ -380,7 +439,11 @@ void StoreBatch::StageLineFiles(std::vector<AtomicReplaceSet::Content>& contents
   for (const auto& [name, odds] : m_oddsFiles) {
     if (odds->NeedsWrite()) stageLines(odds->file, odds->lines);
   }
-  if (JockeysChanged()) stageLines(JockeyFile(m_dataDir), m_jockeys.Lines());
+  if (JockeysChanged()) {
+    // A copy: the list goes on changing while a writer behind writes it.
+    m_handedJockeys = m_jockeys.Lines();
+    stageLines(JockeyFile(m_dataDir), m_handedJockeys);
+  }
 }
 
 void StoreBatch::LineFilesWritten() {

@@ -15,6 +15,7 @@
 namespace kv {
 
 class CalendarImage;
+class FlushBehind;
 class HorseIndexPair;
 class LineFileImage;
 class StoreReport;
@@ -114,6 +115,13 @@ class StoreBatch {
   // of them replaced together or not at all, then their horse-index pairs, then their calendars.
   static void FlushTogether(std::initializer_list<StoreBatch*> batches,
                             Scope scope = Scope::Everything);
+  // An intermediate flush of a long import: hands the changed line files (odds files and
+  // kisyu.dat with them) of `batches` to `behind`, which writes them together while the batches go
+  // on at once as if they were written; the horse-index pairs and calendar stay held. A file filed
+  // into again is taken up from the content handed over. Waits for the write handed over before
+  // and throws its error. Every later flush of these batches waits for `behind` first (and throws
+  // the error of a write that failed): `behind` must outlive them.
+  static void HandOverTogether(std::initializer_list<StoreBatch*> batches, FlushBehind& behind);
   // Number of store files held with changes that Flush has still to write.
   size_t HeldFiles() const;
   // Bytes held for files that Flush writes and lets go (line and odds files, kisyu.dat): about
@@ -145,6 +153,8 @@ class StoreBatch {
                       std::vector<std::unique_ptr<FileLock>>& locks);
   // After the staged files were committed: the batch lets them go.
   void LineFilesWritten();
+  void WaitForWriterBehind();
+  void ReleaseHandedOver();
   // Writes the held pairs (those past their share of memory alone unless `all`).
   void SaveIndexes(bool all);
   void SaveCalendars();
@@ -163,6 +173,11 @@ class StoreBatch {
   NameValueList m_jockeys;
   std::vector<std::string> m_jockeysWritten;  // the lines of kisyu.dat as it stands
   size_t m_pendingBytes = 0;
+  // What the last HandOverTogether gave the writer behind, kept until it has written them.
+  FlushBehind* m_behind = nullptr;
+  std::map<std::filesystem::path::string_type, std::unique_ptr<LineEntry>> m_handedLines;
+  std::map<std::filesystem::path::string_type, std::unique_ptr<OddsEntry>> m_handedOdds;
+  std::vector<std::string> m_handedJockeys;
   // The last line file and pair found, with their names (keys of the maps).
   LineEntry* m_lastLine = nullptr;
   const std::filesystem::path::string_type* m_lastLineName = nullptr;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <iterator>
 #include <random>
 
 #include "platform/FileIo.h"
+#include "platform/KvError.h"
 #include "store/CalendarUnit.h"
 #include "store/DeumaUnit.h"
+#include "store/FlushBehind.h"
 #include "store/JvRecord.h"
 #include "store/SeisekiUnit.h"
 #include "store/StoreBatch.h"
@@ -140,12 +145,14 @@ void FileOneByOne(const fs::path& home, const std::vector<std::string>& stream) 
 }
 
 // Delivered files of random sizes, each filed by a batch of its own, or all by one batch that is
-// flushed after each of them (as an import does: the calendar and horse index then stay held
-// across the flushes, and are written now and then only, and at the end).
+// flushed after each of them as an import does: the calendar and horse index then stay held across
+// the flushes and are written now and then only, and at the end; the line files are written at
+// once or handed to a writer behind while the next files are filed.
 void FileInBatches(const fs::path& home, const std::vector<std::string>& stream, unsigned seed,
                    bool oneBatch = false) {
   std::mt19937 random(seed);
   size_t at = 0;
+  FlushBehind behind;
   std::unique_ptr<StoreBatch> batch;
   while (at < stream.size()) {
     size_t size = std::uniform_int_distribution<size_t>(1, 80)(random);
@@ -154,10 +161,14 @@ void FileInBatches(const fs::path& home, const std::vector<std::string>& stream,
       Route(home, stream[i], *batch);
     }
     at += size;
-    const bool last = at >= stream.size();
-    const bool lineFilesOnly = oneBatch && !last && random() % 4 != 0;
-    StoreBatch::FlushTogether({batch.get()}, lineFilesOnly ? StoreBatch::Scope::LineFiles
-                                                           : StoreBatch::Scope::Everything);
+    const unsigned way = oneBatch && at < stream.size() ? random() % 4 : 0;
+    if (way == 0) {
+      batch->Flush();
+    } else if (way == 1) {
+      StoreBatch::FlushTogether({batch.get()}, StoreBatch::Scope::LineFiles);
+    } else {
+      StoreBatch::HandOverTogether({batch.get()}, behind);
+    }
   }
 }
 
@@ -195,6 +206,55 @@ TEST(BatchEquivalence, FilingTheSameRecordsAgainChangesNoByte) {
   FileOneByOne(single.path(), stream);
   EXPECT_TRUE(test::Snapshot(single.path()) == first);
   EXPECT_TRUE(first == once);
+}
+
+// Writes past `bytes` fail (EFBIG) while it stands, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_before);
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_before;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_before);
+    std::signal(SIGXFSZ, m_signal);
+  }
+
+ private:
+  rlimit m_before{};
+  void (*m_signal)(int) = nullptr;
+};
+
+// A write behind that fails is the error of every later flush of the batch, and nothing is
+// written after it: neither the lines filed since nor the calendar that would point at them.
+TEST(BatchEquivalence, AFailedWriteBehindStopsEveryLaterWrite) {
+  TempDir home;
+  const fs::path folder = home.path() / "Data/S_DATA/2019";
+  MakeFolders(folder);
+  const std::string first = test::Race({.race = 1});
+  const std::string second = test::Race({.race = 2});
+  const fs::path name = *StoreFileName(home.path(), StoreFile::ResultRaces, first);
+  const fs::path calendar = CalendarFile(home.path());
+  FlushBehind behind;
+  StoreBatch batch(home.path());
+  ASSERT_TRUE(batch.FileResultRace(first, calendar, name));
+  {
+    FileSizeLimit limit(100);
+    StoreBatch::HandOverTogether({&batch}, behind);
+    EXPECT_THROW(behind.Wait(), KvError);
+  }
+  ASSERT_TRUE(batch.FileResultRace(second, calendar, name));
+  try {
+    batch.Flush();
+    FAIL() << "expected the write's error";
+  } catch (const KvError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(name).string());
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 0) << "no file, no temporary";
+  EXPECT_FALSE(fs::exists(calendar));
 }
 
 // A delivered file filed again passes a race through its earlier version and back: the file ends
