@@ -9,6 +9,7 @@
 #include "import/ImportController.h"
 #include "import/ui/FileMerge.h"
 #include "jvlink/ui/JvLinkSettingsDialog.h"
+#include "shell/ThrottledProgress.h"
 #include "shell/ui/KvMain.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
@@ -20,6 +21,8 @@ namespace {
 // window for the user to count as gone elsewhere. Handing the activation from one window of the
 // program to another can pass through a moment without any.
 constexpr int kLeaveCheckMs = 100;
+// How often the import lets the windows repaint and take a click on Cancel.
+constexpr std::chrono::milliseconds kYieldInterval{16};
 
 class ImportFeature final : public QObject {
  public:
@@ -32,10 +35,12 @@ class ImportFeature final : public QObject {
     if (m_dialogOpen) return;
     m_dialogOpen = true;
     m_armed = false;
+    // The read loop yields after every delivered file, thousands of them in a setup.
+    ThrottledProgress progress(m_main.StatusProgress(), kYieldInterval);
     ImportServices services{m_main.Link(),
                             m_main.Settings(),
                             m_main.Context(),
-                            m_main.StatusProgress(),
+                            progress,
                             [this](const QString& line) { m_main.Log(line); },
                             [this] { m_main.RefreshHeader(); }};
     TfrmJVLinkDialog dialog(std::move(services), m_state, &m_main);

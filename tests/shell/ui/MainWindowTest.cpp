@@ -5,12 +5,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "shell/Progress.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/KvMain.h"
 #include "shell/ui/MaintenanceCommands.h"
@@ -109,6 +111,30 @@ class MainWindowTest : public QObject {
     for (QAction* action : window->menuBar()->actions()) titles << action->text();
     QCOMPARE(titles, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("データ登録(&D)"),
                                   QStringLiteral("オプション(&O)"), QStringLiteral("ヘルプ(&H)")}));
+  }
+
+  // Steps come faster than the bar is repainted; what it shows once the loop yields, fills up or
+  // starts again is the count of steps all the same.
+  void statusProgressCountsEveryStep() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    kv::Progress& progress = window->StatusProgress();
+    QProgressBar* bar = window->StatusProgressBar();
+    progress.SetMax(5000);
+    QVERIFY(bar->isVisibleTo(window.get()));
+    QCOMPARE(bar->value(), 0);
+    for (int i = 0; i < 1234; ++i) progress.Step();
+    progress.Yield();
+    QCOMPARE(bar->value(), 1234);
+    for (int i = 1234; i < 5000; ++i) progress.Step();
+    QCOMPARE(bar->value(), 0);  // full: back to 0 for the next count
+    progress.SetMax(3);
+    progress.Step();
+    progress.Yield();
+    QCOMPARE(bar->value(), 1);
+    progress.SetMax(0);
+    QVERIFY(!bar->isVisibleTo(window.get()));
   }
 
   void featureCommandRunsFromMenuAndButton() {
