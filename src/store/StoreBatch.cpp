@@ -1,5 +1,6 @@
 #include "store/StoreBatch.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -362,6 +363,12 @@ void StoreBatch::FlushTogether(std::initializer_list<StoreBatch*> batches, Scope
 }
 
 void StoreBatch::HandOverTogether(std::initializer_list<StoreBatch*> batches, FlushBehind& behind) {
+  // Pairs past their share of memory are written and let go, after the lines they point at.
+  if (std::any_of(batches.begin(), batches.end(),
+                  [](const StoreBatch* batch) { return batch->IndexOutgrown(); })) {
+    FlushTogether(batches, Scope::LineFiles);
+    return;
+  }
   // The write before is done: what it was handed can go.
   behind.Wait();
   std::vector<AtomicReplaceSet::Content> contents;
@@ -396,10 +403,14 @@ void StoreBatch::ReleaseHandedOver() {
   m_handedJockeys.clear();
 }
 
-void StoreBatch::SaveIndexes(bool all) {
+bool StoreBatch::IndexOutgrown() const {
   size_t indexBytes = 0;
   for (const auto& [name, pair] : m_horsePairs) indexBytes += pair->HeldBytes();
-  const bool outgrown = indexBytes > kHeldIndexBytes;
+  return indexBytes > kHeldIndexBytes;
+}
+
+void StoreBatch::SaveIndexes(bool all) {
+  const bool outgrown = IndexOutgrown();
   if (!all && !outgrown) return;
   // Each pair is its own two files and journal: they are written side by side.
   std::vector<HorseIndexPair*> pairs;

@@ -117,8 +117,10 @@ class StoreBatch {
                             Scope scope = Scope::Everything);
   // An intermediate flush of a long import: hands the changed line files (odds files and
   // kisyu.dat with them) of `batches` to `behind`, which writes them together while the batches go
-  // on at once as if they were written; the horse-index pairs and calendar stay held. A file filed
-  // into again is taken up from the content handed over. Waits for the write handed over before
+  // on at once as if they were written; the horse-index pairs and calendar stay held. When the
+  // pairs have outgrown their share of memory it is FlushTogether of the line files instead, which
+  // writes the pairs after the lines. A file filed into again is taken up from the content handed
+  // over. Waits for the write handed over before
   // and throws its error. Every later flush of these batches waits for `behind` first (and throws
   // the error of a write that failed): `behind` must outlive them.
   static void HandOverTogether(std::initializer_list<StoreBatch*> batches, FlushBehind& behind);
@@ -155,6 +157,8 @@ class StoreBatch {
   void LineFilesWritten();
   void WaitForWriterBehind();
   void ReleaseHandedOver();
+  // Whether the held pairs take more than their share of memory.
+  bool IndexOutgrown() const;
   // Writes the held pairs (those past their share of memory alone unless `all`).
   void SaveIndexes(bool all);
   void SaveCalendars();
