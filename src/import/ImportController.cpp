@@ -248,8 +248,9 @@ void ImportController::PollDownload() {
 
 bool ImportController::ReadLoop() {
   // Every record goes to one of two batches, the runners' (routed on a thread of their own) and
-  // the rest, written together when they hold kFlushBytes (or m_filesPerFlush delivered files,
-  // when set) and whenever the loop ends, however it ends.
+  // the rest. Their line files go to a writer behind together when they hold kFlushBytes (or
+  // m_filesPerFlush delivered files, when set); everything is written when the loop ends, however
+  // it ends.
   FlushBehind behind;  // outlives the batches that hand it their files
   StoreBatch batch(m_context.DataDir);
   batch.SetLockWait(m_lockWait);
