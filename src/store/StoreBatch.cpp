@@ -24,8 +24,6 @@ namespace {
 
 // What a held line costs besides its bytes (string and vector bookkeeping), for PendingBytes.
 constexpr size_t kLineOverhead = 48;
-// Horse-index pairs stay held across flushes up to this many bytes (18 years take about 26 MB).
-constexpr size_t kHeldIndexBytes = 96u << 20;
 // Threads that write the horse-index pairs of a flush.
 constexpr size_t kPairWriters = 4;
 
@@ -406,7 +404,7 @@ void StoreBatch::ReleaseHandedOver() {
 bool StoreBatch::IndexOutgrown() const {
   size_t indexBytes = 0;
   for (const auto& [name, pair] : m_horsePairs) indexBytes += pair->HeldBytes();
-  return indexBytes > kHeldIndexBytes;
+  return indexBytes > m_heldIndexBytes;
 }
 
 void StoreBatch::SaveIndexes(bool all) {

@@ -97,6 +97,10 @@ class StoreBatch {
   void SetLockWait(std::chrono::milliseconds limit);
   // Where the refusals of the operations from now on are listed (may be null).
   void SetReport(StoreReport* report) { m_report = report; }
+  // The horse-index pairs stay held across flushes up to this many bytes (18 years take about
+  // 26 MB); past it a flush writes them and lets them go.
+  static constexpr size_t kHeldIndexBytes = 96u << 20;
+  void SetHeldIndexBytes(size_t bytes) { m_heldIndexBytes = bytes; }
 
   // Writes every changed file and empties the batch. The line files are replaced all together or
   // not at all: when one cannot be written (KvError "Cannot create" + path, or its lock's wait ran
@@ -168,6 +172,7 @@ class StoreBatch {
   std::filesystem::path m_dataDir;
   StoreReport* m_report;
   std::chrono::milliseconds m_lockWait = std::chrono::seconds(30);
+  size_t m_heldIndexBytes = kHeldIndexBytes;
   std::map<std::filesystem::path::string_type, std::unique_ptr<LineEntry>> m_lineFiles;
   std::map<std::filesystem::path::string_type, std::unique_ptr<CalendarImage>> m_calendars;
   std::map<std::filesystem::path::string_type, std::unique_ptr<HorseIndexPair>> m_horsePairs;

@@ -147,16 +147,20 @@ void FileOneByOne(const fs::path& home, const std::vector<std::string>& stream) 
 // Delivered files of random sizes, each filed by a batch of its own, or all by one batch that is
 // flushed after each of them as an import does: the calendar and horse index then stay held across
 // the flushes and are written now and then only, and at the end; the line files are written at
-// once or handed to a writer behind while the next files are filed.
+// once or handed to a writer behind while the next files are filed. With a small `indexShare` the
+// pairs outgrow it and are written and let go at the flushes in between.
 void FileInBatches(const fs::path& home, const std::vector<std::string>& stream, unsigned seed,
-                   bool oneBatch = false) {
+                   bool oneBatch = false, size_t indexShare = StoreBatch::kHeldIndexBytes) {
   std::mt19937 random(seed);
   size_t at = 0;
   FlushBehind behind;
   std::unique_ptr<StoreBatch> batch;
   while (at < stream.size()) {
     size_t size = std::uniform_int_distribution<size_t>(1, 80)(random);
-    if (!batch || !oneBatch) batch = std::make_unique<StoreBatch>(home);
+    if (!batch || !oneBatch) {
+      batch = std::make_unique<StoreBatch>(home);
+      batch->SetHeldIndexBytes(indexShare);
+    }
     for (size_t i = at; i < std::min(stream.size(), at + size); ++i) {
       Route(home, stream[i], *batch);
     }
@@ -179,14 +183,19 @@ TEST(BatchEquivalence, BatchedAndRecordByRecordStoresAreByteIdentical) {
     FileOneByOne(single.path(), stream);
     auto expected = test::Snapshot(single.path());
     ASSERT_GT(expected.size(), 20u);  // SR, SU, DE, DU, SL, UL, SF, UF, calendar, horse pairs
-    for (bool oneBatch : {false, true}) {
+    for (int way = 0; way < 3; ++way) {
+      const bool oneBatch = way > 0;
       TempDir batched;
-      FileInBatches(batched.path(), stream, seed, oneBatch);
+      FileInBatches(batched.path(), stream, seed, oneBatch,
+                    way == 2 ? 4096 : StoreBatch::kHeldIndexBytes);
       auto actual = test::Snapshot(batched.path());
       ASSERT_EQ(actual.size(), expected.size()) << seed;
       for (const auto& [file, bytes] : expected) {
-        EXPECT_TRUE(actual[file] == bytes)
-            << "seed " << seed << (oneBatch ? ", one batch: " : ": ") << file << " differs";
+        EXPECT_TRUE(actual[file] == bytes) << "seed " << seed
+                                           << (way == 0   ? ": "
+                                               : way == 1 ? ", one batch: "
+                                                          : ", small index: ")
+                                           << file << " differs";
       }
     }
   }
