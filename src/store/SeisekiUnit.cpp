@@ -97,7 +97,8 @@ bool TkvSei::WriteOtherRunner(std::string_view record, const std::filesystem::pa
 std::string TkvSei::MakeRunCode(std::string_view record, std::string* whyNot) {
   auto serial = DaySerialOf(RecordDate(record));
   if (!serial) return Refuse(whyNot, "race date is not a date");
-  if (*serial < 0 || *serial > 0xFFFFF) {  // five hexadecimal digits, as SerialHex gives them
+  const std::string serialHex = SerialHex(*serial);
+  if (serialHex.empty()) {
     return Refuse(whyNot, "race date lies outside the day serials 1899-12-30 to 4770-11-24");
   }
   std::string_view course = CourseCode(record);
@@ -118,8 +119,7 @@ std::string TkvSei::MakeRunCode(std::string_view record, std::string* whyNot) {
   // Every part after the serial is one hexadecimal digit (all values checked to be below 16).
   constexpr char kHex[] = "0123456789ABCDEF";
   char code[12];
-  for (int i = 4, rest = *serial; i >= 0; --i, rest /= 16)
-    code[i] = kHex[rest % 16];  // as SerialHex
+  std::copy(serialHex.begin(), serialHex.end(), code);
   code[5] = kHex[flags];
   int place = course[0] - 'A' + 1;  // A = 1 ... O = 15; later letters give 0
   code[6] = letter ? (place <= 15 ? kHex[place] : '0') : course[0];

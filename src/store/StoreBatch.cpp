@@ -27,6 +27,20 @@ constexpr size_t kLineOverhead = 48;
 // Threads that write the horse-index pairs of a flush.
 constexpr size_t kPairWriters = 4;
 
+// The entry held under `name`, or nullptr. A delivered file's records go to a few store files
+// over and over: the one found last (`last`, under `lastName`) is looked at first.
+template <class Entry>
+Entry* FindHeld(std::map<std::filesystem::path::string_type, std::unique_ptr<Entry>>& held,
+                const std::filesystem::path::string_type& name,
+                const std::filesystem::path::string_type*& lastName, Entry*& last) {
+  if (last != nullptr && *lastName == name) return last;
+  auto found = held.find(name);
+  if (found == held.end()) return nullptr;
+  lastName = &found->first;
+  last = found->second.get();
+  return last;
+}
+
 }  // namespace
 
 struct StoreBatch::LineEntry {
@@ -37,6 +51,7 @@ struct StoreBatch::LineEntry {
   // and the record it corrected) may leave them as they were.
   bool NeedsWrite() const { return dirty && (!existed || !image.SameAsLoaded()); }
   bool existed = false;
+  size_t loadedBytes = 0;
 };
 
 struct StoreBatch::OddsEntry {
@@ -108,7 +123,7 @@ void StoreBatch::ApplyLine(LineEntry& entry, std::string_view record) {
 
 bool StoreBatch::FileOdds(std::string_view record, const std::filesystem::path& fileName) {
   std::string whyNot = CheckOdds(record);
-  if (whyNot.empty()) whyNot = WhyNotOutside(m_oddsFiles, fileName);
+  if (whyNot.empty()) whyNot = WhyNotOutside(m_oddsFiles.count(fileName.native()) != 0, fileName);
   if (!whyNot.empty()) {
     ReportSkipped(m_report, "StoreOdds", record, whyNot);
     return false;
@@ -159,7 +174,7 @@ const NameValueList& StoreBatch::Jockeys() {
 }
 
 bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::path& pairName) {
-  std::string whyNot = WhyNotOutside(m_horsePairs, pairName);
+  std::string whyNot = WhyNotOutside(HeldPair(pairName) != nullptr, pairName);
   if (whyNot.empty()) PairFor(pairName).AddRun(record, whyNot);
   if (whyNot.empty()) return true;
   ReportSkipped(m_report, "AddHorseRun", record, whyNot);
@@ -167,7 +182,7 @@ bool StoreBatch::AddHorseRun(std::string_view record, const std::filesystem::pat
 }
 
 bool StoreBatch::AddCalendarRace(std::string_view record, const std::filesystem::path& file) {
-  std::string whyNot = WhyNotOutside(m_calendars, file);
+  std::string whyNot = WhyNotOutside(m_calendars.count(file.native()) != 0, file);
   if (whyNot.empty()) CalendarFor(file).Apply(record, whyNot);
   if (whyNot.empty()) return true;
   ReportSkipped(m_report, "AddCalendarRace", record, whyNot);
@@ -178,7 +193,9 @@ bool StoreBatch::FileResultRace(std::string_view record, const std::filesystem::
                                 const std::filesystem::path& raceFile) {
   std::string_view writer = "AddCalendarRace";
   std::string whyNot = CheckCalendarRace(record);
-  if (whyNot.empty()) whyNot = WhyNotOutside(m_calendars, calendarFile);
+  if (whyNot.empty()) {
+    whyNot = WhyNotOutside(m_calendars.count(calendarFile.native()) != 0, calendarFile);
+  }
   if (whyNot.empty()) {
     writer = WriterName(LineRule::ResultRace);
     whyNot = WhyNotLine(LineRule::ResultRace, record, raceFile);
@@ -214,9 +231,7 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
   std::string_view writer = "AddHorseRun";
   std::string whyNot;
   const std::string runBytes = HorseRunBytes(record, whyNot);
-  if (whyNot.empty() && HeldPair(pairName) == nullptr && !IsInsideStore(m_dataDir, pairName)) {
-    whyNot = "file name outside the store";
-  }
+  if (whyNot.empty()) whyNot = WhyNotOutside(HeldPair(pairName) != nullptr, pairName);
   if (whyNot.empty()) {
     writer = WriterName(rule);
     whyNot = WhyNotLine(rule, record, runnerFile);
@@ -240,35 +255,21 @@ bool StoreBatch::FileIndexedRunner(LineRule rule, std::string_view record,
 std::string StoreBatch::WhyNotLine(LineRule rule, std::string_view record,
                                    const std::filesystem::path& fileName) {
   std::string whyNot = CheckLineRecord(rule, record);
-  if (whyNot.empty() && HeldLine(fileName) == nullptr && !IsInsideStore(m_dataDir, fileName)) {
-    whyNot = "file name outside the store";
-  }
+  if (whyNot.empty()) whyNot = WhyNotOutside(HeldLine(fileName) != nullptr, fileName);
   return whyNot;
 }
 
-// A delivered file's records go to a few store files over and over: the last one found is
-// looked at first.
 StoreBatch::LineEntry* StoreBatch::HeldLine(const std::filesystem::path& fileName) {
-  if (m_lastLine != nullptr && *m_lastLineName == fileName.native()) return m_lastLine;
-  auto held = m_lineFiles.find(fileName.native());
-  if (held == m_lineFiles.end()) return nullptr;
-  m_lastLineName = &held->first;
-  m_lastLine = held->second.get();
-  return m_lastLine;
+  return FindHeld(m_lineFiles, fileName.native(), m_lastLineName, m_lastLine);
 }
 
 HorseIndexPair* StoreBatch::HeldPair(const std::filesystem::path& pairName) {
-  if (m_lastPair != nullptr && *m_lastPairName == pairName.native()) return m_lastPair;
-  auto held = m_horsePairs.find(pairName.native());
-  if (held == m_horsePairs.end()) return nullptr;
-  m_lastPairName = &held->first;
-  m_lastPair = held->second.get();
-  return m_lastPair;
+  return FindHeld(m_horsePairs, pairName.native(), m_lastPairName, m_lastPair);
 }
 
-template <class Held>
-std::string StoreBatch::WhyNotOutside(const Held& held, const std::filesystem::path& file) const {
-  if (held.count(file.native()) != 0 || IsInsideStore(m_dataDir, file)) return "";
+// A file the batch holds was inside the store when it was taken up.
+std::string StoreBatch::WhyNotOutside(bool held, const std::filesystem::path& file) const {
+  if (held || IsInsideStore(m_dataDir, file)) return "";
   return "file name outside the store";
 }
 
@@ -282,18 +283,21 @@ StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
     }
     return *held;
   }
+  std::unique_ptr<LineEntry> entry = LoadLineFile(rule, fileName);
+  m_pendingBytes += entry->loadedBytes + entry->image.LineCount() * kLineOverhead;
+  return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
+}
+
+std::unique_ptr<StoreBatch::LineEntry> StoreBatch::LoadLineFile(
+    LineRule rule, const std::filesystem::path& fileName) {
   std::filesystem::path file = WithDat(fileName);
-  std::unique_ptr<LineEntry> entry;
-  size_t loaded = 0;
   if (auto handed = m_handedLines.find(fileName.native()); handed != m_handedLines.end()) {
     // Handed to the writer behind: taken up again from the content it is writing, as a load
     // after the write would find it.
     std::string bytes = handed->second->image.Bytes();
-    loaded = bytes.size();
-    entry = std::make_unique<LineEntry>(
-        LineEntry{file, LineFileImage(rule, std::move(bytes)), false, true});
-    m_pendingBytes += loaded + entry->image.LineCount() * kLineOverhead;
-    return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
+    const size_t loaded = bytes.size();
+    return std::make_unique<LineEntry>(
+        LineEntry{file, LineFileImage(rule, std::move(bytes)), false, true, loaded});
   }
   // Mapped where it can be (a re-import loads most of the store, and compares more than it
   // changes); a file that cannot be mapped goes through the read that tells why, or finds it
@@ -301,18 +305,15 @@ StoreBatch::LineEntry& StoreBatch::LineFileFor(LineRule rule,
   WaitUntilUnlocked(file, m_lockWait);
   std::optional<MappedFile> mapped = MappedFile::Open(file);
   if (mapped && !mapped->Bytes().empty()) {
-    loaded = mapped->Bytes().size();
-    entry = std::make_unique<LineEntry>(
-        LineEntry{file, LineFileImage(rule, std::move(*mapped)), false, true});
-  } else {
-    bool existed = false;
-    std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
-    loaded = bytes.size();
-    entry = std::make_unique<LineEntry>(
-        LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed, existed});
+    const size_t loaded = mapped->Bytes().size();
+    return std::make_unique<LineEntry>(
+        LineEntry{file, LineFileImage(rule, std::move(*mapped)), false, true, loaded});
   }
-  m_pendingBytes += loaded + entry->image.LineCount() * kLineOverhead;
-  return *m_lineFiles.emplace(fileName.native(), std::move(entry)).first->second;
+  bool existed = false;
+  std::string bytes = LoadBytesForRewrite(file, existed, m_lockWait);
+  const size_t loaded = bytes.size();
+  return std::make_unique<LineEntry>(
+      LineEntry{file, LineFileImage(rule, std::move(bytes)), !existed, existed, loaded});
 }
 
 CalendarImage& StoreBatch::CalendarFor(const std::filesystem::path& file) {

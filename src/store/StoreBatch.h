@@ -147,11 +147,14 @@ class StoreBatch {
   // The held line file or horse-index pair of a name, or nullptr.
   LineEntry* HeldLine(const std::filesystem::path& fileName);
   HorseIndexPair* HeldPair(const std::filesystem::path& pairName);
-  template <class Held>
-  std::string WhyNotOutside(const Held& held, const std::filesystem::path& file) const;
+  // "file name outside the store" for a file the batch does not hold (`held`) and that lies
+  // outside the store; "" otherwise.
+  std::string WhyNotOutside(bool held, const std::filesystem::path& file) const;
   // The held image of a file, loaded first when the batch does not hold it yet.
   void ApplyLine(LineEntry& entry, std::string_view record);
   LineEntry& LineFileFor(LineRule rule, const std::filesystem::path& fileName);
+  // The entry of a file not held: the content handed to the writer behind, or the file as it is.
+  std::unique_ptr<LineEntry> LoadLineFile(LineRule rule, const std::filesystem::path& fileName);
   CalendarImage& CalendarFor(const std::filesystem::path& file);
   HorseIndexPair& PairFor(const std::filesystem::path& pairName);
   // Stages the changed line files, odds files and kisyu.dat of the batch, each locked.
