@@ -270,12 +270,6 @@ std::string HorseRunBytes(std::string_view record, std::string& whyNot) {
   return bytes;
 }
 
-std::string CheckHorseRun(std::string_view record) {
-  std::string whyNot;
-  HorseRunBytes(record, whyNot);
-  return whyNot;
-}
-
 bool HorseIndexPair::AddRun(std::string_view record, std::string& whyNot) {
   const std::string runBytes = HorseRunBytes(record, whyNot);
   if (!whyNot.empty()) return false;

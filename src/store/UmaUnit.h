@@ -36,11 +36,9 @@ class TkvUma {
   StoreReport* m_report;
 };
 
-// Why the run of an "SE" record cannot be indexed whatever the pair holds ("" when it can): too
-// short, a registration number that is not 10 digits, fields that make no run code.
-std::string CheckHorseRun(std::string_view record);
-// The six bytes of the run an "SE" record adds to the horse index; "" with `whyNot` set (the
-// reasons of CheckHorseRun) when it cannot be indexed.
+// The six bytes of the run an "SE" record adds to the horse index; "" with `whyNot` set when it
+// cannot be indexed whatever the pair holds: too short, a registration number that is not 10
+// digits, fields that make no run code.
 std::string HorseRunBytes(std::string_view record, std::string& whyNot);
 
 // One index pair held for a job: the whole .idx in memory, .dat blocks read when first needed and
