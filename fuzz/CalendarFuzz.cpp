@@ -3,7 +3,7 @@
 #include "Records.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StorePaths.h"
 
 using namespace kv;
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(file, fuzz::AsBytes(data, size));
   try {
     std::vector<std::string> days;
-    TkvCal calendar(home);
+    Calendar calendar(home);
     calendar.ReadCalendar(days, file);
     calendar.ReadCalendarYear(days, file, 2024);
     CalendarImage image(file);

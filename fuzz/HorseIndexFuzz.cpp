@@ -5,8 +5,8 @@
 #include "Records.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
-#include "store/SeisekiUnit.h"
-#include "store/UmaUnit.h"
+#include "store/HorseIndex.h"
+#include "store/ResultsFiles.h"
 
 using namespace kv;
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(folder / "UR2018.dat", dat);
   try {
     std::vector<std::string> entries;
-    TkvUma(home).ReadHorseIndex(entries, pairName);
+    HorseIndex(home).ReadHorseIndex(entries, pairName);
     HorseIndexPair pair(pairName);
     for (const std::string& entry : entries) {
       try {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!entries.empty()) {
       // The race card's way in: the pair loaded anew for one horse.
       std::vector<std::string> runs;
-      TkvSei(home).HorseRuns("2018" + entries.front().substr(0, 6), runs);
+      ResultsFiles(home).HorseRuns("2018" + entries.front().substr(0, 6), runs);
     }
     std::string whyNot;
     pair.AddRun(fuzz::SampleRecord("SE", 555), whyNot);

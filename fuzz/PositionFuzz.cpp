@@ -2,8 +2,8 @@
 #include "FuzzSupport.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
+#include "position/PositionFile.h"
 #include "position/PositionLine.h"
-#include "position/PositionUnit.h"
 #include "shell/NameValueList.h"
 
 using namespace kv;
@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto file = home / "Data/position.dat";
   fuzz::PutFile(file, bytes);
   try {
-    TByn::CountRecords(bytes, file);
-    for (const std::string& entry : TByn::IndexEntries(bytes, file)) {
+    PositionFile::CountRecords(bytes, file);
+    for (const std::string& entry : PositionFile::IndexEntries(bytes, file)) {
       const std::string_view line = NameValueList::ValueOf(entry);
       if (!IsPositionRaceLine(line)) continue;
       PositionDistance(line);
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     NameValueList list;
-    TByn().LoadPositionIndex(list, file);
+    PositionFile().LoadPositionIndex(list, file);
   } catch (const KvError&) {
   }
   CheckStore(home);

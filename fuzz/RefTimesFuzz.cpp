@@ -3,9 +3,9 @@
 #include "FuzzSupport.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "shell/ProgramContext.h"
 
 using namespace kv;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 3) {
       case 0: {
         fuzz::PutFile(RecordTimeFile(context), bytes);
-        TkvRecTime(context).LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
+        RecordTimes(context).LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
         for (const std::string& entry : context.RecordTimeList.Lines()) {
           RecordTenths(context.RecordTimeList, NameValueList::NameOf(entry));
         }
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 1: {
         fuzz::PutFile(FurlongStdFile(context), bytes);
-        TkvRecTime(context).LoadFurlongStd(context.FurlongStdList, FurlongStdFile(context));
+        RecordTimes(context).LoadFurlongStd(context.FurlongStdList, FurlongStdFile(context));
         for (const std::string& entry : context.FurlongStdList.Lines()) {
           StandardTimes(context.FurlongStdList, NameValueList::NameOf(entry));
         }
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       default: {
         fuzz::PutFile(TrackVariantFile(context), bytes);
-        TkvKijunTime(context).LoadTrackVariants(context.TrackVariantList,
-                                                TrackVariantFile(context));
+        TrackVariantTable(context).LoadTrackVariants(context.TrackVariantList,
+                                                     TrackVariantFile(context));
         for (const std::string& entry : context.TrackVariantList.Lines()) {
           const std::string_view key = NameValueList::NameOf(entry);
           TrackVariantOf(context.TrackVariantList, key, 1);

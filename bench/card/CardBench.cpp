@@ -32,9 +32,9 @@ void Report(const char* what, std::vector<double> times) {
 }
 
 // A copy of a race whose runners have not been built yet (its own Horses list).
-kv::TRaceList Unbuilt(const kv::TRaceList& race) {
-  kv::TRaceList copy = race;
-  copy.Horses = std::make_shared<std::vector<kv::THorse>>(*race.Horses);
+kv::MeetingRace Unbuilt(const kv::MeetingRace& race) {
+  kv::MeetingRace copy = race;
+  copy.Horses = std::make_shared<std::vector<kv::RaceRunner>>(*race.Horses);
   return copy;
 }
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
       years, folder.c_str(), day.date.c_str(), context.PositionIndex.Count(),
       Ms(Clock::now() - start));
 
-  std::vector<kv::TRaceList> races;
+  std::vector<kv::MeetingRace> races;
   for (const auto& course : context.CurrentMeetingDay.Courses) {
     for (const auto& race : course.Races) races.push_back(Unbuilt(race));
   }
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   kv::NoProgress quiet;
   std::vector<double> cold, warm, rederived;
   size_t runs = 0, rated = 0, levelsInRange = 0, levels = 0, bytes = 0;
-  for (kv::TRaceList& race : races) {
+  for (kv::MeetingRace& race : races) {
     kv::CardReadCache cache;  // one card's cache, dropped after its warm build
     auto begin = Clock::now();
     {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     warm.push_back(Ms(Clock::now() - begin));
     // A runner whose oldest run had no position data keeps Built 0, and every later build
     // completes all its runs again: the warm card's worst case.
-    for (kv::THorse& horse : *race.Horses) horse.Built = 0;
+    for (kv::RaceRunner& horse : *race.Horses) horse.Built = 0;
     begin = Clock::now();
     cache.BeginBuild();
     {
@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     }
     rederived.push_back(Ms(Clock::now() - begin));
     bytes = std::max(bytes, cache.BytesHeld());
-    for (const kv::THorse& horse : *race.Horses) {
+    for (const kv::RaceRunner& horse : *race.Horses) {
       runs += horse.Runs.size();
-      for (const kv::TSeiseki& run : horse.Runs) {
+      for (const kv::PastRun& run : horse.Runs) {
         if (run.Level == 0) continue;
         ++levels;
         if (run.Level >= 900 && run.Level <= 1100) ++levelsInRange;

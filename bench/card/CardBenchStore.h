@@ -322,12 +322,12 @@ inline BenchDay OpenBenchStore(const fs::path& folder, int years, ProgramContext
 // The newest day as the meeting window would load it into CurrentMeetingDay: its races from the
 // SR files and their runners from the SU files, runners at their horse numbers.
 inline void FillBenchDay(ProgramContext& context, const BenchDay& day) {
-  TYMD& ymd = context.CurrentMeetingDay;
-  ymd = TYMD{};
+  MeetingDay& ymd = context.CurrentMeetingDay;
+  ymd = MeetingDay{};
   ymd.Date = day.date;
   CardReadCache cache;
   for (const std::string& slot : day.slot) {
-    TJouList& jou = ymd.Courses.emplace_back();
+    MeetingCourse& jou = ymd.Courses.emplace_back();
     jou.Slot = slot;
     const int course = std::stoi(slot.substr(0, 1), nullptr, 16);
     jou.Kai = std::stoi(slot.substr(1, 1), nullptr, 16);
@@ -340,7 +340,7 @@ inline void FillBenchDay(ProgramContext& context, const BenchDay& day) {
     const CachedLineFile* runners = cache.File(WithDat(*su));
     for (int r = 0; r < 12; ++r) {
       std::string_view line = races->Line(static_cast<size_t>((jou.Nichi - 1) * 12 + r));
-      TRaceList& race = jou.Races[static_cast<size_t>(r)];
+      MeetingRace& race = jou.Races[static_cast<size_t>(r)];
       race.RaceLine = std::string(line) + "\r\n";
       race.Year = std::string(line.substr(11, 4));
       race.MonthDay = std::string(line.substr(15, 4));
@@ -362,7 +362,7 @@ inline void FillBenchDay(ProgramContext& context, const BenchDay& day) {
         const int h = FieldInt(runner, 29, 2);
         if (race.Horses->size() < static_cast<size_t>(h))
           race.Horses->resize(static_cast<size_t>(h));
-        THorse& horse = (*race.Horses)[static_cast<size_t>(h - 1)];
+        RaceRunner& horse = (*race.Horses)[static_cast<size_t>(h - 1)];
         horse.RawLine = std::string(runner) + "\r\n";
         horse.Waku = FieldInt(runner, 28, 1);
         horse.Umaban = h;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       argc > 2 ? argv[2] : "/tmp/kelvane-card-bench-" + std::to_string(years);
   kv::ProgramContext context;
   const kv::cardbench::BenchDay day = kv::cardbench::OpenBenchStore(folder, years, context);
-  kv::TYMD& shown = context.CurrentMeetingDay;
+  kv::MeetingDay& shown = context.CurrentMeetingDay;
   shown.Line = day.date + "03" + day.slot[0] + day.slot[1] + day.slot[2];
   kv::ParseMeetingDay(shown);
   auto begin = Clock::now();

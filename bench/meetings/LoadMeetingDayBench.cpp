@@ -10,7 +10,7 @@
 #include "meetings/MeetingLoad.h"
 #include "meetings/MeetingStoreFixture.h"
 #include "meetings/PrevWeek.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StoreBatch.h"
 
 namespace kv {
@@ -47,7 +47,7 @@ class FullMeeting {
     }
     batch.Flush();
     std::vector<std::string> days;
-    TkvCal(m_store.DataDir()).ReadCalendar(days, CalendarFile(m_store.DataDir()));
+    Calendar(m_store.DataDir()).ReadCalendar(days, CalendarFile(m_store.DataDir()));
     m_lastDay = days.back();
   }
   const std::filesystem::path& DataDir() const { return m_store.DataDir(); }
@@ -69,7 +69,7 @@ FullMeeting& Meeting() {
 }
 
 void BM_LoadMeetingDay(benchmark::State& state) {
-  TYMD day;
+  MeetingDay day;
   day.Line = Meeting().LastDay();
   ParseMeetingDay(day);
   for (auto _ : state) {

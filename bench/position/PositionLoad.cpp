@@ -2,7 +2,7 @@
 //
 // A child process writes a synthetic Data/position.dat (about 3,450 races a year, 10-18 runners,
 // sprint, mile and staying layouts), so that the peak memory reported is that of the load alone.
-// The parent then times TByn::LoadPositionIndex a few times and looks a few races up.
+// The parent then times PositionFile::LoadPositionIndex a few times and looks a few races up.
 //
 // Run: bench_PositionLoad [YEARS]   (default 18)
 
@@ -21,8 +21,8 @@
 
 #include "BenchSelf.h"
 #include "position/PackedDigits.h"
+#include "position/PositionFile.h"
 #include "position/PositionLine.h"
-#include "position/PositionUnit.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const long baseKb = PeakRssKb();
   std::vector<double> seconds;
   size_t races = 0;
-  kv::TByn byn;
+  kv::PositionFile byn;
   for (int run = 0; run < 5; ++run) {
     kv::NameValueList index;
     const auto start = std::chrono::steady_clock::now();

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "BenchSelf.h"
+#include "position/PositionFile.h"
 #include "position/PositionLine.h"
-#include "position/PositionUnit.h"
 #include "reftimes/DefaultFurlongTable.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "reftimes/VariantStore.h"
 
 namespace {
@@ -85,7 +85,7 @@ void WriteStore(kv::ProgramContext& context, int years) {
   std::mt19937 random(43666);
   std::vector<std::vector<Layout>> layouts(11);
   for (int course = 1; course <= 10; ++course) layouts[course] = LayoutsOf(course);
-  kv::TkvRecTime recTime(context);
+  kv::RecordTimes recTime(context);
   const fs::path recordFile = context.StorePath() / "record.dat";
   for (int course = 1; course <= 10; ++course) {
     for (const Layout& layout : layouts[course]) {
@@ -142,7 +142,8 @@ void WriteStore(kv::ProgramContext& context, int years) {
     }
   }
   kv::NoProgress quiet;
-  kv::TByn().SavePositions(context.PositionIndex, context.StorePath() / "position.dat", quiet);
+  kv::PositionFile().SavePositions(context.PositionIndex, context.StorePath() / "position.dat",
+                                   quiet);
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
   std::printf("start-up loads: %.3f s (%zu races with positions, %zu record times)\n",
               Seconds(start), context.PositionIndex.Count(), context.RecordTimeList.Count());
 
-  const kv::TkvKijunTime kijun(context);
+  const kv::TrackVariantTable kijun(context);
   kv::NoProgress quiet;
   const fs::path dornet = context.StorePath() / "Dornet.dat";
   for (int run = 1; run <= 3; ++run) {

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "platform/FileIo.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
+#include "store/HorseIndex.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
-#include "store/UmaUnit.h"
 
 namespace kv {
 namespace {
@@ -183,9 +183,9 @@ struct SingleWriters {
   void WriteResultRunner(std::string_view r, const fs::path& n) { sei.WriteResultRunner(r, n); }
   void AddCalendarRace(std::string_view r, const fs::path& n) { cal.AddCalendarRace(r, n); }
   void AddHorseRun(std::string_view r, const fs::path& n) { uma.AddHorseRun(r, n); }
-  TkvSei sei;
-  TkvCal cal;
-  TkvUma uma;
+  ResultsFiles sei;
+  Calendar cal;
+  HorseIndex uma;
 };
 
 size_t Records(const std::vector<Delivered>& files) {

@@ -7,19 +7,20 @@
 #include "meetings/ui/MeetingsInstall.h"
 #include "platform/Folders.h"
 #include "position/ui/PositionCommands.h"
-#include "reftimes/ui/KijunUnit.h"
+#include "reftimes/ui/RecordTimeEditor.h"
 #include "review/ui/ReviewInstall.h"
 #include "selection/ui/FiltersInstall.h"
 #include "selection/ui/RatesInstall.h"
 #include "shell/qt/QtSettingsStore.h"
 #include "shell/ui/AppFont.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/MaintenanceCommands.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(kv::ProgramFont());
-  kv::TfrmMain main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(), kv::DataDirPath());
+  kv::MainWindow main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(),
+                      kv::DataDirPath());
   kv::CardWindows cards(main);
   kv::InstallMeetings(main, cards);
   kv::InstallReview(main, cards);

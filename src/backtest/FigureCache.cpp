@@ -6,7 +6,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -78,7 +78,7 @@ std::vector<std::string> FigureCache::DaysOf(int year) const {
   const fs::path calendar = CalendarFile(m_context.DataDir);
   std::error_code error;
   if (!fs::exists(calendar, error)) return days;
-  TkvCal(m_context.DataDir).ReadCalendarYear(days, calendar, year);
+  Calendar(m_context.DataDir).ReadCalendarYear(days, calendar, year);
   std::sort(days.begin(), days.end());
   return days;
 }

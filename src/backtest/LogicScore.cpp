@@ -72,7 +72,7 @@ std::vector<int64_t> LogicScorer::Scores(const RaceFigures& race) {
   const JockeyLists lists{m_thisWeek, m_prevWeek, m_allTime};
   std::vector<int64_t> scores;
   for (const RunnerFigures& runner : race.Runners) {
-    THorse horse;
+    RaceRunner horse;
     horse.JockeyCode = runner.JockeyCode;
     horse.Runs.resize(static_cast<size_t>(std::max(0, runner.RunCount)));
     horse.TenIndexText = runner.TenIndexText;

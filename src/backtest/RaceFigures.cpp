@@ -40,7 +40,7 @@ bool IsCacheText(std::string_view text) {
 
 std::string CacheText(std::string_view text) { return IsCacheText(text) ? std::string(text) : ""; }
 
-RunnerFigures FiguresOf(const THorse& horse) {
+RunnerFigures FiguresOf(const RaceRunner& horse) {
   RunnerFigures runner;
   runner.Umaban = horse.Umaban;
   runner.Waku = horse.Waku;
@@ -57,7 +57,7 @@ RunnerFigures FiguresOf(const THorse& horse) {
   return runner;
 }
 
-std::optional<RaceFigures> RaceOf(const TRaceList& race) {
+std::optional<RaceFigures> RaceOf(const MeetingRace& race) {
   if (race.RaceLine.empty() || !race.Horses) return std::nullopt;
   RaceFigures figures;
   figures.RaceKey = std::string(Field(race.RaceLine, 12, 16));
@@ -70,7 +70,7 @@ std::optional<RaceFigures> RaceOf(const TRaceList& race) {
   figures.Distance = FieldInt(race.Distance, 1, 4);
   figures.ClassCode = CacheText(race.ClassCode);
   bool finished = false;
-  for (const THorse& horse : *race.Horses) {
+  for (const RaceRunner& horse : *race.Horses) {
     if (horse.RawLine.empty() || horse.Umaban < 1) continue;
     figures.Runners.push_back(FiguresOf(horse));
     finished = finished || figures.Runners.back().Finish > 0;
@@ -86,8 +86,8 @@ std::optional<RaceFigures> RaceOf(const TRaceList& race) {
 
 std::vector<RaceFigures> FiguresOfDay(ProgramContext& context, const std::string& dayLine,
                                       CardReadCache& cache) {
-  TYMD& day = context.CurrentMeetingDay;
-  day = TYMD{};
+  MeetingDay& day = context.CurrentMeetingDay;
+  day = MeetingDay{};
   day.Line = dayLine;
   std::vector<RaceFigures> races;
   if (!ParseMeetingDay(day) || day.EntriesOnly) return races;
@@ -95,12 +95,12 @@ std::vector<RaceFigures> FiguresOfDay(ProgramContext& context, const std::string
   NoProgress quiet;
   const BatchLines batch = RunDayBatch(context, false, quiet, cache);
   if (batch.Error) std::rethrow_exception(batch.Error);
-  for (const TJouList& course : day.Courses) {
-    for (const TRaceList& race : course.Races) {
+  for (const MeetingCourse& course : day.Courses) {
+    for (const MeetingRace& race : course.Races) {
       if (std::optional<RaceFigures> figures = RaceOf(race)) races.push_back(std::move(*figures));
     }
   }
-  day = TYMD{};
+  day = MeetingDay{};
   return races;
 }
 

@@ -13,17 +13,17 @@ namespace {
 // Runs this long before the race no longer speak for the runner's present form.
 constexpr int32_t kFormDays = 367;
 
-void ClearUse(TSeiseki& run) { run.DefaultUse = run.UsePace = run.UseRating = 0; }
+void ClearUse(PastRun& run) { run.DefaultUse = run.UsePace = run.UseRating = 0; }
 
 }  // namespace
 
-std::string RaceDate(const TRaceList& race) { return race.Year + race.MonthDay; }
+std::string RaceDate(const MeetingRace& race) { return race.Year + race.MonthDay; }
 
-void CompleteRuns(THorse& horse, std::string_view raceDate, const CardSources& sources,
+void CompleteRuns(RaceRunner& horse, std::string_view raceDate, const CardSources& sources,
                   Progress& progress) {
   const auto raceDay = DaySerialOf(raceDate);
   progress.SetMax(static_cast<int>(horse.Runs.size()));
-  for (TSeiseki& run : horse.Runs) {
+  for (PastRun& run : horse.Runs) {
     horse.Built = SeisekiStruct(run, sources) ? 1 : 0;
     run.Level = RunLevel(run);
     const auto runDay = DaySerialOf(run.RunDate);
@@ -35,7 +35,7 @@ void CompleteRuns(THorse& horse, std::string_view raceDate, const CardSources& s
   progress.SetMax(0);
 }
 
-void BuildRunner(THorse& horse, const TRaceList& race, BuildVariant variant,
+void BuildRunner(RaceRunner& horse, const MeetingRace& race, BuildVariant variant,
                  const CardSources& sources, Progress& progress) {
   const bool batch = variant == BuildVariant::Batch;
   if (horse.Built == 0) {
@@ -49,13 +49,13 @@ void BuildRunner(THorse& horse, const TRaceList& race, BuildVariant variant,
   if (batch || !horse.Runs.empty()) ComputeRunnerIndexes(horse, race.ClassRank);
 }
 
-RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progress& progress,
+RaceCardResult BuildRaceCard(MeetingRace& race, const CardSources& sources, Progress& progress,
                              const std::function<void(size_t)>& runnerBuilt) {
   RaceCardResult result;
   const std::string head = SetdataRace(race.RaceLine);
   result.Finishers = GetTyakuArray(head, result.Finishes, sources);
   if (result.Finishers > 0) result.Going = GetBabaJoutai(head, sources);
-  std::vector<THorse>& horses = *race.Horses;
+  std::vector<RaceRunner>& horses = *race.Horses;
   for (size_t i = 0; i < horses.size(); ++i) {
     BuildRunner(horses[i], race, BuildVariant::RaceCard, sources, progress);
     const int32_t finish = i < 18 ? result.Finishes[i] : 0;

@@ -26,21 +26,21 @@ enum class BuildVariant {
 };
 
 // "yyyymmdd" of a race: Year + MonthDay.
-std::string RaceDate(const TRaceList& race);
+std::string RaceDate(const MeetingRace& race);
 
 // Completes every run of `horse` (SeisekiStruct), recomputes its Level and re-derives its flags
 // against the race date "yyyymmdd": a run more than 367 days before it, or over jumps (track code
 // above 50), loses DefaultUse, UsePace and UseRating; JraFlat is set for JRA courses 1-10 off the
 // jumps. Built becomes the result of the last (oldest) run's completion. `progress` gets the run
 // count as maximum and one step per run.
-void CompleteRuns(THorse& horse, std::string_view raceDate, const CardSources& sources,
+void CompleteRuns(RaceRunner& horse, std::string_view raceDate, const CardSources& sources,
                   Progress& progress);
 
 // The build of one runner of `race` (see BuildVariant): SetUmaSeiseki while Built is 0,
 // CompleteRuns, then PrevJockey and the figures in the race card's order with the race's
 // ClassRank as the class. Lets the caller's message loop run once before a runner whose runs are
 // gathered. Throws KvError when the horse index is broken.
-void BuildRunner(THorse& horse, const TRaceList& race, BuildVariant variant,
+void BuildRunner(RaceRunner& horse, const MeetingRace& race, BuildVariant variant,
                  const CardSources& sources, Progress& progress);
 
 // What the race card shows of its race's own result.
@@ -54,7 +54,7 @@ struct RaceCardResult {
 // result: each runner's RaceFinish is the final position of its place in the array when above
 // 0, else -1. `runnerBuilt`, when given, is called with the runner's array index right after each
 // runner is complete, so that a window can show the runner's row before the next one is built.
-RaceCardResult BuildRaceCard(TRaceList& race, const CardSources& sources, Progress& progress,
+RaceCardResult BuildRaceCard(MeetingRace& race, const CardSources& sources, Progress& progress,
                              const std::function<void(size_t)>& runnerBuilt = {});
 
 }  // namespace kv

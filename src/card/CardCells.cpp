@@ -41,7 +41,7 @@ std::string_view PerfModePart(std::string_view perfText, CardMode mode) {
 
 char PerfMark(std::string_view perfText) { return perfText.empty() ? ' ' : perfText[0]; }
 
-std::optional<int32_t> PaceCellIndex(const THorse& horse, CardMode mode, PaceKind pace,
+std::optional<int32_t> PaceCellIndex(const RaceRunner& horse, CardMode mode, PaceKind pace,
                                      int32_t raceTrackCode) {
   if (horse.TenIndexText.size() != 12 || horse.LastIndexText.size() != 12) return std::nullopt;
   if (!(raceTrackCode >= 10 && raceTrackCode <= 26) && raceTrackCode != 29) return std::nullopt;
@@ -65,16 +65,16 @@ std::optional<int32_t> CorrectedValue(int32_t value, int32_t hosei) {
   return static_cast<int32_t>(int64_t{value} * 1000 / hosei);
 }
 
-std::string CorrectedLevelText(const THorse& horse, CardMode mode) {
+std::string CorrectedLevelText(const RaceRunner& horse, CardMode mode) {
   auto corrected = CorrectedValue(FieldNumber(ModePart(horse.LevelText, mode)), horse.Hosei);
   return corrected ? std::to_string(*corrected) : "0";
 }
 
-std::string FinishIndexText(const THorse& horse, CardMode mode) {
+std::string FinishIndexText(const RaceRunner& horse, CardMode mode) {
   return MarkAndNumber(PerfMark(horse.PerfText), FieldNumber(PerfModePart(horse.PerfText, mode)));
 }
 
-std::string CorrectedFinishIndexText(const THorse& horse, CardMode mode) {
+std::string CorrectedFinishIndexText(const RaceRunner& horse, CardMode mode) {
   auto corrected = CorrectedValue(FieldNumber(PerfModePart(horse.PerfText, mode)), horse.Hosei);
   return corrected ? MarkAndNumber(PerfMark(horse.PerfText), *corrected) : "0";
 }
@@ -88,7 +88,7 @@ std::array<std::string, 4> LossCells(std::string_view lossText, int32_t raceTrac
   return cells;
 }
 
-std::optional<int32_t> IntervalWeeks(const THorse& horse, std::string_view raceDate) {
+std::optional<int32_t> IntervalWeeks(const RaceRunner& horse, std::string_view raceDate) {
   if (horse.Runs.empty()) return std::nullopt;
   auto race = DaySerialOf(raceDate);
   auto run = DaySerialOf(horse.Runs.front().RunDate);
@@ -96,12 +96,12 @@ std::optional<int32_t> IntervalWeeks(const THorse& horse, std::string_view raceD
   return static_cast<int32_t>(NearestDiv(*race - *run, 7));
 }
 
-std::optional<int32_t> PreviousFinish(const THorse& horse) {
+std::optional<int32_t> PreviousFinish(const RaceRunner& horse) {
   if (horse.Runs.empty()) return std::nullopt;
   return horse.Runs.front().Finish;
 }
 
-CardRow CardRowTexts(const THorse& horse, const CardView& view) {
+CardRow CardRowTexts(const RaceRunner& horse, const CardView& view) {
   CardRow row;
   row.Umaban = std::to_string(horse.Umaban);
   row.HorseName = horse.HorseName;

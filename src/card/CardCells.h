@@ -30,7 +30,7 @@ char PerfMark(std::string_view perfText);
 // cell) unless both texts are 12 characters long and the card's race is on turf or dirt (track
 // codes 10-26 or 29), and in New mode unless the newest run was on turf (10-22) or dirt (23-26,
 // 29).
-std::optional<int32_t> PaceCellIndex(const THorse& horse, CardMode mode, PaceKind pace,
+std::optional<int32_t> PaceCellIndex(const RaceRunner& horse, CardMode mode, PaceKind pace,
                                      int32_t raceTrackCode);
 
 // A pace index drawn as a three-furlong time: (standard * 1000 div index) / 10 with one decimal,
@@ -42,14 +42,14 @@ std::string PaceTimeText(int32_t standard, int32_t index);
 std::optional<int32_t> CorrectedValue(int32_t value, int32_t hosei);
 
 // "補正値" cell: the corrected level of the mode, or "0" when Hosei is not above 0.
-std::string CorrectedLevelText(const THorse& horse, CardMode mode);
+std::string CorrectedLevelText(const RaceRunner& horse, CardMode mode);
 
 // "着指" cell: the mark followed by the finishing index of the mode right-aligned in four places.
-std::string FinishIndexText(const THorse& horse, CardMode mode);
+std::string FinishIndexText(const RaceRunner& horse, CardMode mode);
 
 // "着補" cell: the mark followed by the corrected finishing index right-aligned in four places,
 // or "0" when Hosei is not above 0.
-std::string CorrectedFinishIndexText(const THorse& horse, CardMode mode);
+std::string CorrectedFinishIndexText(const RaceRunner& horse, CardMode mode);
 
 // The four loss cells ("ロス", "内", "中", "外") from LossText as plain numbers; all empty for a
 // jump race (track code above 50) or when the text is not 16 characters long.
@@ -57,10 +57,10 @@ std::array<std::string, 4> LossCells(std::string_view lossText, int32_t raceTrac
 
 // "間": weeks from the newest run to the card's race, rounded to the nearest week; nullopt
 // without runs or when a date is not valid.
-std::optional<int32_t> IntervalWeeks(const THorse& horse, std::string_view raceDate);
+std::optional<int32_t> IntervalWeeks(const RaceRunner& horse, std::string_view raceDate);
 
 // "前": the newest run's final position; nullopt without runs.
-std::optional<int32_t> PreviousFinish(const THorse& horse);
+std::optional<int32_t> PreviousFinish(const RaceRunner& horse);
 
 // What a card row depends on besides the runner: the mode and pace buttons and the card's race.
 struct CardView {
@@ -80,6 +80,6 @@ struct CardRow {
   std::array<std::string, 4> Loss;  // "ロス", "内", "中", "外"
   std::string Finish;
 };
-CardRow CardRowTexts(const THorse& horse, const CardView& view);
+CardRow CardRowTexts(const RaceRunner& horse, const CardView& view);
 
 }  // namespace kv

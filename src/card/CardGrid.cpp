@@ -29,7 +29,7 @@ CardView ViewOf(const CardState& state) {
                   state.Pace == PaceKind::Ten ? state.StdTen : state.StdLast};
 }
 
-void FillRunnerColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state) {
+void FillRunnerColumns(CardTexts& texts, int row, const RaceRunner& horse, const CardState& state) {
   if (!IsRunnerRow(row) || horse.RawLine.empty()) return;
   auto& cells = texts[static_cast<size_t>(row)];
   cells[0] = std::to_string(horse.Waku);
@@ -39,7 +39,7 @@ void FillRunnerColumns(CardTexts& texts, int row, const THorse& horse, const Car
   if (!state.OddsShown) cells[5] = horse.Trainer;
 }
 
-void FillModeColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state) {
+void FillModeColumns(CardTexts& texts, int row, const RaceRunner& horse, const CardState& state) {
   if (!IsRunnerRow(row) || horse.Runs.empty()) return;
   auto& cells = texts[static_cast<size_t>(row)];
   const auto index = PaceCellIndex(horse, state.Mode, state.Pace, state.RaceTrackCode);
@@ -50,7 +50,7 @@ void FillModeColumns(CardTexts& texts, int row, const THorse& horse, const CardS
   cells[12] = CorrectedLevelText(horse, state.Mode);
 }
 
-void FillIndexColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state) {
+void FillIndexColumns(CardTexts& texts, int row, const RaceRunner& horse, const CardState& state) {
   if (!IsRunnerRow(row) || horse.Runs.empty()) return;
   const CardRow base = CardRowTexts(horse, ViewOf(state));
   auto& cells = texts[static_cast<size_t>(row)];
@@ -67,13 +67,13 @@ void FillOddsColumn(CardTexts& texts, std::string_view oddsLine, size_t runners)
   }
 }
 
-void FillFinishColumn(CardTexts& texts, int row, const THorse& horse) {
+void FillFinishColumn(CardTexts& texts, int row, const RaceRunner& horse) {
   if (!IsRunnerRow(row)) return;
   texts[static_cast<size_t>(row)][17] =
       horse.RaceFinish > 0 ? std::to_string(horse.RaceFinish) : std::string();
 }
 
-CardTexts CardGridTexts(const TRaceList& race, const CardState& state) {
+CardTexts CardGridTexts(const MeetingRace& race, const CardState& state) {
   CardTexts texts;
   for (int c = 0; c < kCardColumns; ++c)
     texts[0][static_cast<size_t>(c)] = CardHeaderText(c, state);

@@ -43,20 +43,20 @@ CardView ViewOf(const CardState& state);
 
 // Row `row` (1-18) from a runner: bracket, horse number, name, jockey and trainer (columns 0-3
 // and 5 unless odds are shown). A runner element that no runner line filled leaves the row empty.
-void FillRunnerColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state);
+void FillRunnerColumns(CardTexts& texts, int row, const RaceRunner& horse, const CardState& state);
 // The index columns of row `row` after the runner's build: previous jockey (4), interval and
 // previous finish (6, 7), the mode cells (8-12) and the losses (13-16).
-void FillIndexColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state);
+void FillIndexColumns(CardTexts& texts, int row, const RaceRunner& horse, const CardState& state);
 // Only the mode cells (8-12): what a mode or pace button redraws from the stored texts.
-void FillModeColumns(CardTexts& texts, int row, const THorse& horse, const CardState& state);
+void FillModeColumns(CardTexts& texts, int row, const RaceRunner& horse, const CardState& state);
 // Column 5 with odds shown: the 12-character odds field of horse number `row` from the race's
 // odds line, for the rows 1 ... `runners`.
 void FillOddsColumn(CardTexts& texts, std::string_view oddsLine, size_t runners);
 // Column 17: the final position of the runner in this race, empty unless RaceFinish is above 0.
-void FillFinishColumn(CardTexts& texts, int row, const THorse& horse);
+void FillFinishColumn(CardTexts& texts, int row, const RaceRunner& horse);
 
 // The whole grid of a built race, as the window holds it once the build has finished (odds
 // cells, which come from the odds store, are left empty).
-CardTexts CardGridTexts(const TRaceList& race, const CardState& state);
+CardTexts CardGridTexts(const MeetingRace& race, const CardState& state);
 
 }  // namespace kv

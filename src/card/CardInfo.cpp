@@ -12,7 +12,7 @@ constexpr uint32_t kTurf = 0x7EBEAB;
 constexpr uint32_t kDirt = 0xCDBB90;
 constexpr uint32_t kSilver = 0xC0C0C0;
 
-int TrackOf(const TRaceList& race) { return FieldInt(race.TrackCode, 1, 2); }
+int TrackOf(const MeetingRace& race) { return FieldInt(race.TrackCode, 1, 2); }
 
 std::string SurfaceName(int track) {
   if (IsTurfTrack(track)) return "芝";
@@ -30,7 +30,7 @@ std::string SurfaceLetter(int track) {
   return " ";
 }
 
-std::string Caption(const TRaceList& race) {
+std::string Caption(const MeetingRace& race) {
   const std::string name = WithoutBlanks(SjisToUtf8(race.RaceName));
   const std::string course = CourseName(race.CourseCode);
   if (AllDigits(race.CourseCode) && !race.CourseCode.empty()) {
@@ -42,7 +42,7 @@ std::string Caption(const TRaceList& race) {
 
 }  // namespace
 
-CardInfo CardInfoOf(const TRaceList& race) {
+CardInfo CardInfoOf(const MeetingRace& race) {
   CardInfo info;
   info.Caption = Caption(race);
   const int track = TrackOf(race);
@@ -60,7 +60,7 @@ CardInfo CardInfoOf(const TRaceList& race) {
   return info;
 }
 
-std::string CardStatusText(const TRaceList& race) {
+std::string CardStatusText(const MeetingRace& race) {
   const int track = TrackOf(race);
   return CourseName(race.CourseCode) + " " + SurfaceLetter(track) +
          std::to_string(FieldInt(race.Distance, 1, 4)) + "  " + ConditionName(race.ClassCode);

@@ -19,11 +19,11 @@ struct CardInfo {
   std::string StartTime;     // "15:45発走"
   bool OddsEnabled = false;  // false for a race whose runners are not drawn yet (data kind 1)
 };
-CardInfo CardInfoOf(const TRaceList& race);
+CardInfo CardInfoOf(const MeetingRace& race);
 
 // The main window's second status panel while the card is active: course, surface letter and
 // distance, condition ("福島 芝1800  1勝クラス").
-std::string CardStatusText(const TRaceList& race);
+std::string CardStatusText(const MeetingRace& race);
 
 // The going panel of a race whose results are stored: "良" 1, "稍" 2, "重" 3, "不" 4; hidden
 // (Visible false) for 0 and any other code.

@@ -4,15 +4,15 @@
 
 namespace kv {
 
-bool HasRace(const TYMD& day, int courseSlot, int raceIndex) {
+bool HasRace(const MeetingDay& day, int courseSlot, int raceIndex) {
   if (courseSlot < 1 || courseSlot > static_cast<int>(day.Courses.size())) return false;
   if (raceIndex < 0 || raceIndex >= 12) return false;
-  const TRaceList& race =
+  const MeetingRace& race =
       day.Courses[static_cast<size_t>(courseSlot - 1)].Races[static_cast<size_t>(raceIndex)];
   return !race.RaceNo.empty() && !race.RaceLine.empty();
 }
 
-std::vector<std::string> DayRaces(const TYMD& day) {
+std::vector<std::string> DayRaces(const MeetingDay& day) {
   std::vector<std::string> races;
   for (size_t slot = 0; slot < day.Courses.size() && slot < 10; ++slot) {
     for (int index = 0; index < 12; ++index) {
@@ -40,7 +40,7 @@ RacePlace PlaceAt(const std::vector<std::string>& dayRaces, int position) {
   return {entry[0] - '0' + 1, std::stoi(entry.substr(1)) - 1};
 }
 
-CardNavigationState NavigationOf(const TYMD& day, const std::vector<std::string>& dayRaces,
+CardNavigationState NavigationOf(const MeetingDay& day, const std::vector<std::string>& dayRaces,
                                  int position, int courseSlot, int raceIndex) {
   CardNavigationState state;
   const int count = static_cast<int>(dayRaces.size());

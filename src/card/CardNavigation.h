@@ -13,7 +13,7 @@ namespace kv {
 // `DayRaces`: one text per race of the day, the 0-based slot digit followed by the two-digit race
 // number ("011" is race 11 of the first course); slots in order, races in order, only races that
 // were read.
-std::vector<std::string> DayRaces(const TYMD& day);
+std::vector<std::string> DayRaces(const MeetingDay& day);
 
 // The index of (slot, race index) in `dayRaces`, -1 when it is not there.
 int DayRacePosition(const std::vector<std::string>& dayRaces, int courseSlot, int raceIndex);
@@ -26,7 +26,7 @@ struct RacePlace {
 RacePlace PlaceAt(const std::vector<std::string>& dayRaces, int position);
 
 // Whether the race at (slot, race index) was read (it has a race record).
-bool HasRace(const TYMD& day, int courseSlot, int raceIndex);
+bool HasRace(const MeetingDay& day, int courseSlot, int raceIndex);
 
 struct CardNavigationState {
   bool PrevRace = false;    // "前のレース"
@@ -36,7 +36,7 @@ struct CardNavigationState {
 };
 // The enabled states for the card's race. The next course also needs that course to hold the
 // race of the same number, so that a course with fewer races is never stepped onto an empty one.
-CardNavigationState NavigationOf(const TYMD& day, const std::vector<std::string>& dayRaces,
+CardNavigationState NavigationOf(const MeetingDay& day, const std::vector<std::string>& dayRaces,
                                  int position, int courseSlot, int raceIndex);
 
 }  // namespace kv

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "reftimes/ReferenceLists.h"
+#include "store/HorseIndex.h"
 #include "store/StorePaths.h"
-#include "store/UmaUnit.h"
 
 namespace kv {
 

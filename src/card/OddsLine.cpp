@@ -34,7 +34,7 @@ std::string OddsText(std::string_view odds) {
 
 }  // namespace
 
-std::string RaceOddsLine(const std::filesystem::path& dataDir, const TRaceList& race) {
+std::string RaceOddsLine(const std::filesystem::path& dataDir, const MeetingRace& race) {
   const std::string_view raceLine = race.RaceLine;
   const auto name = StoreFileName(dataDir, StoreFile::Odds, raceLine);
   const auto day = FieldDigits(raceLine, 24, 2);

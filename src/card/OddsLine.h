@@ -19,7 +19,7 @@ namespace kv {
 // The odds line of `race` (its RaceLine names year, course, meeting, day and race) from the store
 // under `dataDir` (ProgramContext::DataDir); the filler line (8 blanks, 216 "0") when the file or
 // the line is missing, or when the race line cannot name an odds file.
-std::string RaceOddsLine(const std::filesystem::path& dataDir, const TRaceList& race);
+std::string RaceOddsLine(const std::filesystem::path& dataDir, const MeetingRace& race);
 
 // The odds panel's status text: "確定" for final odds (the line begins with "00000000"), "未発表"
 // when no odds are out (8 blanks), otherwise the announcement's hours and minutes, "14:35 現在".

@@ -6,10 +6,10 @@
 #include "card/IndexMath.h"
 #include "card/RunValues.h"
 #include "position/PositionLine.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
+#include "reftimes/TrackVariantTable.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 
 namespace kv {
 namespace {
@@ -47,7 +47,7 @@ int32_t GoingOf(std::string_view raceLine, int32_t track) {
   return 0;
 }
 
-void ReadRunnerFields(std::string_view runner, UmaInfo& info) {
+void ReadRunnerFields(std::string_view runner, RunDetails& info) {
   info.Waku = FieldInt(runner, 28, 1);
   info.Jockey = std::string(Field(runner, 307, 8));
   info.Finish = FieldInt(runner, 335, 2);
@@ -55,7 +55,7 @@ void ReadRunnerFields(std::string_view runner, UmaInfo& info) {
   info.Last3F = FieldInt(runner, 391, 3);
 }
 
-void ReadRaceFields(std::string_view race, UmaInfo& info) {
+void ReadRaceFields(std::string_view race, RunDetails& info) {
   info.ClassCode = FieldInt(race, 635, 3);
   info.Grade = std::string(Field(race, 615, 1));
   info.Distance = FieldInt(race, 698, 4);
@@ -78,7 +78,7 @@ std::string_view JraRunner(const CachedLineFile& su, std::string_view runKey,
 
 // The race line of a run that the position data does not cover: its SR slot (JRA), or by key in
 // the local or overseas race file. "" when not stored.
-std::string_view StoredRaceLine(const TSeiseki& run, const RunKeyParts& parts,
+std::string_view StoredRaceLine(const PastRun& run, const RunKeyParts& parts,
                                 const CardSources& sources) {
   std::string_view raceKey = std::string_view(run.RunKey).substr(0, 16);
   if (!parts.numericCourse) {
@@ -96,8 +96,8 @@ std::string_view StoredRaceLine(const TSeiseki& run, const RunKeyParts& parts,
 
 }  // namespace
 
-bool ReadRunDetails(std::string_view runKey, UmaInfo& info, const CardSources& sources) {
-  info = UmaInfo{};
+bool ReadRunDetails(std::string_view runKey, RunDetails& info, const CardSources& sources) {
+  info = RunDetails{};
   RunKeyParts parts = SplitRunKey(runKey);
   std::string_view runner;
   std::string_view race;
@@ -123,20 +123,20 @@ bool ReadRunDetails(std::string_view runKey, UmaInfo& info, const CardSources& s
   return true;
 }
 
-void SetUmaSeiseki(THorse& horse, const CardSources& sources) {
+void SetUmaSeiseki(RaceRunner& horse, const CardSources& sources) {
   if (!horse.Runs.empty()) return;
   std::vector<std::string> codes = sources.HorseRuns(horse.HorseId);
   std::reverse(codes.begin(), codes.end());
 
   const std::string& shownDay = sources.context.CurrentMeetingDay.Date;
-  UmaInfo info;
+  RunDetails info;
   for (const std::string& code : codes) {
-    std::string key = TkvSei::DecodeRunCode(code);
+    std::string key = ResultsFiles::DecodeRunCode(code);
     if (key.size() < 18) continue;
     std::string_view date = std::string_view(key).substr(0, 8);
     if (!shownDay.empty() && date >= shownDay) continue;
 
-    TSeiseki& run = horse.Runs.emplace_back();
+    PastRun& run = horse.Runs.emplace_back();
     run.RunKey = key;
     run.RunDate = std::string(date);
     RunKeyParts parts = SplitRunKey(key);
@@ -168,7 +168,7 @@ void SetUmaSeiseki(THorse& horse, const CardSources& sources) {
   }
 }
 
-bool SeisekiStruct(TSeiseki& run, const CardSources& sources) {
+bool SeisekiStruct(PastRun& run, const CardSources& sources) {
   RunKeyParts parts = SplitRunKey(run.RunKey);
   if (parts.numericCourse) {
     if (const std::optional<std::string_view> line =
@@ -192,7 +192,7 @@ bool SeisekiStruct(TSeiseki& run, const CardSources& sources) {
   return false;
 }
 
-bool SeisekiWithTenkai(TSeiseki& run, std::string_view positionLine, const CardSources& sources) {
+bool SeisekiWithTenkai(PastRun& run, std::string_view positionLine, const CardSources& sources) {
   const ProgramContext& context = sources.context;
   run.CourseKey = std::string(Field(positionLine, 9, 2)) + std::string(Field(positionLine, 17, 6));
   run.TrackCode = PositionTrackCode(positionLine);

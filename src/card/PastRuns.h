@@ -18,7 +18,7 @@ namespace kv {
 
 // The details of one run as the store holds them (the `_UmaInfo` of the race card), reused for
 // all runs of a runner.
-struct UmaInfo {
+struct RunDetails {
   int32_t Waku = 0;
   std::string Jockey;  // short name, 8 Shift-JIS bytes
   int32_t RunTime = 0;
@@ -38,25 +38,25 @@ struct UmaInfo {
 // file; found only when both are stored. Local and overseas runs: both searched by key in the
 // year's UL/SL or UF/SF files; found when either is. Going is the turf going for track codes
 // 10-22, the dirt going for 23-26 and 29, otherwise 0.
-bool ReadRunDetails(std::string_view runKey, UmaInfo& info, const CardSources& sources);
+bool ReadRunDetails(std::string_view runKey, RunDetails& info, const CardSources& sources);
 
 // Fills horse.Runs, newest first, from the horse index when it is empty (runs are gathered once
 // per loaded day); leaves it alone otherwise. Runs on or after the shown meeting day are left
 // out. Every other indexed run is appended, found in the store or not; JRA runs start with
 // DefaultUse, UsePace and UseRating set. Throws KvError when the horse index is broken.
-void SetUmaSeiseki(THorse& horse, const CardSources& sources);
+void SetUmaSeiseki(RaceRunner& horse, const CardSources& sources);
 
 // Completes one run: CourseKey and, when its race is in the position data, the position-based
 // inputs and per-run values (SeisekiWithTenkai). Without position data the race record gives
 // CourseKey, RunDistance = Distance and DistanceRatio = 0; a missing file or race line leaves the
 // run as it was. A jump race in the position data gets its CourseKey only. Returns true when
 // position data was used.
-bool SeisekiStruct(TSeiseki& run, const CardSources& sources);
+bool SeisekiStruct(PastRun& run, const CardSources& sources);
 
 // Reads a run's position-based inputs from its position line (CourseKey, TrackCode, Distance,
 // RecTime, TrackVariant, RunDistance, FirstOrder, LastLane, the speeds of all finishers of the
 // race from the meeting's SU file) and computes its per-run values. Returns true.
-bool SeisekiWithTenkai(TSeiseki& run, std::string_view positionLine, const CardSources& sources);
+bool SeisekiWithTenkai(PastRun& run, std::string_view positionLine, const CardSources& sources);
 
 // The record time of `courseKey` in `recordTimes` in tenths of a second; 0 without a record.
 int32_t RecordTime(const NameValueList& recordTimes, std::string_view courseKey);

@@ -9,9 +9,10 @@
 
 namespace kv {
 
-// What the payout flash window ("払い戻し 速報", THaraiBox) shows for a card's flash state: either
-// a message or the payout panel with eight value labels, and the width W of the value labels.
-// The window paints exactly this; it decides nothing itself. Texts are UTF-8 with CR LF breaks.
+// What the payout flash window ("払い戻し 速報", PayoutFlashBox) shows for a card's flash state:
+// either a message or the payout panel with eight value labels, and the width W of the value
+// labels. The window paints exactly this; it decides nothing itself. Texts are UTF-8 with CR LF
+// breaks.
 
 // Value-label width the window starts with; widened to 351 for three trio or three or more
 // trifecta entries and to 392 for seven quinella-place entries, never narrowed again.

@@ -67,7 +67,7 @@ std::optional<std::string> DayBefore(std::string_view yyyymmdd) {
 
 }  // namespace
 
-std::string RealTimeRaceKey(const TRaceList& race) {
+std::string RealTimeRaceKey(const MeetingRace& race) {
   return std::string(Field(race.RaceLine, 12, 16));
 }
 
@@ -90,7 +90,7 @@ bool RealTimeRead(JvLink& link, const std::filesystem::path& dataDir, FlashState
   return onlyOddsAndPayouts;
 }
 
-bool RealTimeOdds(JvLink& link, const std::filesystem::path& dataDir, const TRaceList& race,
+bool RealTimeOdds(JvLink& link, const std::filesystem::path& dataDir, const MeetingRace& race,
                   FlashState& state, Progress& progress) {
   CloseOnExit close(link);
   const bool opened = link.JVRTOpen(kOddsSpec, RealTimeRaceKey(race)) == jv::kOk;
@@ -98,7 +98,7 @@ bool RealTimeOdds(JvLink& link, const std::filesystem::path& dataDir, const TRac
   return opened;
 }
 
-int OpenFlash(JvLink& link, const std::filesystem::path& dataDir, const TRaceList& race,
+int OpenFlash(JvLink& link, const std::filesystem::path& dataDir, const MeetingRace& race,
               FlashState& state, Progress& progress) {
   state.FlashKey = RealTimeRaceKey(race);
   state.FlashOpenResult = link.JVRTOpen(kFlashSpec, state.FlashKey);

@@ -36,7 +36,7 @@ struct FlashState {
 };
 
 // The race key of a card's race: characters 12-27 of its RaceLine.
-std::string RealTimeRaceKey(const TRaceList& race);
+std::string RealTimeRaceKey(const MeetingRace& race);
 
 // After a successful JVRTOpen: reads and routes everything delivered until JVRead answers 0 or an
 // error (below -1; ends the read silently). Records beginning "O1" or "HR1" are collected per
@@ -50,14 +50,14 @@ bool RealTimeRead(JvLink& link, const std::filesystem::path& dataDir, FlashState
 // Fetches the race's odds: JVRTOpen("0B31", race key); when it answers 0, RealTimeRead; then
 // JVClose. True when the open succeeded. The caller then reads the odds line from the store
 // (RaceOddsLine), which still holds the odds stored earlier when the open failed.
-bool RealTimeOdds(JvLink& link, const std::filesystem::path& dataDir, const TRaceList& race,
+bool RealTimeOdds(JvLink& link, const std::filesystem::path& dataDir, const MeetingRace& race,
                   FlashState& state, Progress& progress);
 
 // The "速報" button without the window: FlashKey = the race key, FlashOpenResult =
 // JVRTOpen("0B12", FlashKey), and when that is 0, FlashReadResult = RealTimeRead. Returns
 // FlashOpenResult. The delivery stays open: the caller shows the payout flash and then calls
 // JVClose.
-int OpenFlash(JvLink& link, const std::filesystem::path& dataDir, const TRaceList& race,
+int OpenFlash(JvLink& link, const std::filesystem::path& dataDir, const MeetingRace& race,
               FlashState& state, Progress& progress);
 
 // Tallies one day's flash results from the open "0B12" delivery into `tally` by the rules of

@@ -46,7 +46,7 @@ int32_t RunRecordRatio(int32_t runDistance, int32_t recordTime, int32_t distance
   return static_cast<int32_t>(covered * 1000 / official);
 }
 
-int32_t EstimatedTen3F(const TSeiseki& run) {
+int32_t EstimatedTen3F(const PastRun& run) {
   const int32_t distance = run.Distance;
   if (distance <= 0) return 0;
   if (run.CourseKey == kStraightCourseKey) {
@@ -61,7 +61,7 @@ int32_t EstimatedTen3F(const TSeiseki& run) {
   return static_cast<int32_t>(base + NearestDiv(int64_t{run.FirstOrder - 1} * 10, 6));
 }
 
-int32_t AdjustedLast3F(const TSeiseki& run) {
+int32_t AdjustedLast3F(const PastRun& run) {
   if (run.Distance <= 0) return 0;
   std::string_view key = run.CourseKey;
   if (key == kStraightCourseKey || (KeyCourse(key) == "04" && KeyTrack(key) == "12")) {
@@ -79,12 +79,12 @@ int32_t PaceIndex(int32_t standard, int32_t surfaceScale, int32_t variant, int32
   return static_cast<int32_t>(scaled / time);
 }
 
-int32_t RunLevel(const TSeiseki& run) {
+int32_t RunLevel(const PastRun& run) {
   if (run.TrackVariant <= 0) return 0;
   return static_cast<int32_t>(int64_t{run.RecordRatio} * 1000 / run.TrackVariant);
 }
 
-void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, FurlongStandard standard) {
+void ComputeRunValues(PastRun& run, const SpeedSet& speeds, FurlongStandard standard) {
   run.Speed = RunSpeed(run.RunDistance, run.RunTime);
   run.DistanceRatio = RunDistanceRatio(run.RunDistance, run.Distance, run.RunTime);
   run.SpeedRatio = RunSpeedRatio(run.Speed, speeds);

@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "shell/Records.h"
 
 namespace kv {
@@ -49,23 +49,23 @@ int32_t RunRecordRatio(int32_t runDistance, int32_t recordTime, int32_t distance
 // to 600 m, plus 1/6 s per place behind the leader at the first corner; on the straight course
 // 1.5 times the time before the last three furlongs. Reads Distance, RaceTen3F, RunTime, Last3F,
 // FirstOrder and CourseKey.
-int32_t EstimatedTen3F(const TSeiseki& run);
+int32_t EstimatedTen3F(const PastRun& run);
 
 // The last three furlongs corrected to the rail for the lane at the last corner: 2 m per lane
 // step, 1 m at course "05" on turf. Unchanged on the straight course and on course "04" track
 // "12". Reads Distance, Last3F, LastLane and CourseKey.
-int32_t AdjustedLast3F(const TSeiseki& run);
+int32_t AdjustedLast3F(const PastRun& run);
 
 // (standard * K * 1000 div variant) div time; 0 when time <= 0 or variant <= 0. Serves both the
 // early (Ten3F) and the late (Last3FAdj) pace index.
 int32_t PaceIndex(int32_t standard, int32_t surfaceScale, int32_t variant, int32_t time);
 
 // RecordRatio * 1000 div TrackVariant; 0 when the variant is not above 0.
-int32_t RunLevel(const TSeiseki& run);
+int32_t RunLevel(const PastRun& run);
 
 // Fills Speed, DistanceRatio, SpeedRatio, RecordRatio, Ten3F, Last3FAdj, TenIndex, LastIndex and
 // Level of a run whose RunDistance, RecTime, TrackVariant, FirstOrder, LastLane and CourseKey
 // are set. `standard` are the standard times of the run's CourseKey (0 and 0 when not set).
-void ComputeRunValues(TSeiseki& run, const SpeedSet& speeds, FurlongStandard standard);
+void ComputeRunValues(PastRun& run, const SpeedSet& speeds, FurlongStandard standard);
 
 }  // namespace kv

@@ -27,18 +27,18 @@ bool Smaller(int32_t a, int32_t b) { return a < b; }
 bool Larger(int32_t a, int32_t b) { return a > b; }
 
 template <typename Value>
-std::string SurfaceTimes(const THorse& horse, Value value) {
+std::string SurfaceTimes(const RaceRunner& horse, Value value) {
   int32_t newestTurf = 0;
   int32_t newestDirt = 0;
   if (!horse.Runs.empty()) {
-    const TSeiseki& newest = horse.Runs.front();
+    const PastRun& newest = horse.Runs.front();
     int32_t v = value(newest);
     if (v > 0 && IsTurfTrack(newest.TrackCode)) newestTurf = v;
     if (v > 0 && IsDirtTrack(newest.TrackCode)) newestDirt = v;
   }
   Tally turf;
   Tally dirt;
-  for (const TSeiseki& run : horse.Runs) {
+  for (const PastRun& run : horse.Runs) {
     if (!run.UsePace) continue;
     if (IsTurfTrack(run.TrackCode)) turf.Add(value(run), Smaller);
     if (IsDirtTrack(run.TrackCode)) dirt.Add(value(run), Smaller);
@@ -48,10 +48,10 @@ std::string SurfaceTimes(const THorse& horse, Value value) {
 }
 
 template <typename Value>
-std::string PaceIndexes(const THorse& horse, Value value) {
+std::string PaceIndexes(const RaceRunner& horse, Value value) {
   int32_t newest = horse.Runs.empty() ? 0 : std::max(value(horse.Runs.front()), 0);
   Tally tally;
-  for (const TSeiseki& run : horse.Runs) {
+  for (const PastRun& run : horse.Runs) {
     if (run.UsePace) tally.Add(value(run), Larger);
   }
   return ZeroPad(newest, 4) + ZeroPad(tally.best, 4) + ZeroPad(tally.Mean(), 4);
@@ -59,28 +59,28 @@ std::string PaceIndexes(const THorse& horse, Value value) {
 
 }  // namespace
 
-std::string TenCalc(const THorse& horse) {
-  return SurfaceTimes(horse, [](const TSeiseki& run) { return run.Ten3F; });
+std::string TenCalc(const RaceRunner& horse) {
+  return SurfaceTimes(horse, [](const PastRun& run) { return run.Ten3F; });
 }
 
-std::string LastCalc(const THorse& horse) {
-  return SurfaceTimes(horse, [](const TSeiseki& run) { return run.Last3FAdj; });
+std::string LastCalc(const RaceRunner& horse) {
+  return SurfaceTimes(horse, [](const PastRun& run) { return run.Last3FAdj; });
 }
 
-std::string pfmTenCalc(const THorse& horse) {
-  return PaceIndexes(horse, [](const TSeiseki& run) { return run.TenIndex; });
+std::string pfmTenCalc(const RaceRunner& horse) {
+  return PaceIndexes(horse, [](const PastRun& run) { return run.TenIndex; });
 }
 
-std::string pfmLastCalc(const THorse& horse) {
-  return PaceIndexes(horse, [](const TSeiseki& run) { return run.LastIndex; });
+std::string pfmLastCalc(const RaceRunner& horse) {
+  return PaceIndexes(horse, [](const PastRun& run) { return run.LastIndex; });
 }
 
-std::string LossCalc(const THorse& horse) {
+std::string LossCalc(const RaceRunner& horse) {
   Tally all;
   Tally inside;
   Tally middle;
   Tally outside;
-  for (const TSeiseki& run : horse.Runs) {
+  for (const PastRun& run : horse.Runs) {
     if (!run.UseRating || run.DistanceRatio <= 0) continue;
     all.Add(run.DistanceRatio, Larger);
     if (run.Waku >= 1 && run.Waku <= 3) inside.Add(run.DistanceRatio, Larger);
@@ -91,16 +91,16 @@ std::string LossCalc(const THorse& horse) {
          ZeroPad(outside.Mean(), 4);
 }
 
-std::string Capasities(THorse& horse) {
+std::string Capasities(RaceRunner& horse) {
   int32_t newest = 0;
-  for (const TSeiseki& run : horse.Runs) {
+  for (const PastRun& run : horse.Runs) {
     if (run.Level != 0) {
       newest = run.Level;
       break;
     }
   }
   Tally tally;
-  for (const TSeiseki& run : horse.Runs) {
+  for (const PastRun& run : horse.Runs) {
     if (run.UseRating) tally.Add(run.Level, Larger);
   }
   horse.LevelNew = newest;
@@ -109,17 +109,17 @@ std::string Capasities(THorse& horse) {
   return ZeroPad(horse.LevelNew, 4) + ZeroPad(horse.LevelMax, 4) + ZeroPad(horse.LevelAve, 4);
 }
 
-std::string Performance(THorse& horse, int32_t raceClass) {
+std::string Performance(RaceRunner& horse, int32_t raceClass) {
   std::string mark = " ";
   int32_t newest = 0;
   if (!horse.Runs.empty()) {
-    const TSeiseki& first = horse.Runs.front();
+    const PastRun& first = horse.Runs.front();
     if (first.ClassRank < raceClass) mark = "U";
     if (first.ClassRank > raceClass) mark = "D";
     newest = first.SpeedRatio;
   }
   Tally tally;
-  for (const TSeiseki& run : horse.Runs) {
+  for (const PastRun& run : horse.Runs) {
     if (run.UseRating && run.ClassRank == raceClass) tally.Add(run.SpeedRatio, Larger);
   }
   horse.PerfNew = newest;
@@ -128,7 +128,7 @@ std::string Performance(THorse& horse, int32_t raceClass) {
   return mark + ZeroPad(horse.PerfNew, 4) + ZeroPad(horse.PerfMax, 4) + ZeroPad(horse.PerfAve, 4);
 }
 
-int32_t HoseiCalc(const THorse& horse, std::string_view lossText) {
+int32_t HoseiCalc(const RaceRunner& horse, std::string_view lossText) {
   if (lossText.size() != 16) return 0;
   const int32_t all = FieldNumber(lossText.substr(0, 4));
   int32_t group = 0;
@@ -157,7 +157,7 @@ int32_t HoseiCalc(const THorse& horse, std::string_view lossText) {
   return all > 0 ? all : 0;
 }
 
-void ComputeRunnerIndexes(THorse& horse, int32_t raceClass) {
+void ComputeRunnerIndexes(RaceRunner& horse, int32_t raceClass) {
   horse.TenText = TenCalc(horse);
   horse.TenIndexText = pfmTenCalc(horse);
   horse.LastText = LastCalc(horse);

@@ -10,13 +10,13 @@
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/WriterLock.h"
-#include "position/PositionUnit.h"
-#include "store/CalendarUnit.h"
+#include "position/PositionFile.h"
+#include "store/Calendar.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/PatchJournal.h"
 #include "store/PayoutFile.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
@@ -166,7 +166,7 @@ class Checker {
     } else if (name == "position.dat") {
       if (auto bytes = Read(file)) {
         try {
-          TByn::CountRecords(*bytes, file);
+          PositionFile::CountRecords(*bytes, file);
         } catch (const KvError& e) {
           Problem(file, 0, e.what());
         }
@@ -477,7 +477,7 @@ class Checker {
                   " blocks for a run count of " + std::to_string(runs));
     }
     for (const std::string& code : codes) {
-      const std::string runKey = TkvSei::DecodeRunCode(code);
+      const std::string runKey = ResultsFiles::DecodeRunCode(code);
       if (runKey.size() != 18) continue;
       m_runs.push_back(IndexedRun{datFile, yearPart + digits, runKey});
     }

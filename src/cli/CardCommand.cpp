@@ -22,7 +22,7 @@
 #include "cli/CommandDay.h"
 #include "meetings/MeetingText.h"
 #include "platform/ShiftJis.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
@@ -106,7 +106,7 @@ std::string SurfaceText(int track) {
   return "";
 }
 
-std::string Caption(const TRaceList& race) {
+std::string Caption(const MeetingRace& race) {
   std::string caption = race.Year + "/" + race.MonthDay.substr(0, 2) + "/" +
                         race.MonthDay.substr(2) + "  " + CourseName(race.CourseCode) +
                         std::to_string(race.Kai) + "回" + std::to_string(race.Nichi) + "日 " +
@@ -147,7 +147,7 @@ std::vector<std::string> RowCells(const CardRow& row) {
   return cells;
 }
 
-void PrintTable(std::ostream& out, const TRaceList& race, const CardView& view) {
+void PrintTable(std::ostream& out, const MeetingRace& race, const CardView& view) {
   const std::vector<Column> columns = {
       {"番", false},     {"馬名", true},
       {"騎手", true},    {"前走騎手", true},
@@ -159,7 +159,7 @@ void PrintTable(std::ostream& out, const TRaceList& race, const CardView& view) 
       {"中", false},     {"外", false},
       {"着", false}};
   std::vector<std::vector<std::string>> rows;
-  for (const THorse& horse : *race.Horses) {
+  for (const RaceRunner& horse : *race.Horses) {
     if (horse.RawLine.empty()) continue;  // a horse number no runner line filled
     rows.push_back(RowCells(CardRowTexts(horse, view)));
   }
@@ -186,7 +186,7 @@ QString Q(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QJsonObject RunnerJson(const THorse& horse, const CardView& view) {
+QJsonObject RunnerJson(const RaceRunner& horse, const CardView& view) {
   const CardRow row = CardRowTexts(horse, view);
   QJsonObject cells{{"interval", Q(row.Interval)},
                     {"prevFinish", Q(row.PrevFinish)},
@@ -235,7 +235,7 @@ const char* AlignName(CellAlign align) {
 }
 
 // Every grid cell as the window paints it once the build is complete.
-QJsonArray CellsJson(const TRaceList& race, const CardState& state) {
+QJsonArray CellsJson(const MeetingRace& race, const CardState& state) {
   const CardTexts texts = CardGridTexts(race, state);
   const ColumnPeaks peaks = PeaksOf(texts);
   QJsonArray cells;
@@ -253,11 +253,11 @@ QJsonArray CellsJson(const TRaceList& race, const CardState& state) {
   return cells;
 }
 
-void PrintJson(std::ostream& out, const TRaceList& race, const CardView& view,
+void PrintJson(std::ostream& out, const MeetingRace& race, const CardView& view,
                const RaceCardResult& result, const CardOptions& options) {
   const char* modes[] = {"new", "max", "ave"};
   QJsonArray runners;
-  for (const THorse& horse : *race.Horses) {
+  for (const RaceRunner& horse : *race.Horses) {
     if (horse.RawLine.empty()) continue;
     runners.append(RunnerJson(horse, view));
   }
@@ -301,12 +301,12 @@ int RunCard(CommandContext& context) {
   }
   ProgramContext program;
   if (!LoadCommandDay(context, program, options.date)) return 1;
-  TYMD& day = program.CurrentMeetingDay;
+  MeetingDay& day = program.CurrentMeetingDay;
   if (options.slot > static_cast<int>(day.Courses.size())) {
     context.err << "the day has " << day.Courses.size() << " course(s)\n";
     return 1;
   }
-  TRaceList race = day.Courses[options.slot - 1].Races[options.race - 1];
+  MeetingRace race = day.Courses[options.slot - 1].Races[options.race - 1];
   if (race.RaceNo.empty()) {
     context.err << "no race " << options.race << " in course " << options.slot << "\n";
     return 1;

@@ -9,7 +9,7 @@
 #include "meetings/MeetingSelection.h"
 #include "platform/Folders.h"
 #include "reftimes/ReferenceLists.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 
@@ -24,9 +24,9 @@ bool LoadCommandDay(CommandContext& context, ProgramContext& program, const std:
     return false;
   }
   std::vector<std::string> days;
-  TkvDeuma(program.DataDir).ListMeetingDays(days, date.substr(0, 4));
+  EntriesFiles(program.DataDir).ListMeetingDays(days, date.substr(0, 4));
   days = NewestFirst(std::move(days));
-  TYMD& day = program.CurrentMeetingDay;
+  MeetingDay& day = program.CurrentMeetingDay;
   for (size_t i = 0; i < days.size(); ++i) {
     if (Field(days[i], 1, 8) != date) continue;
     day.Line = days[i];

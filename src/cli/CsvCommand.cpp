@@ -17,7 +17,7 @@
 #include "platform/FileIo.h"
 #include "platform/Folders.h"
 #include "reftimes/ReferenceLists.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 

@@ -10,7 +10,7 @@
 #include "meetings/MeetingLoad.h"
 #include "meetings/MeetingSelection.h"
 #include "meetings/MeetingText.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 
@@ -21,7 +21,7 @@ namespace {
 MeetingDayLister StoreLister(const std::filesystem::path& home) {
   return [home](int year) {
     std::vector<std::string> days;
-    TkvDeuma(home).ListMeetingDays(days, std::to_string(year));
+    EntriesFiles(home).ListMeetingDays(days, std::to_string(year));
     return days;
   };
 }
@@ -61,7 +61,7 @@ int RunDay(CommandContext& context) {
   const std::string& date = context.args[0];
   const std::vector<std::string> days =
       NewestFirst(StoreLister(context.home)(std::stoi(date.substr(0, 4))));
-  TYMD day;
+  MeetingDay day;
   for (size_t i = 0; i < days.size(); ++i) {
     if (Field(days[i], 1, 8) != date) continue;
     day.Line = days[i];

@@ -74,7 +74,7 @@ void PrintJson(std::ostream& out, const DevelopmentRace& race,
   root.insert(QStringLiteral("winner"), race.WinnerUmaban);
   QJsonArray rows;
   for (size_t r = 0; r < race.Rows.size() && r < texts.size(); ++r) {
-    const TumaSeiseki& row = race.Rows[r];
+    const FieldRunner& row = race.Rows[r];
     QJsonObject item;
     item.insert(QStringLiteral("place"), Q(texts[r][0]));
     item.insert(QStringLiteral("umaban"), row.Umaban);
@@ -126,17 +126,17 @@ int RunDevelopment(CommandContext& context) {
   }
   ProgramContext program;
   if (!LoadCommandDay(context, program, args[0])) return 1;
-  TYMD& day = program.CurrentMeetingDay;
+  MeetingDay& day = program.CurrentMeetingDay;
   if (slot > static_cast<int>(day.Courses.size())) {
     context.err << "the day has " << day.Courses.size() << " course(s)\n";
     return 1;
   }
-  const TRaceList& race = day.Courses[static_cast<size_t>(slot) - 1].Races[raceNo - 1];
+  const MeetingRace& race = day.Courses[static_cast<size_t>(slot) - 1].Races[raceNo - 1];
   if (race.RaceNo.empty()) {
     context.err << "no race " << raceNo << " in course " << slot << "\n";
     return 1;
   }
-  TSeiseki run;
+  PastRun run;
   run.RunKey = std::string(Field(race.RaceLine, 12, 16));
   run.Distance = FieldInt(race.Distance, 1, 4);
   CardReadCache cache;

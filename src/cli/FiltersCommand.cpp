@@ -84,12 +84,12 @@ int Results(CommandContext& context) {
   }
   ProgramContext program;
   if (!LoadCommandDay(context, program, context.args[0])) return 1;
-  TYMD& day = program.CurrentMeetingDay;
+  MeetingDay& day = program.CurrentMeetingDay;
   if (slot > static_cast<int>(day.Courses.size())) {
     context.err << "the day has " << day.Courses.size() << " course(s)\n";
     return 1;
   }
-  TRaceList race =
+  MeetingRace race =
       day.Courses[static_cast<size_t>(slot - 1)].Races[static_cast<size_t>(raceNo - 1)];
   if (race.RaceNo.empty()) {
     context.err << "no race " << raceNo << " in course " << slot << "\n";

@@ -62,14 +62,14 @@ int RunFlash(CommandContext& context) {
   }
   ProgramContext program;
   if (!LoadCommandDay(context, program, context.args[0])) return 1;
-  const TYMD& day = program.CurrentMeetingDay;
+  const MeetingDay& day = program.CurrentMeetingDay;
   if (slot > static_cast<int>(day.Courses.size()) || day.Courses[static_cast<size_t>(slot - 1)]
                                                          .Races[static_cast<size_t>(raceNo - 1)]
                                                          .RaceNo.empty()) {
     context.err << "no race " << raceNo << " in course " << slot << "\n";
     return 1;
   }
-  const TRaceList& race =
+  const MeetingRace& race =
       day.Courses[static_cast<size_t>(slot - 1)].Races[static_cast<size_t>(raceNo - 1)];
 
   QtSettingsStore settings;

@@ -53,7 +53,7 @@ bool ParseOptions(const std::vector<std::string>& args, HistoryOptions& options)
 }
 
 // The shown texts of one grid row, the tick as "[x]" or "[ ]".
-std::vector<std::string> ShownRow(const THorse& horse, const std::vector<HistoryRowTexts>& rows,
+std::vector<std::string> ShownRow(const RaceRunner& horse, const std::vector<HistoryRowTexts>& rows,
                                   int row, bool indexes) {
   const HistorySummary none;
   std::vector<std::string> cells;
@@ -66,7 +66,7 @@ std::vector<std::string> ShownRow(const THorse& horse, const std::vector<History
   return cells;
 }
 
-void PrintJson(std::ostream& out, const THorse& horse, const std::vector<HistoryRowTexts>& rows,
+void PrintJson(std::ostream& out, const RaceRunner& horse, const std::vector<HistoryRowTexts>& rows,
                bool indexes) {
   QJsonArray runs;
   const HistoryRowTexts& headers = HistoryHeaders();
@@ -105,7 +105,7 @@ int RunHistory(CommandContext& context) {
   LoadCardReferenceLists(program);
   program.CurrentMeetingDay.Date = options.before;
 
-  THorse horse;
+  RaceRunner horse;
   horse.HorseId = options.horse;
   CardReadCache cache;
   CardSources sources(program, cache);

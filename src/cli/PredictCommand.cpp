@@ -100,7 +100,7 @@ std::string Pad(const std::string& text, size_t width, bool left) {
   return left ? text + fill : fill + text;
 }
 
-void PrintSheet(std::ostream& out, const TRaceList& race, const ProgramContext& program,
+void PrintSheet(std::ostream& out, const MeetingRace& race, const ProgramContext& program,
                 const std::vector<int>& chosen) {
   const int track = FieldInt(race.TrackCode, 1, 2);
   const JockeyLists lists{program.ThisWeekTally, program.PrevWeekTally, program.JockeyList};
@@ -112,7 +112,7 @@ void PrintSheet(std::ostream& out, const TRaceList& race, const ProgramContext& 
   }
   std::vector<TipRow> rows;
   std::array<std::set<std::string>, 3> scoreSets;
-  for (const THorse& horse : *race.Horses) {
+  for (const RaceRunner& horse : *race.Horses) {
     if (horse.RawLine.empty()) continue;
     rows.push_back(TipSheetRow(horse, track, logics, lists));
     for (size_t i = 0; i < 3; ++i) {
@@ -162,13 +162,13 @@ int RunPredict(CommandContext& context) {
   ProgramContext program;
   if (!LoadCommandDay(context, program, options.date)) return 1;
   if (!LoadRatios(context, program)) return 1;
-  TYMD& day = program.CurrentMeetingDay;
+  MeetingDay& day = program.CurrentMeetingDay;
   if (options.slot > static_cast<int>(day.Courses.size())) {
     context.err << "the day has " << day.Courses.size() << " course(s)\n";
     return 1;
   }
-  TRaceList race = day.Courses[static_cast<size_t>(options.slot - 1)]
-                       .Races[static_cast<size_t>(options.race - 1)];
+  MeetingRace race = day.Courses[static_cast<size_t>(options.slot - 1)]
+                         .Races[static_cast<size_t>(options.race - 1)];
   if (race.RaceNo.empty()) {
     context.err << "no race " << options.race << " in course " << options.slot << "\n";
     return 1;

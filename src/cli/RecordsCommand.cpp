@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/Command.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
 #include "shell/CodeTables.h"
 #include "store/JvRecord.h"

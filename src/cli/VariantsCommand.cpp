@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/Command.h"
-#include "reftimes/KijunTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 
 namespace kv::cli {
 namespace {
@@ -41,7 +41,7 @@ int RunVariants(CommandContext& context) {
   const auto writer = LockStore(context, "variants " + args[0]);
   if (!writer) return 1;
   LoadReferenceLists(program);
-  const TkvKijunTime kijun(program);
+  const TrackVariantTable kijun(program);
   StatusProgress progress(context.err);
   const size_t before = program.TrackVariantList.Count();
   if (build) {

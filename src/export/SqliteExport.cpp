@@ -20,13 +20,13 @@
 #include "reftimes/ReferenceLists.h"
 #include "shell/ProgramContext.h"
 #include "shell/Progress.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
+#include "store/HorseIndex.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
-#include "store/UmaUnit.h"
 
 namespace kv {
 namespace {
@@ -176,16 +176,16 @@ void PrepareDatabase(SqliteDb& db) {
   }
 }
 
-std::string RaceKeyOf(const TRaceList& race) { return std::string(Field(race.RaceLine, 12, 16)); }
+std::string RaceKeyOf(const MeetingRace& race) { return std::string(Field(race.RaceLine, 12, 16)); }
 
-void WriteMeetingDay(const TYMD& day, Writers& writers) {
+void WriteMeetingDay(const MeetingDay& day, Writers& writers) {
   writers["meeting_days"].Write(
       {IsoDate(day.Date), Number(day.Line, 9, 1), int64_t{day.CourseCount},
        int64_t{day.EntriesOnly ? 1 : 0}, std::string(Field(day.Line, 11, 3)),
        std::string(Field(day.Line, 14, 3)), std::string(Field(day.Line, 17, 3))});
 }
 
-void WriteRace(const TRaceList& race, Writers& writers) {
+void WriteRace(const MeetingRace& race, Writers& writers) {
   const std::string_view line = race.RaceLine;
   writers["races"].Write({RaceKeyOf(race),
                           IsoDate(race.Year + race.MonthDay),
@@ -212,7 +212,7 @@ void WriteRace(const TRaceList& race, Writers& writers) {
 }
 
 // Results runner lines carry the finish, abnormality and times; an entries line ends before them.
-void WriteRunner(const std::string& raceKey, const THorse& horse, Writers& writers) {
+void WriteRunner(const std::string& raceKey, const RaceRunner& horse, Writers& writers) {
   const std::string_view line = horse.RawLine;
   const bool results = line.size() >= 555;
   writers["runners"].Write(
@@ -226,8 +226,8 @@ void WriteRunner(const std::string& raceKey, const THorse& horse, Writers& write
 
 // The CSV batch line is the one source of the figures: its columns 13-44 become the columns of
 // runner_indexes after the key and the finish, numbers decoded and the class mark kept as text.
-void WriteRunnerIndexes(const std::string& raceKey, const TRaceList& race, const THorse& horse,
-                        Writers& writers) {
+void WriteRunnerIndexes(const std::string& raceKey, const MeetingRace& race,
+                        const RaceRunner& horse, Writers& writers) {
   const std::vector<std::string> fields = [&] {
     std::vector<std::string> split;
     std::string field;
@@ -256,8 +256,8 @@ void WriteRunnerIndexes(const std::string& raceKey, const TRaceList& race, const
   writers["runner_indexes"].Write(row);
 }
 
-void WritePosition(const ProgramContext& program, const std::string& raceKey, const THorse& horse,
-                   Writers& writers) {
+void WritePosition(const ProgramContext& program, const std::string& raceKey,
+                   const RaceRunner& horse, Writers& writers) {
   const std::optional<size_t> entry = program.PositionIndex.IndexOfName(raceKey);
   if (!entry || horse.Umaban < 1) return;
   const std::string_view line = NameValueList::ValueOf(program.PositionIndex[*entry]);
@@ -272,7 +272,7 @@ void WritePosition(const ProgramContext& program, const std::string& raceKey, co
 class OddsLines {
  public:
   explicit OddsLines(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
-  std::string_view LineOf(const TRaceList& race) {
+  std::string_view LineOf(const MeetingRace& race) {
     const int course = FieldInt(race.CourseCode, 1, 2);
     const std::optional<std::filesystem::path> name =
         MeetingFileName(m_dataDir, StoreFile::Odds, race.Year, course, race.Kai);
@@ -290,7 +290,7 @@ class OddsLines {
   std::map<std::string, std::vector<std::string>> m_files;
 };
 
-void WriteOdds(const std::string& raceKey, std::string_view oddsLine, const THorse& horse,
+void WriteOdds(const std::string& raceKey, std::string_view oddsLine, const RaceRunner& horse,
                Writers& writers) {
   const size_t field = 9 + 12 * static_cast<size_t>(horse.Umaban - 1);
   if (horse.Umaban < 1 || horse.Umaban > 18 || oddsLine.size() < field + 11) return;
@@ -309,8 +309,8 @@ struct ExportRun {
 
 void ExportDay(ExportRun& run, const std::string& dayLine, Writers& writers) {
   ProgramContext& program = run.Program;
-  TYMD& day = program.CurrentMeetingDay;
-  day = TYMD{};
+  MeetingDay& day = program.CurrentMeetingDay;
+  day = MeetingDay{};
   day.Line = dayLine;
   ParseMeetingDay(day);
   LoadMeetingDay(program.DataDir, day);
@@ -320,13 +320,13 @@ void ExportDay(ExportRun& run, const std::string& dayLine, Writers& writers) {
 
   WriteMeetingDay(day, writers);
   OddsLines odds(program.DataDir);
-  for (const TJouList& course : day.Courses) {
-    for (const TRaceList& race : course.Races) {
+  for (const MeetingCourse& course : day.Courses) {
+    for (const MeetingRace& race : course.Races) {
       if (race.RaceLine.empty()) continue;
       const std::string raceKey = RaceKeyOf(race);
       WriteRace(race, writers);
       const std::string_view oddsLine = odds.LineOf(race);
-      for (const THorse& horse : *race.Horses) {
+      for (const RaceRunner& horse : *race.Horses) {
         if (horse.RawLine.empty()) continue;
         WriteRunner(raceKey, horse, writers);
         WriteRunnerIndexes(raceKey, race, horse, writers);
@@ -396,7 +396,7 @@ std::vector<std::pair<int, std::vector<std::string>>> DaysByYear(
   const int from = options.FromYear > 0 ? options.FromYear : kFirstMeetingYear;
   const int to = options.ToYear > 0 ? options.ToYear : CurrentYear() + 1;
   std::vector<std::pair<int, std::vector<std::string>>> years;
-  const TkvDeuma entries(options.DataDir);
+  const EntriesFiles entries(options.DataDir);
   for (int year = from; year <= to; ++year) {
     std::vector<std::string> days;
     entries.ListMeetingDays(days, std::to_string(year));

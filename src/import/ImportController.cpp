@@ -8,9 +8,9 @@
 
 #include "import/RecordRouting.h"
 #include "import/RunnerRouting.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "store/FlushBehind.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
@@ -288,7 +288,7 @@ bool ImportController::ReadLoop() {
   // Record times changed by the files that were filed are what the race cards must use, also when
   // the import stopped early.
   if (!m_state.changedCourses.empty()) {
-    TkvRecTime(m_context).LoadRecordTimes(m_context.RecordTimeList, RecordTimeFile(m_context));
+    RecordTimes(m_context).LoadRecordTimes(m_context.RecordTimeList, RecordTimeFile(m_context));
   }
   if (m_readCompleted) FinishRead();
   return m_readCompleted;
@@ -396,7 +396,7 @@ void ImportController::CollectReports() {
 void ImportController::FinishRead() {
   m_state.rememberedFromTime = m_state.lastFileTimestamp;
   m_view.SetFromDate(m_state.rememberedFromTime);
-  const TkvKijunTime kijun(m_context);
+  const TrackVariantTable kijun(m_context);
   kijun.BuildTrackVariants(m_context.TrackVariantList, m_progress);
   const std::string& changed = m_state.changedCourses;
   if (!changed.empty()) {

@@ -9,7 +9,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
 #include "store/JockeyFile.h"
 #include "store/JvRecord.h"
@@ -302,7 +302,7 @@ bool RouteRunners(std::string_view content, const RoutingTarget& target) {
 
 bool RouteRecordTimes(std::string_view content, const RoutingTarget& target,
                       std::string& changedCourses) {
-  const TkvRecTime recTime(target.context);
+  const RecordTimes recTime(target.context);
   const fs::path file = RecordTimeFile(target.context);
   ForEachRecord(content, kRecordTimeLength, "RC", target, [&](std::string_view record) {
     const std::string_view kind = DataKind(record);

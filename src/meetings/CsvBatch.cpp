@@ -60,14 +60,14 @@ void SurfaceColumns(CsvLine& line, std::string_view text, size_t first) {
   for (size_t mode = 0; mode < 3; ++mode) line.Number(TextNumber(text, first + mode * 6, 3));
 }
 
-void BuildBatchRace(TRaceList& race, bool gatherLines, const CardSources& sources,
+void BuildBatchRace(MeetingRace& race, bool gatherLines, const CardSources& sources,
                     std::vector<std::string>& lines) {
   std::array<int32_t, 18> finishes{};
   GetTyakuArray(SetdataRace(race.RaceLine), finishes, sources);
   NoProgress quiet;
-  std::vector<THorse>& horses = *race.Horses;
+  std::vector<RaceRunner>& horses = *race.Horses;
   for (size_t i = 0; i < horses.size(); ++i) {
-    THorse& horse = horses[i];
+    RaceRunner& horse = horses[i];
     if (horse.RawLine.empty()) continue;  // a horse number that no runner line filled
     BuildRunner(horse, race, BuildVariant::Batch, sources, quiet);
     horse.RaceFinish = i < finishes.size() ? finishes[i] : 0;
@@ -82,7 +82,7 @@ const std::string& CsvHeaderLine() {
   return header;
 }
 
-std::string CsvRunnerLine(const TRaceList& race, const THorse& horse) {
+std::string CsvRunnerLine(const MeetingRace& race, const RaceRunner& horse) {
   CsvLine line;
   line.Text(race.CourseCode);
   line.Number(race.Kai);
@@ -120,13 +120,13 @@ BatchLines RunDayBatch(ProgramContext& context, bool gatherLines, Progress& prog
   BatchLines result;
   if (gatherLines) result.Lines.push_back(CsvHeaderLine());
   progress.Yield();
-  TYMD& day = context.CurrentMeetingDay;
+  MeetingDay& day = context.CurrentMeetingDay;
   progress.SetMax(static_cast<int>(day.Courses.size() * 12));
   try {
     cache.BeginBuild();
     CardSources sources(context, cache);
-    for (TJouList& course : day.Courses) {
-      for (TRaceList& race : course.Races) {
+    for (MeetingCourse& course : day.Courses) {
+      for (MeetingRace& race : course.Races) {
         progress.Step();
         if (race.RaceNo.empty()) continue;
         BuildBatchRace(race, gatherLines, sources, result.Lines);

@@ -22,7 +22,7 @@ namespace kv {
 const std::string& CsvHeaderLine();
 
 // The CSV line (Shift-JIS, without CR LF) of one built runner of `race`.
-std::string CsvRunnerLine(const TRaceList& race, const THorse& horse);
+std::string CsvRunnerLine(const MeetingRace& race, const RaceRunner& horse);
 
 // What a batch gathered. Lines starts with the header. When an error stopped the batch, Error
 // holds it and Lines the lines gathered until then.

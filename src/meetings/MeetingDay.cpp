@@ -22,8 +22,8 @@ std::string SlotCourseName(char courseDigit) {
 
 namespace {
 
-TJouList CourseFromSlot(std::string_view slot) {
-  TJouList course;
+MeetingCourse CourseFromSlot(std::string_view slot) {
+  MeetingCourse course;
   course.Slot = std::string(slot);
   course.PlaceName = Utf8ToSjis(SlotCourseName(slot[0]));
   course.PlaceChar = std::string(1, slot[0]);
@@ -34,7 +34,7 @@ TJouList CourseFromSlot(std::string_view slot) {
 
 }  // namespace
 
-bool ParseMeetingDay(TYMD& day) {
+bool ParseMeetingDay(MeetingDay& day) {
   const std::string_view line = day.Line;
   day.Courses.clear();
   day.Date = std::string(Field(line, 1, 8));

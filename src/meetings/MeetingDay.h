@@ -21,7 +21,7 @@ constexpr size_t kMeetingDayLineLength = 19;
 // Returns true when the number of used slots equals CourseCount. Otherwise, and for a line shorter
 // than 19 characters, Courses stays empty and the result is false (the window then shows no
 // course column).
-bool ParseMeetingDay(TYMD& day);
+bool ParseMeetingDay(MeetingDay& day);
 
 // The three-character slot text at slot index 0-2 of a meeting-day line ("000" when the line is
 // too short).

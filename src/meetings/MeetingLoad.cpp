@@ -3,7 +3,7 @@
 #include <fstream>
 #include <optional>
 
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/StoreEncoding.h"
@@ -38,7 +38,7 @@ class MissingFiles {
 };
 
 // Element h-1 is horse number h; a list shorter than h grows with empty runners.
-void PlaceAtHorseNumber(std::vector<THorse>& horses, THorse runner) {
+void PlaceAtHorseNumber(std::vector<RaceRunner>& horses, RaceRunner runner) {
   const int h = runner.Umaban;
   if (h <= 0) return;
   if (horses.size() < static_cast<size_t>(h)) horses.resize(static_cast<size_t>(h));
@@ -50,10 +50,10 @@ std::string SlotKeyOf(std::string_view raceLine) {
          SmallHex(FieldInt(raceLine, 24, 2));
 }
 
-void AddEntryRunners(TRaceList& race, const std::vector<std::string>& runnerLines) {
+void AddEntryRunners(MeetingRace& race, const std::vector<std::string>& runnerLines) {
   const std::string_view kind = DataKind(race.RaceLine);
   if (kind != "1" && kind != "2") return;
-  std::vector<THorse>& horses = *race.Horses;
+  std::vector<RaceRunner>& horses = *race.Horses;
   for (const std::string& line : runnerLines) {
     if (line.empty() || CourseCode(line) != race.CourseCode || RaceNumber(line) != race.RaceNo) {
       continue;
@@ -66,18 +66,18 @@ void AddEntryRunners(TRaceList& race, const std::vector<std::string>& runnerLine
   }
 }
 
-void LoadEntriesDay(const std::filesystem::path& dataDir, TYMD& day, MissingFiles& missing) {
+void LoadEntriesDay(const std::filesystem::path& dataDir, MeetingDay& day, MissingFiles& missing) {
   if (!missing.Check(DayFileName(dataDir, StoreFile::EntryRaces, day.Date))) return;
-  const TkvDeuma entries(dataDir);
-  std::vector<TRaceList*> filled;
+  const EntriesFiles entries(dataDir);
+  std::vector<MeetingRace*> filled;
   for (const std::string& line : entries.ReadEntryRaces(day.Date)) {
     if (line.empty()) continue;
     const std::string key = SlotKeyOf(line);
     const int raceNo = FieldInt(line, 26, 2);
     if (raceNo < 1 || raceNo > kRacesPerDay) continue;
-    for (TJouList& course : day.Courses) {
+    for (MeetingCourse& course : day.Courses) {
       if (course.Slot != key) continue;
-      TRaceList& race = course.Races[static_cast<size_t>(raceNo - 1)];
+      MeetingRace& race = course.Races[static_cast<size_t>(raceNo - 1)];
       FillRaceFromLine(race, line);
       filled.push_back(&race);
       break;
@@ -87,12 +87,12 @@ void LoadEntriesDay(const std::filesystem::path& dataDir, TYMD& day, MissingFile
     return;
   }
   const std::vector<std::string> runnerLines = entries.ReadEntryRunners(day.Date);
-  for (TRaceList* race : filled) AddEntryRunners(*race, runnerLines);
+  for (MeetingRace* race : filled) AddEntryRunners(*race, runnerLines);
 }
 
 // The 18 runner lines of a race sit at (day - 1) * 216 + (race - 1) * 18 of its meeting's
 // runner file, day and race as the race line gives them.
-void AddResultRunners(TRaceList& race, const std::vector<std::string>& runnerLines) {
+void AddResultRunners(MeetingRace& race, const std::vector<std::string>& runnerLines) {
   const int m = FieldInt(race.RaceLine, 24, 2);
   const int n = FieldInt(race.RaceLine, 26, 2);
   if (m < 1 || n < 1 || n > kRacesPerDay) return;
@@ -105,8 +105,8 @@ void AddResultRunners(TRaceList& race, const std::vector<std::string>& runnerLin
   }
 }
 
-void LoadResultsCourse(const std::filesystem::path& dataDir, const TYMD& day, TJouList& course,
-                       MissingFiles& missing) {
+void LoadResultsCourse(const std::filesystem::path& dataDir, const MeetingDay& day,
+                       MeetingCourse& course, MissingFiles& missing) {
   const std::string year = day.Date.substr(0, 4);
   const int courseNo = HexDigitValue(course.Slot.empty() ? '0' : course.Slot[0]);
   const auto raceFile =
@@ -129,13 +129,13 @@ void LoadResultsCourse(const std::filesystem::path& dataDir, const TYMD& day, TJ
   // One read of each file for all races of the day: a meeting file holds every day of the
   // meeting, and reading it per race would read it twelve times.
   const std::vector<std::string> runnerLines = ReadStoreLines(WithDat(*runnerFile));
-  for (TRaceList& race : course.Races) {
+  for (MeetingRace& race : course.Races) {
     if (!race.RaceLine.empty()) AddResultRunners(race, runnerLines);
   }
 }
 
-THorse RunnerFromLine(std::string_view line, size_t jockeyPos, size_t jockeyCodePos) {
-  THorse runner;
+RaceRunner RunnerFromLine(std::string_view line, size_t jockeyPos, size_t jockeyCodePos) {
+  RaceRunner runner;
   runner.RawLine = LineToRecord(line);
   runner.Waku = FieldInt(line, 28, 1);
   runner.Umaban = FieldInt(line, 29, 2);
@@ -149,9 +149,9 @@ THorse RunnerFromLine(std::string_view line, size_t jockeyPos, size_t jockeyCode
 
 }  // namespace
 
-void FillRaceFromLine(TRaceList& race, std::string_view line) {
+void FillRaceFromLine(MeetingRace& race, std::string_view line) {
   auto text = [&](size_t pos, size_t len) { return std::string(Field(line, pos, len)); };
-  race = TRaceList{};
+  race = MeetingRace{};
   race.Year = text(12, 4);
   race.MonthDay = text(16, 4);
   race.RaceLine = LineToRecord(line);
@@ -177,18 +177,18 @@ void FillRaceFromLine(TRaceList& race, std::string_view line) {
   race.DirtGoing = FieldInt(line, 890, 1);
 }
 
-THorse RunnerFromResultsLine(std::string_view line) { return RunnerFromLine(line, 307, 297); }
+RaceRunner RunnerFromResultsLine(std::string_view line) { return RunnerFromLine(line, 307, 297); }
 
-THorse RunnerFromEntriesLine(std::string_view line) { return RunnerFromLine(line, 123, 113); }
+RaceRunner RunnerFromEntriesLine(std::string_view line) { return RunnerFromLine(line, 123, 113); }
 
-MeetingLoadResult LoadMeetingDay(const std::filesystem::path& dataDir, TYMD& day) {
+MeetingLoadResult LoadMeetingDay(const std::filesystem::path& dataDir, MeetingDay& day) {
   MeetingLoadResult result;
-  for (TJouList& course : day.Courses) course.Races = {};
+  for (MeetingCourse& course : day.Courses) course.Races = {};
   MissingFiles missing(dataDir, result);
   if (day.EntriesOnly) {
     LoadEntriesDay(dataDir, day, missing);
   } else {
-    for (TJouList& course : day.Courses) LoadResultsCourse(dataDir, day, course, missing);
+    for (MeetingCourse& course : day.Courses) LoadResultsCourse(dataDir, day, course, missing);
   }
   return result;
 }

@@ -29,17 +29,17 @@ struct MeetingLoadResult {
 // (data kind 1 in the race line) runners follow in file order; for a final field (kind 2) they
 // sit at their horse numbers; any other kind adds none. Elements no line filled stay empty
 // (Umaban 0, no RawLine). A runner line with horse number 0 at a numbered place adds nothing.
-MeetingLoadResult LoadMeetingDay(const std::filesystem::path& dataDir, TYMD& day);
+MeetingLoadResult LoadMeetingDay(const std::filesystem::path& dataDir, MeetingDay& day);
 
 // Every field of a race from a stored race line ("RA" record or DE line, no CR LF); RaceLine
 // becomes the line + CR LF and Horses a fresh empty list.
-void FillRaceFromLine(TRaceList& race, std::string_view line);
+void FillRaceFromLine(MeetingRace& race, std::string_view line);
 
 // A runner from a results runner line ("SE") or an entries runner line (DU), the fields the
 // meeting window fills: RawLine (+ CR LF), Waku, Umaban, HorseId, HorseName, Jockey, JockeyCode,
 // Trainer.
-THorse RunnerFromResultsLine(std::string_view line);
-THorse RunnerFromEntriesLine(std::string_view line);
+RaceRunner RunnerFromResultsLine(std::string_view line);
+RaceRunner RunnerFromEntriesLine(std::string_view line);
 
 // The status text for a load (UTF-8): "" when nothing was missing, otherwise
 // "ファイルを読み込めません: " followed by the file names.

@@ -65,10 +65,10 @@ std::string MeetingDayListingLine(std::string_view line) {
   return text;
 }
 
-std::string MeetingGridText(const TYMD& day) {
+std::string MeetingGridText(const MeetingDay& day) {
   std::string text = MeetingCaption(day) + "\n";
   std::string heading = "    ";
-  for (const TJouList& course : day.Courses) {
+  for (const MeetingCourse& course : day.Courses) {
     heading += PadTo(CourseHeadingText(course), kColumnWidth);
   }
   while (!heading.empty() && heading.back() == ' ') heading.pop_back();
@@ -77,7 +77,7 @@ std::string MeetingGridText(const TYMD& day) {
     char number[8];
     std::snprintf(number, sizeof number, "%2zu  ", r + 1);
     std::string row = number;
-    for (const TJouList& course : day.Courses) {
+    for (const MeetingCourse& course : day.Courses) {
       const RaceCellPaint paint = PaintOfRaceCell(RaceGridCell(course.Races[r]));
       row += PadTo(paint.Blank ? std::string() : PadTo(paint.Mark, 8) + paint.Text, kColumnWidth);
     }

@@ -17,7 +17,7 @@ std::string MeetingDayListingLine(std::string_view line);
 
 // The race grid of a loaded day: the caption, a heading row with the courses, then one row per
 // race number 1-12 with each course's mark and race text ("芝1800 函館記念"), in columns.
-std::string MeetingGridText(const TYMD& day);
+std::string MeetingGridText(const MeetingDay& day);
 
 // Terminal columns of a UTF-8 text: East Asian wide and full-width characters count two.
 size_t DisplayWidth(std::string_view utf8);

@@ -12,10 +12,10 @@ namespace kv {
 // grid's cell texts, which navigation buttons are enabled and where everything sits.
 
 // "2019年7月20日（土）": numbers without leading zeros; the weekday part only when Weekday is set.
-std::string MeetingCaption(const TYMD& day);
+std::string MeetingCaption(const MeetingDay& day);
 
 // "福島2回7日目": PlaceName, Kai + "回", Nichi + "日目", no blanks.
-std::string CourseHeadingText(const TJouList& course);
+std::string CourseHeadingText(const MeetingCourse& course);
 
 // "次へ" (the next, newer day) is enabled unless the day is the newest of the list (ListPos 0);
 // "前へ" (the previous, older day) unless it is the oldest (ListPos + 1 == ListLength).
@@ -31,10 +31,10 @@ enum class DayStep { Older, Newer };
 // showed them): sets Line and ListPos and parses the line again. Refuses, returning false and
 // changing nothing, when the step would leave the list or pass the ListLength kept from the
 // selection.
-bool StepMeetingDay(TYMD& day, DayStep step, const std::vector<std::string>& newestFirst);
+bool StepMeetingDay(MeetingDay& day, DayStep step, const std::vector<std::string>& newestFirst);
 
 // The grid texts of one course: race numbers 1-12 (see RaceGridCell).
-std::array<std::string, 12> CourseColumnCells(const TJouList& course);
+std::array<std::string, 12> CourseColumnCells(const MeetingCourse& course);
 
 // Whether "開催選択" and "出馬表選択(&S)" may be used: only when no child window is open.
 inline bool MeetingSelectionEnabled(int openChildWindows) { return openChildWindows == 0; }

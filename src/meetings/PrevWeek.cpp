@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "meetings/MeetingDay.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/JockeyTally.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
@@ -72,7 +72,7 @@ namespace {
 std::vector<std::string> CalendarLines(const std::filesystem::path& dataDir) {
   std::vector<std::string> lines;
   const std::filesystem::path file = CalendarFile(dataDir);
-  if (std::filesystem::exists(file)) TkvCal(dataDir).ReadCalendar(lines, file);
+  if (std::filesystem::exists(file)) Calendar(dataDir).ReadCalendar(lines, file);
   return lines;
 }
 

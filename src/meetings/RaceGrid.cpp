@@ -65,7 +65,7 @@ std::string ShortRaceName(std::string_view raceName) {
   return name;
 }
 
-std::string RaceGridCell(const TRaceList& race) {
+std::string RaceGridCell(const MeetingRace& race) {
   if (race.RaceLine.empty()) return std::string(kEmptyRaceCell);
   std::string cell;
   for (const std::string* field :

@@ -21,7 +21,7 @@ inline constexpr std::string_view kEmptyRaceCell = ",,,,,";
 std::string ShortRaceName(std::string_view raceName);
 
 // The grid text of one race; kEmptyRaceCell when the race was not read (no RaceLine).
-std::string RaceGridCell(const TRaceList& race);
+std::string RaceGridCell(const MeetingRace& race);
 
 // A grid text split into its six fields. The short name takes everything after the fifth comma,
 // so a comma inside a name does not shift the fields.

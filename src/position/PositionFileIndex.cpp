@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/KvError.h"
-#include "position/PositionUnit.h"
+#include "position/PositionFile.h"
 
 namespace kv {
 namespace {
@@ -47,7 +47,7 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
   // About one record per 200 bytes in real data sets.
   m_races.reserve(bytes.size() / 128 + 16);
   size_t released = 0;
-  TByn::ForEachRecord(bytes, path, [&](size_t offset, size_t digits) {
+  PositionFile::ForEachRecord(bytes, path, [&](size_t offset, size_t digits) {
     // Only the few records asked for later need to stay in memory.
     if (offset - released >= kReleaseStep) {
       m_file.ReleasePages(released, offset - released);
@@ -55,7 +55,7 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
     }
     // A line shorter than a race key is its own key; such lines come only from damaged sets.
     if (digits < kKeyDigits) {
-      m_shortLines.push_back(TByn::LineAt(bytes, offset, digits));
+      m_shortLines.push_back(PositionFile::LineAt(bytes, offset, digits));
       return;
     }
     m_races.push_back(
@@ -82,7 +82,7 @@ std::optional<std::string_view> PositionFileIndex::Line(std::string_view raceKey
                                       [](const Race& race, uint64_t k) { return race.key < k; });
   if (found == m_races.end() || found->key != *key) return std::nullopt;
   auto [line, added] = m_unpacked.try_emplace(found->offset);
-  if (added) line->second = TByn::LineAt(m_file.Bytes(), found->offset, found->digits);
+  if (added) line->second = PositionFile::LineAt(m_file.Bytes(), found->offset, found->digits);
   return line->second;
 }
 

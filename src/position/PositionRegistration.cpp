@@ -8,8 +8,8 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "position/PositionFile.h"
 #include "position/PositionLine.h"
-#include "position/PositionUnit.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -72,7 +72,7 @@ void SetAside(const ProgramContext& context, const std::filesystem::path& candid
 
 size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
                 Progress& progress) {
-  TByn byn;
+  PositionFile byn;
   NameValueList work;
   byn.LoadPositions(work, candidate);
   const std::filesystem::path stored = context.StorePath() / "position.dat";
@@ -89,7 +89,7 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
   for (const auto& line : work.Lines()) {
     progress.Step();
     if (context.PositionIndex.Contains(std::string_view(line).substr(0, 16))) continue;
-    context.PositionIndex.Add(TByn::IndexEntry(line));
+    context.PositionIndex.Add(PositionFile::IndexEntry(line));
     ++added;
   }
   progress.SetStatusText("");
@@ -105,7 +105,7 @@ void ReplaceAll(ProgramContext& context, const std::filesystem::path& candidate)
   const auto bytes = ReadFileBytes(candidate);
   if (!bytes) throw KvError("Cannot read " + candidate.string());
   // A damaged data set, or one without a race (an empty file, zeros), must not replace a sound one.
-  std::vector<std::string> index = TByn::IndexEntries(*bytes, candidate);
+  std::vector<std::string> index = PositionFile::IndexEntries(*bytes, candidate);
   if (std::none_of(index.begin(), index.end(), [](const std::string& entry) {
         return IsPositionRaceLine(NameValueList::ValueOf(entry));
       })) {

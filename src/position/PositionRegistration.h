@@ -36,9 +36,9 @@ PositionRegistration RegisterPositions(ProgramContext& context, SettingsStore& s
                                        Progress& progress);
 
 // Registers `candidate` as `kind`, with the same newer test, setting-aside and messages. A missing
-// candidate gives NoFile. A damaged candidate throws KvError (see TByn::LoadPositions) and is left
-// where it is, with nothing on disk changed. When registered, LastPos is written to `settings`
-// (skipped when the key does not open) and context.HeaderLastPos follows it.
+// candidate gives NoFile. A damaged candidate throws KvError (see PositionFile::LoadPositions) and
+// is left where it is, with nothing on disk changed. When registered, LastPos is written to
+// `settings` (skipped when the key does not open) and context.HeaderLastPos follows it.
 PositionRegistration RegisterPositionFile(ProgramContext& context, SettingsStore& settings,
                                           const std::filesystem::path& candidate,
                                           PositionFileKind kind, Progress& progress);

@@ -1,9 +1,9 @@
 #include "reftimes/ReferenceLists.h"
 
-#include "position/PositionUnit.h"
+#include "position/PositionFile.h"
 #include "reftimes/DefaultFurlongTable.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
+#include "reftimes/TrackVariantTable.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -32,7 +32,7 @@ std::filesystem::path PositionDataFile(const ProgramContext& context) {
 }
 
 void LoadReferenceTimes(ProgramContext& context) {
-  TkvRecTime recTime(context);
+  RecordTimes recTime(context);
   recTime.LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
   recTime.LoadFurlongStd(context.FurlongStdList, FurlongStdFile(context));
   // Writing the table back is a writer's job: while another program writes the store, the lists
@@ -53,13 +53,13 @@ void LoadReferenceTimes(ProgramContext& context) {
 void LoadTrackVariantList(ProgramContext& context) {
   const auto file = TrackVariantFile(context);
   if (!IsThere(file)) return;
-  TkvKijunTime(context).LoadTrackVariants(context.TrackVariantList, file);
+  TrackVariantTable(context).LoadTrackVariants(context.TrackVariantList, file);
 }
 
 void LoadPositionList(ProgramContext& context) {
   const auto file = PositionDataFile(context);
   if (!IsThere(file)) return;
-  TByn().LoadPositionIndex(context.PositionIndex, file);
+  PositionFile().LoadPositionIndex(context.PositionIndex, file);
 }
 
 void LoadCardReferenceLists(ProgramContext& context) {

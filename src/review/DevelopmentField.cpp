@@ -29,7 +29,7 @@ int AbnormalityGroup(int32_t abnormality) {
   }
 }
 
-void Place(std::map<int32_t, TumaSeiseki>& slots, int32_t slot, TumaSeiseki row) {
+void Place(std::map<int32_t, FieldRunner>& slots, int32_t slot, FieldRunner row) {
   while (slots.count(slot) != 0) ++slot;
   slots.emplace(slot, std::move(row));
 }
@@ -60,8 +60,8 @@ std::string TwoDecimals(double value) {
   return text;
 }
 
-TumaSeiseki ReadTumaSeiseki(std::string_view line) {
-  TumaSeiseki row;
+FieldRunner ReadFieldRunner(std::string_view line) {
+  FieldRunner row;
   row.Abnormality = FieldInt(line, 332, 1);
   row.ArrivalOrder = FieldInt(line, 333, 2);
   row.Finish = FieldInt(line, 335, 2);
@@ -73,13 +73,13 @@ TumaSeiseki ReadTumaSeiseki(std::string_view line) {
   return row;
 }
 
-std::vector<TumaSeiseki> FieldRows(const std::vector<std::string_view>& runnerLines, bool jraCourse,
+std::vector<FieldRunner> FieldRows(const std::vector<std::string_view>& runnerLines, bool jraCourse,
                                    std::string_view positionLine, int32_t distance) {
-  std::map<int32_t, TumaSeiseki> slots;
-  std::vector<TumaSeiseki> groups[5];
+  std::map<int32_t, FieldRunner> slots;
+  std::vector<FieldRunner> groups[5];
   for (std::string_view line : runnerLines) {
     if (line.empty()) continue;
-    TumaSeiseki row = ReadTumaSeiseki(line);
+    FieldRunner row = ReadFieldRunner(line);
     if (row.Finish <= 0) {
       groups[AbnormalityGroup(row.Abnormality)].push_back(std::move(row));
       continue;
@@ -96,7 +96,7 @@ std::vector<TumaSeiseki> FieldRows(const std::vector<std::string_view>& runnerLi
     const int32_t slot = row.ArrivalOrder;
     Place(slots, slot, std::move(row));
   }
-  std::vector<TumaSeiseki> rows;
+  std::vector<FieldRunner> rows;
   for (auto& [slot, row] : slots) rows.push_back(std::move(row));
   for (auto& group : groups) {
     for (auto& row : group) rows.push_back(std::move(row));
@@ -104,13 +104,13 @@ std::vector<TumaSeiseki> FieldRows(const std::vector<std::string_view>& runnerLi
   return rows;
 }
 
-FieldAverages ComputeFieldAverages(const std::vector<TumaSeiseki>& rows) {
+FieldAverages ComputeFieldAverages(const std::vector<FieldRunner>& rows) {
   FieldAverages averages;
   double distance = 0;
   double speed = 0;
   double best = 0;
   int count = 0;
-  for (const TumaSeiseki& row : rows) {
+  for (const FieldRunner& row : rows) {
     if (row.RunTime <= 0) continue;
     distance += row.RunDistance;
     speed += row.Speed;
@@ -164,7 +164,7 @@ DevelopmentHeader DevelopmentHeaderOf(std::string_view raceLine) {
   return header;
 }
 
-DevelopmentRace ReadDevelopmentRace(const TSeiseki& run, const CardSources& sources) {
+DevelopmentRace ReadDevelopmentRace(const PastRun& run, const CardSources& sources) {
   DevelopmentRace race;
   race.RaceKey = run.RunKey.substr(0, 16);
   if (auto line = sources.PositionLine(race.RaceKey)) race.PositionLine = std::string(*line);

@@ -17,7 +17,7 @@ std::string TwoDecimals(double value);
 // files, ordered for the grid, with the field's averages and the header texts.
 
 // One runner of the field.
-struct TumaSeiseki {
+struct FieldRunner {
   int32_t ArrivalOrder = 0;  // order of crossing the line; the final position off the JRA
   int32_t Finish = 0;        // final position, 0 without one
   int32_t Abnormality =
@@ -32,7 +32,7 @@ struct TumaSeiseki {
 };
 
 // The fields of an "SE" record line.
-TumaSeiseki ReadTumaSeiseki(std::string_view runnerLine);
+FieldRunner ReadFieldRunner(std::string_view runnerLine);
 
 // The rows of the field in grid order. Runners with a final position fill slots: at JRA courses
 // (1-10) by their order of crossing the line, elsewhere by the final position, the next free slot
@@ -40,7 +40,7 @@ TumaSeiseki ReadTumaSeiseki(std::string_view runnerLine);
 // from `positionLine` (the run's nominal `distance` without one) and their speed. The others
 // follow in five groups by abnormality - 1; 2 or 3; 4; 5; any other - each in line order. Empty
 // lines are skipped.
-std::vector<TumaSeiseki> FieldRows(const std::vector<std::string_view>& runnerLines, bool jraCourse,
+std::vector<FieldRunner> FieldRows(const std::vector<std::string_view>& runnerLines, bool jraCourse,
                                    std::string_view positionLine, int32_t distance);
 
 // The field's averages over the rows with a time: running distance and speed ("%.2f", "-" when no
@@ -52,7 +52,7 @@ struct FieldAverages {
   std::string SpeedText = "-";
   std::string BestSpeedText;
 };
-FieldAverages ComputeFieldAverages(const std::vector<TumaSeiseki>& rows);
+FieldAverages ComputeFieldAverages(const std::vector<FieldRunner>& rows);
 
 // The texts above the grid, from the race's "RA" record line.
 struct DevelopmentHeader {
@@ -71,7 +71,7 @@ struct DevelopmentRace {
   std::string RaceKey;       // the run's RunKey up to the race number
   std::string PositionLine;  // empty without position data
   std::string RaceLine;      // the "RA" line, empty when not stored
-  std::vector<TumaSeiseki> Rows;
+  std::vector<FieldRunner> Rows;
   int32_t WinnerUmaban = 0;  // the first row's horse number
   FieldAverages Averages;
   DevelopmentHeader Header;
@@ -79,6 +79,6 @@ struct DevelopmentRace {
 
 // Reads the race of `run` (JRA results at its slots, local and overseas files searched by key;
 // a missing file gives an empty field).
-DevelopmentRace ReadDevelopmentRace(const TSeiseki& run, const CardSources& sources);
+DevelopmentRace ReadDevelopmentRace(const PastRun& run, const CardSources& sources);
 
 }  // namespace kv

@@ -41,9 +41,9 @@ std::string DevelopmentTimeText(int32_t tenths) {
   return text;
 }
 
-std::vector<DevelopmentRowTexts> DevelopmentGridTexts(const std::vector<TumaSeiseki>& rows) {
+std::vector<DevelopmentRowTexts> DevelopmentGridTexts(const std::vector<FieldRunner>& rows) {
   std::vector<DevelopmentRowTexts> texts;
-  for (const TumaSeiseki& row : rows) {
+  for (const FieldRunner& row : rows) {
     if (texts.size() == kDevelopmentRows - 1) break;
     DevelopmentRowTexts& t = texts.emplace_back();
     t[0] = row.Finish > 0 ? std::to_string(row.Finish) : AbnormalityMark(row.Abnormality);
@@ -65,7 +65,7 @@ std::optional<PaintColour> MarkColour(int32_t umaban, const DevelopmentMarks& ma
   return std::nullopt;
 }
 
-DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
+DevelopmentCellView DevelopmentCell(const std::vector<FieldRunner>& field,
                                     const std::vector<DevelopmentRowTexts>& texts, int row, int col,
                                     const DevelopmentMarks& marks, const FieldAverages& averages) {
   DevelopmentCellView cell;
@@ -81,7 +81,7 @@ DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
       static_cast<size_t>(row) > field.size()) {
     return cell;
   }
-  const TumaSeiseki& runner = field[static_cast<size_t>(row) - 1];
+  const FieldRunner& runner = field[static_cast<size_t>(row) - 1];
   cell.text = texts[static_cast<size_t>(row) - 1][static_cast<size_t>(col)];
   const bool timed = averages.DistanceText != "-";
   if (col == 1) {
@@ -105,7 +105,7 @@ DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
   return cell;
 }
 
-int32_t PickAt(const std::vector<TumaSeiseki>& rows, int row, bool diagramsShown) {
+int32_t PickAt(const std::vector<FieldRunner>& rows, int row, bool diagramsShown) {
   if (!diagramsShown || row < 1 || static_cast<size_t>(row) > rows.size()) return 0;
   return rows[row - 1].Umaban;
 }

@@ -28,7 +28,7 @@ std::string AbnormalityMark(int32_t abnormality);
 std::string DevelopmentTimeText(int32_t tenths);
 
 // The grid texts of the field rows (at most 18; names as UTF-8).
-std::vector<DevelopmentRowTexts> DevelopmentGridTexts(const std::vector<TumaSeiseki>& rows);
+std::vector<DevelopmentRowTexts> DevelopmentGridTexts(const std::vector<FieldRunner>& rows);
 
 // Who the grid and the diagrams mark: this horse red, the winner yellow, the picked horse aqua
 // (0 = none); the later rule wins.
@@ -48,12 +48,12 @@ struct DevelopmentCellView {
   std::string text;
   ReviewCellStyle style;
 };
-DevelopmentCellView DevelopmentCell(const std::vector<TumaSeiseki>& field,
+DevelopmentCellView DevelopmentCell(const std::vector<FieldRunner>& field,
                                     const std::vector<DevelopmentRowTexts>& texts, int row, int col,
                                     const DevelopmentMarks& marks, const FieldAverages& averages);
 
 // The pick after a mouse release over the name column at `row`: the row's horse number while the
 // diagrams are shown, 0 (cleared) for the header, an empty row or hidden diagrams.
-int32_t PickAt(const std::vector<TumaSeiseki>& rows, int row, bool diagramsShown);
+int32_t PickAt(const std::vector<FieldRunner>& rows, int row, bool diagramsShown);
 
 }  // namespace kv

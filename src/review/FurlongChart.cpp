@@ -38,7 +38,7 @@ std::string FurlongCaption(int mode) {
 
 int NextFurlongMode(int mode) { return mode + 1 > 2 ? 0 : mode + 1; }
 
-FurlongValues FurlongValuesOf(const THorse& horse, int mode) {
+FurlongValues FurlongValuesOf(const RaceRunner& horse, int mode) {
   if (horse.TenIndexText.size() < 12 || horse.LastIndexText.size() < 12 || mode < 0 || mode > 2) {
     return {};
   }
@@ -58,7 +58,7 @@ FurlongScale FurlongScaleOf(const std::vector<FurlongValues>& values) {
   return scale;
 }
 
-std::vector<FurlongLabel> FurlongLabels(const std::vector<THorse>& horses, int mode, int width,
+std::vector<FurlongLabel> FurlongLabels(const std::vector<RaceRunner>& horses, int mode, int width,
                                         int height) {
   const size_t count = std::min<size_t>(horses.size(), kFurlongLabels);
   std::vector<FurlongValues> values;
@@ -86,7 +86,7 @@ std::vector<FurlongLabel> FurlongLabels(const std::vector<THorse>& horses, int m
   return labels;
 }
 
-std::string FurlongHint(const THorse& horse, int mode, int raceTrackCode) {
+std::string FurlongHint(const RaceRunner& horse, int mode, int raceTrackCode) {
   std::string hint = std::to_string(horse.Waku) + "枠" + std::to_string(horse.Umaban) + "番\n" +
                      NameWithoutBlanks(horse.HorseName);
   const RaceSurface race = RaceSurfaceOf(raceTrackCode);

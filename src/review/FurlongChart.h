@@ -28,7 +28,7 @@ struct FurlongValues {
   int early = 0;
   int late = 0;
 };
-FurlongValues FurlongValuesOf(const THorse& horse, int mode);
+FurlongValues FurlongValuesOf(const RaceRunner& horse, int mode);
 
 // The scale: the largest values (from 0) and the smallest of those at 751 or more (from 1100).
 struct FurlongScale {
@@ -50,12 +50,12 @@ struct FurlongLabel {
 // Positions follow the scale, truncating; an axis whose range is 0 puts every runner on its
 // middle. A shown runner less than 2 pixels from an earlier shown one in both directions moves 4
 // pixels right and down (once).
-std::vector<FurlongLabel> FurlongLabels(const std::vector<THorse>& horses, int mode, int width,
+std::vector<FurlongLabel> FurlongLabels(const std::vector<RaceRunner>& horses, int mode, int width,
                                         int height);
 
 // The hint of a runner: bracket "枠" number "番", the name without blanks, and a surface note for
 // the race's track code in `mode` ("前走ダート", "前走芝", "芝未出走", "ダート未出走") when there
 // is one.
-std::string FurlongHint(const THorse& horse, int mode, int raceTrackCode);
+std::string FurlongHint(const RaceRunner& horse, int mode, int raceTrackCode);
 
 }  // namespace kv

@@ -8,13 +8,13 @@
 
 namespace kv {
 
-HistoryRace HistoryRaceOf(const TRaceList& race) {
+HistoryRace HistoryRaceOf(const MeetingRace& race) {
   return {FieldInt(race.TrackCode, 1, 2), FieldInt(race.Distance, 1, 4), race.ClassRank};
 }
 
-void SetMatchMarks(THorse& horse, const HistoryRace& race) {
+void SetMatchMarks(RaceRunner& horse, const HistoryRace& race) {
   const RaceSurface raceSurface = RaceSurfaceOf(race.TrackCode);
-  for (TSeiseki& run : horse.Runs) {
+  for (PastRun& run : horse.Runs) {
     run.UseRating = run.UserUse = run.UsePace;
     const RaceSurface runSurface = RaceSurfaceOf(run.TrackCode);
     if ((runSurface == RaceSurface::Turf && raceSurface == RaceSurface::Dirt) ||
@@ -28,8 +28,8 @@ void SetMatchMarks(THorse& horse, const HistoryRace& race) {
   }
 }
 
-void ApplyFilterRule(THorse& horse, const HistoryFilters& filters) {
-  for (TSeiseki& run : horse.Runs) {
+void ApplyFilterRule(RaceRunner& horse, const HistoryFilters& filters) {
+  for (PastRun& run : horse.Runs) {
     bool use = run.UserUse != 0;
     if (filters.Surface) use = use && run.SameSurface != 0;
     if (filters.Distance) use = use && run.NearDistance != 0;
@@ -38,22 +38,22 @@ void ApplyFilterRule(THorse& horse, const HistoryFilters& filters) {
   }
 }
 
-bool CanTick(const TSeiseki& run) {
+bool CanTick(const PastRun& run) {
   return run.JraFlat != 0 && !(run.UserUse != 0 && run.UseRating == 0);
 }
 
-bool ToggleTick(TSeiseki& run) {
+bool ToggleTick(PastRun& run) {
   if (!CanTick(run)) return false;
   run.UseRating = run.UserUse = run.UseRating != 0 ? 0 : 1;
   return true;
 }
 
-void ApplyChoice(THorse& horse) {
-  for (TSeiseki& run : horse.Runs) run.UsePace = run.UseRating;
+void ApplyChoice(RaceRunner& horse) {
+  for (PastRun& run : horse.Runs) run.UsePace = run.UseRating;
 }
 
-void ResetChoice(THorse& horse, int32_t raceClass) {
-  for (TSeiseki& run : horse.Runs) run.UsePace = run.UseRating = run.UserUse = run.DefaultUse;
+void ResetChoice(RaceRunner& horse, int32_t raceClass) {
+  for (PastRun& run : horse.Runs) run.UsePace = run.UseRating = run.UserUse = run.DefaultUse;
   horse.LossText = LossCalc(horse);
   horse.PerfText = Performance(horse, raceClass);
   horse.LevelText = Capasities(horse);

@@ -42,8 +42,8 @@ int LossColumn(int32_t waku) {
   return 0;
 }
 
-HistoryRowTexts RunTexts(const THorse& horse, size_t index, bool indexes) {
-  const TSeiseki& run = horse.Runs[index];
+HistoryRowTexts RunTexts(const RaceRunner& horse, size_t index, bool indexes) {
+  const PastRun& run = horse.Runs[index];
   HistoryRowTexts row;
   row[0] = Flag(run.JraFlat);
   row[1] = Flag(run.UseRating);
@@ -123,7 +123,7 @@ const HistoryRowTexts& HistoryHeaders() {
   return headers;
 }
 
-std::vector<HistoryRowTexts> HistoryGridTexts(const THorse& horse, bool indexes) {
+std::vector<HistoryRowTexts> HistoryGridTexts(const RaceRunner& horse, bool indexes) {
   std::vector<HistoryRowTexts> rows;
   if (horse.Runs.empty()) {
     HistoryRowTexts row;
@@ -176,10 +176,10 @@ CourseCell CourseCellText(std::string_view courseKey) {
   return cell;
 }
 
-HistorySummary ComputeHistorySummary(const THorse& horse, int32_t raceTrackCode,
+HistorySummary ComputeHistorySummary(const RaceRunner& horse, int32_t raceTrackCode,
                                      int32_t raceClass) {
   HistorySummary summary;
-  THorse figures = horse;  // Performance and Capasities store numbers in the runner: not here
+  RaceRunner figures = horse;  // Performance and Capasities store numbers in the runner: not here
   const std::string loss = LossCalc(figures);
   if (horse.LossText.size() == 16 && loss.size() == 16) {
     for (size_t i = 0; i < 4; ++i) summary.Loss[i] = std::to_string(Chars(loss, i * 4 + 1, 4));
@@ -199,8 +199,8 @@ HistorySummary ComputeHistorySummary(const THorse& horse, int32_t raceTrackCode,
   return summary;
 }
 
-HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTexts>& rows, int row,
-                            int col, const HistorySummary& summary, int32_t raceTrackCode,
+HistoryCellView HistoryCell(const RaceRunner& horse, const std::vector<HistoryRowTexts>& rows,
+                            int row, int col, const HistorySummary& summary, int32_t raceTrackCode,
                             bool indexes) {
   HistoryCellView cell;
   if (col < 0 || col >= kHistoryColumns) return cell;
@@ -214,7 +214,7 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
   const HistoryRowTexts& texts = rows[row - 1];
   const std::string& stored = texts[col];
   cell.text = stored;
-  const TSeiseki* run =
+  const PastRun* run =
       static_cast<size_t>(row) <= horse.Runs.size() ? &horse.Runs[row - 1] : nullptr;
   const bool jraFlat = texts[0] == "-1";
   if (col == 1) {
@@ -270,7 +270,7 @@ HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTex
   return cell;
 }
 
-std::string HistoryCaption(const THorse& horse) {
+std::string HistoryCaption(const RaceRunner& horse) {
   return std::to_string(horse.Waku) + "枠 " + std::to_string(horse.Umaban) + "番 " +
          NameWithoutBlanks(horse.HorseName);
 }

@@ -25,7 +25,7 @@ const HistoryRowTexts& HistoryHeaders();
 // The texts the grid holds for each run (numbers as stored; "-1"/"0" for the flags); with
 // `indexes` ("指") columns 8 and 9 hold TenIndex and LastIndex, else Ten3F and Last3FAdj. A
 // runner without runs gives the one row "0" / "未出走".
-std::vector<HistoryRowTexts> HistoryGridTexts(const THorse& horse, bool indexes);
+std::vector<HistoryRowTexts> HistoryGridTexts(const RaceRunner& horse, bool indexes);
 
 // Weeks from the older run's date to the newer one's, rounded to the nearest week (halves to
 // even); nullopt when a date is not valid.
@@ -56,7 +56,8 @@ struct HistorySummary {
   int32_t PerfBest = 0;
   int32_t LevelBest = 0;
 };
-HistorySummary ComputeHistorySummary(const THorse& horse, int32_t raceTrackCode, int32_t raceClass);
+HistorySummary ComputeHistorySummary(const RaceRunner& horse, int32_t raceTrackCode,
+                                     int32_t raceClass);
 
 // One cell as painted.
 struct HistoryCellView {
@@ -67,12 +68,12 @@ struct HistoryCellView {
 
 // The cell at (row, col) of the grid: row 0 is the header, row r >= 1 the run r - 1 of `horse`
 // (texts from HistoryGridTexts). `indexes` is the "指" button.
-HistoryCellView HistoryCell(const THorse& horse, const std::vector<HistoryRowTexts>& rows, int row,
-                            int col, const HistorySummary& summary, int32_t raceTrackCode,
+HistoryCellView HistoryCell(const RaceRunner& horse, const std::vector<HistoryRowTexts>& rows,
+                            int row, int col, const HistorySummary& summary, int32_t raceTrackCode,
                             bool indexes);
 
 // Window caption: bracket, "枠 ", horse number, "番 ", horse name.
-std::string HistoryCaption(const THorse& horse);
+std::string HistoryCaption(const RaceRunner& horse);
 
 // Whether a double click on (row, col) opens the race development of that run: column 3 or 4 of
 // a run row whose column 4 is not empty.

@@ -6,7 +6,7 @@
 
 namespace kv {
 
-std::string FilterResultCaption(const TRaceList& race) {
+std::string FilterResultCaption(const MeetingRace& race) {
   return CourseName(race.CourseCode) + " " + std::to_string(FieldInt(race.RaceNo, 1, 2)) +
          "Ｒ の注目馬";
 }
@@ -54,7 +54,7 @@ std::string FilterConditionText(int condition) {
   return std::to_string(condition) + "00万下";
 }
 
-std::string FilterConditionPanelText(const TRaceList& race) {
+std::string FilterConditionPanelText(const MeetingRace& race) {
   const std::string key = FilterRaceKey(race);
   const int condition = key.size() >= 4 ? FieldInt(key, key.size() - 3, 4, 0) : 0;
   return "   抽出条件  :  " + CourseName(race.CourseCode) + " " +

@@ -10,7 +10,7 @@ namespace kv {
 // The texts of the filter result window (UTF-8), decided from the race alone.
 
 // Caption: course name, " ", the race number without leading zero, "Ｒ の注目馬".
-std::string FilterResultCaption(const TRaceList& race);
+std::string FilterResultCaption(const MeetingRace& race);
 
 // Surface mark by track code: 10-22 "芝", 23-26 and 29 "ダ", 27-28 "サ", 51-59 "障", else " ".
 std::string FilterSurfaceMark(int trackCode);
@@ -24,7 +24,7 @@ std::string FilterConditionText(int condition);
 
 // The condition panel: "   抽出条件  :  " + course name + " " + surface mark and distance + " " +
 // race type text + " " + condition text.
-std::string FilterConditionPanelText(const TRaceList& race);
+std::string FilterConditionPanelText(const MeetingRace& race);
 
 // A category's result label: the horse numbers ("%2d") joined by " , "; "該当なし" without any.
 std::string FilterResultLabel(const std::vector<std::string>& numbers);

@@ -24,7 +24,7 @@ int32_t Corrected(int32_t value, int32_t hosei) {
 
 }  // namespace
 
-std::string FilterRaceKey(const TRaceList& race) {
+std::string FilterRaceKey(const MeetingRace& race) {
   const bool stakes =
       race.Grade.size() == 1 && kStakesGrades.find(race.Grade[0]) != std::string::npos;
   return race.CourseCode + race.Distance + race.TrackCode + race.RaceType +
@@ -32,7 +32,7 @@ std::string FilterRaceKey(const TRaceList& race) {
 }
 
 std::array<int32_t, kFilterItemCount> FilterRunnerValues(int32_t kai, int32_t nichi,
-                                                         const THorse& horse) {
+                                                         const RaceRunner& horse) {
   std::array<int32_t, kFilterItemCount> values{};
   values[0] = kai;
   values[1] = nichi;
@@ -73,8 +73,8 @@ bool MeetsFilter(const FilterRecord& filter, const std::array<int32_t, kFilterIt
   return true;
 }
 
-std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi, const THorse& horse,
-                         const std::vector<std::string>& filterLines) {
+std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi,
+                         const RaceRunner& horse, const std::vector<std::string>& filterLines) {
   std::string result = "000";
   const auto values = FilterRunnerValues(kai, nichi, horse);
   for (const std::string& line : filterLines) {
@@ -90,13 +90,13 @@ std::string MatchFilters(std::string_view raceKey, int32_t kai, int32_t nichi, c
 }
 
 std::array<std::vector<std::string>, 3> FilterResultLists(
-    const TRaceList& race, const std::vector<std::string>& filterLines) {
+    const MeetingRace& race, const std::vector<std::string>& filterLines) {
   std::array<std::vector<std::string>, 3> lists;
   const std::string key = FilterRaceKey(race);
   const size_t count =
       std::min(race.Horses->size(), static_cast<size_t>(std::max(race.Registered, 0)));
   for (size_t i = 0; i < count; ++i) {
-    const THorse& horse = (*race.Horses)[i];
+    const RaceRunner& horse = (*race.Horses)[i];
     if (horse.Umaban <= 0) continue;
     const std::string matched = MatchFilters(key, race.Kai, race.Nichi, horse, filterLines);
     char number[16];

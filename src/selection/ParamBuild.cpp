@@ -11,7 +11,7 @@
 #include "meetings/MeetingLoad.h"
 #include "platform/KvError.h"
 #include "selection/ParamFile.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 
 namespace kv {
@@ -33,7 +33,7 @@ int32_t Corrected(int32_t value, int32_t hosei) { return CorrectedValue(value, h
 
 }  // namespace
 
-std::string ParamLineOf(const TRaceList& race, const THorse& horse) {
+std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse) {
   std::string line = ParamKey(race);
   line.reserve(kParamLineLength);
   char finish[8];
@@ -63,7 +63,7 @@ ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYe
   std::vector<std::string> days;
   for (int year = fromYear; year <= toYear; ++year) {
     std::vector<std::string> yearDays;
-    TkvDeuma(context.DataDir).ListMeetingDays(yearDays, std::to_string(year));
+    EntriesFiles(context.DataDir).ListMeetingDays(yearDays, std::to_string(year));
     days.insert(days.end(), yearDays.begin(), yearDays.end());
   }
   progress.SetMax(static_cast<int>(days.size()));
@@ -78,18 +78,18 @@ ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYe
       if (!year.empty()) cache.Clear();
       year = dayLine.substr(0, 4);
     }
-    TYMD& day = context.CurrentMeetingDay;
-    day = TYMD{};
+    MeetingDay& day = context.CurrentMeetingDay;
+    day = MeetingDay{};
     day.Line = dayLine;
     if (!ParseMeetingDay(day) || day.EntriesOnly) continue;
     LoadMeetingDay(context.DataDir, day);
     BatchLines batch = RunDayBatch(context, false, quiet, cache);
     if (batch.Error) std::rethrow_exception(batch.Error);
     ++result.Days;
-    for (TJouList& course : day.Courses) {
-      for (TRaceList& race : course.Races) {
+    for (MeetingCourse& course : day.Courses) {
+      for (MeetingRace& race : course.Races) {
         if (race.RaceNo.empty()) continue;
-        for (const THorse& horse : *race.Horses) {
+        for (const RaceRunner& horse : *race.Horses) {
           if (horse.RawLine.empty() || horse.RaceFinish <= 0) continue;
           result.Bytes += ParamLineOf(race, horse);
           result.Bytes += "\r\n";
@@ -99,7 +99,7 @@ ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYe
     }
     progress.Yield();
   }
-  context.CurrentMeetingDay = TYMD{};
+  context.CurrentMeetingDay = MeetingDay{};
   progress.SetMax(0);
   return result;
 }

@@ -18,7 +18,7 @@ namespace kv {
 // number, horse id) padded to 36, the early-pace, late-pace, level and corrected-level texts,
 // the class-move mark, the finishing-margin and corrected-margin texts (four digits per figure,
 // cut to 0-9999) and Hosei.
-std::string ParamLineOf(const TRaceList& race, const THorse& horse);
+std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse);
 
 struct ParamBuildResult {
   size_t Days = 0;    // results days built

@@ -63,7 +63,7 @@ ParamImportResult ImportParamFile(ProgramContext& context, std::string_view byte
   return result;
 }
 
-std::string ParamKey(const TRaceList& race) {
+std::string ParamKey(const MeetingRace& race) {
   std::string key;
   key.reserve(kParamKeyLength);
   AppendFixed(key, race.CourseCode, 2);

@@ -51,7 +51,7 @@ const char* ModeText(CardMode mode) {
   return "";
 }
 
-RateRow RunnerStart(const THorse& horse, bool jockeyView) {
+RateRow RunnerStart(const RaceRunner& horse, bool jockeyView) {
   RateRow row;
   if (horse.RawLine.empty() && horse.Umaban == 0) return row;
   row[0] = std::to_string(horse.Waku);
@@ -61,13 +61,13 @@ RateRow RunnerStart(const THorse& horse, bool jockeyView) {
 }
 
 // The card keeps 18 runner rows; so does the window.
-size_t RunnerRows(const TRaceList& race) { return std::min<size_t>(race.Horses->size(), 18); }
+size_t RunnerRows(const MeetingRace& race) { return std::min<size_t>(race.Horses->size(), 18); }
 
 std::string ColumnText(const std::vector<std::string>& column, size_t runner) {
   return runner + 1 < column.size() ? column[runner + 1] : std::string();
 }
 
-int32_t TrackCodeOf(const TRaceList& race) { return FieldInt(race.TrackCode, 1, 2); }
+int32_t TrackCodeOf(const MeetingRace& race) { return FieldInt(race.TrackCode, 1, 2); }
 
 }  // namespace
 
@@ -154,13 +154,13 @@ std::string SurfaceMark(int32_t track) {
   return " ";
 }
 
-std::string RaceKindText(const TRaceList& race) {
+std::string RaceKindText(const MeetingRace& race) {
   return CourseName(race.CourseCode) + " " + SurfaceMark(TrackCodeOf(race)) +
          SjisToUtf8(race.Distance) + "  " + RaceTypeName(race.RaceType) +
          ConditionName(race.ClassCode) + GradeLabel(race.Grade);
 }
 
-RateLabels RateWindowLabels(const TRaceList& race, int column, CardMode mode, PaceKind pace,
+RateLabels RateWindowLabels(const MeetingRace& race, int column, CardMode mode, PaceKind pace,
                             int realtimeRace, const std::vector<std::string>& prevWeekDays,
                             size_t paramLineCount) {
   RateLabels labels;
@@ -220,7 +220,7 @@ std::array<std::string, 10> RateHeaderTexts(int column) {
           ""};
 }
 
-std::vector<std::string> CardColumnTexts(const TRaceList& race, int column, CardMode mode,
+std::vector<std::string> CardColumnTexts(const MeetingRace& race, int column, CardMode mode,
                                          PaceKind pace) {
   std::vector<std::string> texts;
   CardView view;
@@ -248,7 +248,7 @@ std::vector<std::string> CardColumnTexts(const TRaceList& race, int column, Card
       break;
   }
   for (size_t i = 0; i < RunnerRows(race); ++i) {
-    const THorse& horse = (*race.Horses)[i];
+    const RaceRunner& horse = (*race.Horses)[i];
     if (horse.RawLine.empty() && horse.Umaban == 0) {
       texts.emplace_back();
       continue;
@@ -291,7 +291,7 @@ int32_t TopValue(const std::vector<std::string>& columnTexts) {
   return top;
 }
 
-std::vector<RateRow> IndexRateRows(const TRaceList& race, const std::vector<std::string>& column,
+std::vector<RateRow> IndexRateRows(const MeetingRace& race, const std::vector<std::string>& column,
                                    ParamIndexKind kind, CardMode mode,
                                    const std::vector<std::string_view>& paramValues) {
   std::vector<RateRow> rows;
@@ -337,7 +337,7 @@ std::array<int32_t, 4> JockeyCounts(const NameValueList& list, std::string_view 
   return counts;
 }
 
-std::vector<RateRow> JockeyRateRows(const TRaceList& race, const std::vector<std::string>& column,
+std::vector<RateRow> JockeyRateRows(const MeetingRace& race, const std::vector<std::string>& column,
                                     CardMode mode, const NameValueList& thisWeek,
                                     const NameValueList& prevWeek, const NameValueList& allTime) {
   std::vector<RateRow> rows;

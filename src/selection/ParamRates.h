@@ -13,10 +13,10 @@
 
 namespace kv {
 
-// What the betting target rate window (`TParamDlg`, "馬券対象率") decides, as pure functions: for
-// one race card column, per runner, the rates of past runners of the same race kind (ParamList)
-// with at least the runner's value, or the jockey's rides and rates by meeting block. Texts are
-// UTF-8 unless they are names from the records (Shift-JIS).
+// What the betting target rate window (`TargetRateWindow`, "馬券対象率") decides, as pure
+// functions: for one race card column, per runner, the rates of past runners of the same race kind
+// (ParamList) with at least the runner's value, or the jockey's rides and rates by meeting block.
+// Texts are UTF-8 unless they are names from the records (Shift-JIS).
 
 // The race card columns a rate window can be opened for.
 inline constexpr int kJockeyColumn = 3;
@@ -54,7 +54,7 @@ MarkedValue ReadMarkedValue(std::string_view text, bool marked);
 
 // "対象レース" text for index columns: CourseName, " ", the surface mark, Distance, two blanks,
 // RaceTypeName, ConditionName, GradeLabel.
-std::string RaceKindText(const TRaceList& race);
+std::string RaceKindText(const MeetingRace& race);
 // The surface mark of a track code: "芝", "芝（外）", "ダ", "ダ（外）", "サ", "障" or " ".
 std::string SurfaceMark(int32_t trackCode);
 
@@ -66,7 +66,7 @@ struct RateLabels {
 };
 // `realtimeRace` is the race number up to which the card counted real-time results, negative
 // for all races of the day; `prevWeekDays` the previous block's dates, newest first.
-RateLabels RateWindowLabels(const TRaceList& race, int column, CardMode mode, PaceKind pace,
+RateLabels RateWindowLabels(const MeetingRace& race, int column, CardMode mode, PaceKind pace,
                             int realtimeRace, const std::vector<std::string>& prevWeekDays,
                             size_t paramLineCount);
 
@@ -76,7 +76,7 @@ std::array<std::string, 10> RateHeaderTexts(int column);
 // The copied race card column: header and one text per runner, as the card's cell holds it.
 // Column 3 is the jockey's name under the header "騎乗数"; column 8 the pace index itself (the
 // card draws it as a time).
-std::vector<std::string> CardColumnTexts(const TRaceList& race, int column, CardMode mode,
+std::vector<std::string> CardColumnTexts(const MeetingRace& race, int column, CardMode mode,
                                          PaceKind pace);
 
 // The top value of the copied column: the largest runner text that is a plain integer, at least 3.
@@ -88,7 +88,7 @@ using RateRow = std::array<std::string, 10>;
 // Rows for an index column: per runner (runner i at element i) bracket, horse number, name, the
 // card's text, then rates and counts over the selected past runners. No selected line: "1000"
 // (drawn "MAX") for a positive value, nothing otherwise; counts "%4d/%4d".
-std::vector<RateRow> IndexRateRows(const TRaceList& race, const std::vector<std::string>& column,
+std::vector<RateRow> IndexRateRows(const MeetingRace& race, const std::vector<std::string>& column,
                                    ParamIndexKind kind, CardMode mode,
                                    const std::vector<std::string_view>& paramValues);
 
@@ -99,7 +99,7 @@ std::array<int32_t, 4> JockeyCounts(const NameValueList& list, std::string_view 
 
 // Rows for the jockey column: the list by mode (ThisWeekTally New, PrevWeekTally Max, JockeyList
 // Ave), rides, rates in per cent ("0" without rides), wins, seconds and thirds.
-std::vector<RateRow> JockeyRateRows(const TRaceList& race, const std::vector<std::string>& column,
+std::vector<RateRow> JockeyRateRows(const MeetingRace& race, const std::vector<std::string>& column,
                                     CardMode mode, const NameValueList& thisWeek,
                                     const NameValueList& prevWeek, const NameValueList& allTime);
 

@@ -45,7 +45,7 @@ JockeyRates JockeyRatesOf(const NameValueList& list, std::string_view jockeyCode
   return rates;
 }
 
-std::array<int32_t, kRatioWeights> ScoreValues(const THorse& horse, const JockeyLists& lists) {
+std::array<int32_t, kRatioWeights> ScoreValues(const RaceRunner& horse, const JockeyLists& lists) {
   std::array<int32_t, kRatioWeights> v{};
   const JockeyRates periods[3] = {JockeyRatesOf(lists.ThisWeek, horse.JockeyCode, 3),
                                   JockeyRatesOf(lists.PrevWeek, horse.JockeyCode, 3),
@@ -68,7 +68,7 @@ std::array<int32_t, kRatioWeights> ScoreValues(const THorse& horse, const Jockey
   return v;
 }
 
-int32_t PredictScore(const THorse& horse, const RatioLogic& logic, const JockeyLists& lists) {
+int32_t PredictScore(const RaceRunner& horse, const RatioLogic& logic, const JockeyLists& lists) {
   if (horse.Runs.empty()) return 0;
   const std::array<int32_t, kRatioWeights> values = ScoreValues(horse, lists);
   int64_t sum = 0;
@@ -81,13 +81,13 @@ int32_t PredictScore(const THorse& horse, const RatioLogic& logic, const JockeyL
   return divisor >= 1 ? static_cast<int32_t>(sum / divisor) : 0;
 }
 
-std::string ScoreText(const THorse& horse, const RatioLogic& logic, const JockeyLists& lists) {
+std::string ScoreText(const RaceRunner& horse, const RatioLogic& logic, const JockeyLists& lists) {
   char text[16];
   std::snprintf(text, sizeof text, "%4d", PredictScore(horse, logic, lists));
   return text;
 }
 
-TipRow TipSheetRow(const THorse& horse, int32_t raceTrackCode,
+TipRow TipSheetRow(const RaceRunner& horse, int32_t raceTrackCode,
                    const std::array<std::optional<RatioLogic>, 3>& logics,
                    const JockeyLists& lists) {
   TipRow row;

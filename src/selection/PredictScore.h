@@ -15,8 +15,9 @@
 
 namespace kv {
 
-// The prediction sheet (`TTipSheet`): every runner scored by three logics of RatioList, the three
-// best scores of each logic marked. Pure functions over the runners' texts and the jockey lists.
+// The prediction sheet (`PredictionSheet`): every runner scored by three logics of RatioList, the
+// three best scores of each logic marked. Pure functions over the runners' texts and the jockey
+// lists.
 
 // A jockey's win, top-two and top-three rates in per mille for one period; all 0 when the jockey
 // has no rides there (not listed included).
@@ -38,12 +39,12 @@ struct JockeyLists {
 // three periods (win, top-two, top-three, each this block, previous block, all time), then the
 // early-pace, late-pace and finishing-margin indexes, the margin corrected by Hosei, the level
 // and the level corrected by Hosei, each New, Max, Ave. A value whose text is missing is 0.
-std::array<int32_t, kRatioWeights> ScoreValues(const THorse& horse, const JockeyLists& lists);
+std::array<int32_t, kRatioWeights> ScoreValues(const RaceRunner& horse, const JockeyLists& lists);
 
 // PredictScore: a runner without past runs scores 0. Otherwise the weighted sum of the 27 values
 // divided (truncating) by the nine jockey weights plus every index weight whose product with its
 // value is above 0; 0 when that divisor is below 1.
-int32_t PredictScore(const THorse& horse, const RatioLogic& logic, const JockeyLists& lists);
+int32_t PredictScore(const RaceRunner& horse, const RatioLogic& logic, const JockeyLists& lists);
 
 // One row of the sheet (columns 0-9). Scores are "%4d"; a column whose logic is missing (beyond
 // the end of RatioList) stays empty.
@@ -55,11 +56,11 @@ struct TipRow {
 // Column 4 is the class-move mark of PerfText ("U"/"D"; empty for an empty text), column 5 the
 // course value: characters 7-9 (turf race) or 10-12 (dirt race) of an 18-character LastText, "0"
 // for another length, "999" on any other track.
-TipRow TipSheetRow(const THorse& horse, int32_t raceTrackCode,
+TipRow TipSheetRow(const RaceRunner& horse, int32_t raceTrackCode,
                    const std::array<std::optional<RatioLogic>, 3>& logics,
                    const JockeyLists& lists);
 // The score text of one logic for a runner.
-std::string ScoreText(const THorse& horse, const RatioLogic& logic, const JockeyLists& lists);
+std::string ScoreText(const RaceRunner& horse, const RatioLogic& logic, const JockeyLists& lists);
 
 // A logic column's ranks: its distinct score texts ordered as text; the last three are first,
 // second and third.

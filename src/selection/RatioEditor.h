@@ -10,9 +10,9 @@
 
 namespace kv {
 
-// The prediction ratio editor (`TRaceTip`, "Prediction Ratio") without its widgets: a working
-// copy of RatioList, the logic being edited and the tab shown. Nine tabs of three weights each;
-// weight field 3t + k (k = 1, 2, 3) belongs to tab t. RatioList changes only on Commit.
+// The prediction ratio editor (`RatioEditorDialog`, "Prediction Ratio") without its widgets: a
+// working copy of RatioList, the logic being edited and the tab shown. Nine tabs of three weights
+// each; weight field 3t + k (k = 1, 2, 3) belongs to tab t. RatioList changes only on Commit.
 
 inline constexpr int kRatioTabs = 9;
 // Track bars run 0-120; position 20 is weight 0.

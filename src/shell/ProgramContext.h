@@ -34,7 +34,7 @@ struct ProgramContext {
   NameValueList JockeyList;
   NameValueList RatioList;
 
-  TYMD CurrentMeetingDay;
+  MeetingDay CurrentMeetingDay;
   std::array<int, 3> RatioSelection{0, 0, 0};
   int PrevWeekDayCount = 0;  // entries of PrevWeekDays, rebuilt with it by the meeting window
   int ThisWeekDayCount = 0;  // days of the race card's own meeting block (ThisWeekDays)

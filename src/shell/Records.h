@@ -9,11 +9,12 @@
 namespace kv {
 
 // The meeting day the user works on, from the meeting selection through the meeting window to the
-// race card, the horse history, the filters and the CSV export. They nest TYMD > TJouList >
-// TRaceList > THorse > TSeiseki. Texts are Shift-JIS bytes as cut from the records.
+// race card, the horse history, the filters and the CSV export. They nest MeetingDay >
+// MeetingCourse > MeetingRace > RaceRunner > PastRun. Texts are Shift-JIS bytes as cut from the
+// records.
 
 // One past run of a runner. Times in tenths of a second, distances in metres, ratios in per mille.
-struct TSeiseki {
+struct PastRun {
   uint8_t DefaultUse = 0;
   uint8_t UsePace = 0;
   uint8_t SameSurface = 0;
@@ -60,7 +61,7 @@ struct TSeiseki {
 };
 
 // One runner of a race: one row of the race card.
-struct THorse {
+struct RaceRunner {
   std::string RawLine;
   int32_t Waku = 0;
   int32_t Umaban = 0;
@@ -70,7 +71,7 @@ struct THorse {
   std::string JockeyCode;
   std::string PrevJockey;
   std::string Trainer;
-  std::vector<TSeiseki> Runs;  // newest first
+  std::vector<PastRun> Runs;  // newest first
   uint8_t Built = 0;
   int32_t PerfNew = 0;
   int32_t PerfMax = 0;
@@ -90,7 +91,7 @@ struct THorse {
 };
 
 // One race, filled from a stored "RA" record line.
-struct TRaceList {
+struct MeetingRace {
   std::string Year;
   std::string MonthDay;
   std::string RaceLine;  // the line as read, CR LF appended
@@ -114,21 +115,21 @@ struct TRaceList {
   int32_t TurfGoing = 0;
   int32_t DirtGoing = 0;
   // Shared with the race card's own copy of the race, so runs gathered once stay with the runner.
-  std::shared_ptr<std::vector<THorse>> Horses = std::make_shared<std::vector<THorse>>();
+  std::shared_ptr<std::vector<RaceRunner>> Horses = std::make_shared<std::vector<RaceRunner>>();
 };
 
 // One course of a meeting day.
-struct TJouList {
+struct MeetingCourse {
   std::string Slot;
   std::string PlaceName;
   std::string PlaceChar;
   int32_t Kai = 0;
   int32_t Nichi = 0;
-  std::array<TRaceList, 12> Races;  // race numbers 1-12
+  std::array<MeetingRace, 12> Races;  // race numbers 1-12
 };
 
 // One meeting day; everything but Line, ListLength and ListPos follows from Line.
-struct TYMD {
+struct MeetingDay {
   std::string Line;
   std::string Date;
   int32_t Year = 0;
@@ -139,7 +140,7 @@ struct TYMD {
   bool EntriesOnly = false;
   int32_t ListLength = 0;
   int32_t ListPos = 0;
-  std::vector<TJouList> Courses;
+  std::vector<MeetingCourse> Courses;
 };
 
 }  // namespace kv

@@ -7,8 +7,9 @@
 #include "platform/FileIo.h"
 #include "platform/MappedFile.h"
 #include "platform/ParallelFor.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/FlushBehind.h"
+#include "store/HorseIndex.h"
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
 #include "store/OddsStore.h"
@@ -16,7 +17,6 @@
 #include "store/StoreLines.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
-#include "store/UmaUnit.h"
 
 namespace kv {
 

@@ -31,15 +31,15 @@ enum class LineRule;
 //     batch.WriteResultRace(record, srName);  // srName = *StoreFileName(..., ResultRaces, record)
 //   batch.Flush();
 //
-// The operations have the names, arguments and results of the single-record writers (TkvSei,
-// TkvDeuma, TkvCal, TkvUma) and file each record by the same in-memory rule, in call order, so a
-// flushed batch leaves exactly the bytes that calling the single writers record by record leaves.
-// A store file is loaded on its first use (after the bounded wait while another process holds
-// it) and kept until Flush, which writes every file that changed: line files, odds files and
-// kisyu.dat replaced atomically, calendar and horse-index entries patched in place (new or grown
-// files written whole). The calendar and the horse-index pairs stay held after a Flush, equal to
-// what it wrote, so that a long import reads each of them once; whoever holds the batch holds the
-// store for as long (no other writer may change those files meanwhile).
+// The operations have the names, arguments and results of the single-record writers (ResultsFiles,
+// EntriesFiles, Calendar, HorseIndex) and file each record by the same in-memory rule, in call
+// order, so a flushed batch leaves exactly the bytes that calling the single writers record by
+// record leaves. A store file is loaded on its first use (after the bounded wait while another
+// process holds it) and kept until Flush, which writes every file that changed: line files, odds
+// files and kisyu.dat replaced atomically, calendar and horse-index entries patched in place (new
+// or grown files written whole). The calendar and the horse-index pairs stay held after a Flush,
+// equal to what it wrote, so that a long import reads each of them once; whoever holds the batch
+// holds the store for as long (no other writer may change those files meanwhile).
 //
 // Memory: the batch holds the touched line and odds files, kisyu.dat, the calendar, and per
 // touched horse-index pair its .idx and the .dat blocks it read. PendingBytes tells the caller

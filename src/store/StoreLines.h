@@ -13,9 +13,10 @@ namespace kv {
 
 // The in-memory side of every line-file writer. One store line file is held as its lines plus the
 // index its rule needs; Apply files one record by the placement and replacement rule of the file
-// kind (docs/store-format.md). The single-record writers (TkvSei, TkvDeuma) load an image, apply
-// one record and save it; StoreBatch loads each file once, applies every record of a delivered
-// file in delivery order and saves once. Both run this one Apply, so both give the same bytes.
+// kind (docs/store-format.md). The single-record writers (ResultsFiles, EntriesFiles) load an
+// image, apply one record and save it; StoreBatch loads each file once, applies every record of a
+// delivered file in delivery order and saves once. Both run this one Apply, so both give the same
+// bytes.
 
 enum class LineRule {
   ResultRace,    // SR: RaceKey, line (day-1)*12 + race-1, replaced by same or newer

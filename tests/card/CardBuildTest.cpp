@@ -11,8 +11,8 @@ namespace {
 
 using namespace cardtest;
 
-THorse CardRunner(const RunnerSpec& spec) {
-  THorse horse;
+RaceRunner CardRunner(const RunnerSpec& spec) {
+  RaceRunner horse;
   horse.RawLine = RunnerRecord(spec);
   horse.Waku = spec.waku;
   horse.Umaban = spec.horse;
@@ -22,8 +22,8 @@ THorse CardRunner(const RunnerSpec& spec) {
   return horse;
 }
 
-TRaceList CardRaceList() {
-  TRaceList race;
+MeetingRace CardRaceList() {
+  MeetingRace race;
   race.RaceLine = RaceRecord(CardRace());
   race.Year = "2024";
   race.MonthDay = "0120";
@@ -51,7 +51,7 @@ class CardBuildTest : public ::testing::Test {
 
 TEST_F(CardBuildTest, GathersRunsNewestFirstWithoutTheShownDay) {
   CardSources sources(context, cache);
-  THorse h1 = CardRunner({kCardRaceKey, 1, 1, kH1});
+  RaceRunner h1 = CardRunner({kCardRaceKey, 1, 1, kH1});
   SetUmaSeiseki(h1, sources);
   ASSERT_EQ(h1.Runs.size(), 5u);  // the card race itself is on the shown day
   EXPECT_EQ(h1.Runs[0].RunKey, "202312240605081103");
@@ -60,7 +60,7 @@ TEST_F(CardBuildTest, GathersRunsNewestFirstWithoutTheShownDay) {
   EXPECT_EQ(h1.Runs[3].RunKey, "202301180501060502");
   EXPECT_EQ(h1.Runs[4].RunKey, "202301170301040201");
 
-  const TSeiseki& r1 = h1.Runs[0];
+  const PastRun& r1 = h1.Runs[0];
   EXPECT_EQ(r1.RunDate, "20231224");
   EXPECT_EQ(r1.Course, 6);
   EXPECT_EQ(r1.Kai, 5);
@@ -77,14 +77,14 @@ TEST_F(CardBuildTest, GathersRunsNewestFirstWithoutTheShownDay) {
   EXPECT_EQ(r1.Going, 1);  // turf going
   EXPECT_EQ(r1.DefaultUse + r1.UsePace + r1.UseRating, 3);
 
-  const TSeiseki& abroad = h1.Runs[1];  // its time only, no flags
-  EXPECT_EQ(abroad.RunTime, 1480);      // 2:28.0
+  const PastRun& abroad = h1.Runs[1];  // its time only, no flags
+  EXPECT_EQ(abroad.RunTime, 1480);     // 2:28.0
   EXPECT_EQ(abroad.Distance, 0);
   EXPECT_EQ(abroad.Course, 0);
   EXPECT_EQ(abroad.Waku, 0);
   EXPECT_EQ(abroad.DefaultUse + abroad.UsePace + abroad.UseRating, 0);
 
-  const TSeiseki& local = h1.Runs[2];  // details from the local files, never included
+  const PastRun& local = h1.Runs[2];  // details from the local files, never included
   EXPECT_EQ(local.Course, 44);
   EXPECT_EQ(local.RunTime, 900);
   EXPECT_EQ(local.Distance, 1400);
@@ -98,10 +98,10 @@ TEST_F(CardBuildTest, GathersRunsNewestFirstWithoutTheShownDay) {
   SetUmaSeiseki(h1, sources);
   EXPECT_EQ(h1.Runs.size(), 1u);
 
-  THorse debut = CardRunner({kCardRaceKey, 3, 8, kH3});
+  RaceRunner debut = CardRunner({kCardRaceKey, 3, 8, kH3});
   SetUmaSeiseki(debut, sources);
   EXPECT_TRUE(debut.Runs.empty());
-  THorse unknown = CardRunner({kCardRaceKey, 4, 8, "2020999999"});
+  RaceRunner unknown = CardRunner({kCardRaceKey, 4, 8, "2020999999"});
   SetUmaSeiseki(unknown, sources);
   EXPECT_TRUE(unknown.Runs.empty());
 }
@@ -112,7 +112,7 @@ struct ExpectedRun {
   int ten3f, last3fAdj, tenIndex, lastIndex, level, classRank;
 };
 
-void ExpectRun(const TSeiseki& run, const ExpectedRun& e) {
+void ExpectRun(const PastRun& run, const ExpectedRun& e) {
   SCOPED_TRACE(run.RunKey);
   EXPECT_EQ(run.CourseKey, e.courseKey);
   EXPECT_EQ(run.RunDistance, e.runDistance);
@@ -131,11 +131,11 @@ void ExpectRun(const TSeiseki& run, const ExpectedRun& e) {
 }
 
 TEST_F(CardBuildTest, CompletesEveryKindOfRun) {
-  TRaceList race = CardRaceList();
+  MeetingRace race = CardRaceList();
   CardSources sources(context, cache);
   RaceCardResult result = BuildRaceCard(race, sources, progress);
-  const THorse& h1 = (*race.Horses)[0];
-  const THorse& h2 = (*race.Horses)[1];
+  const RaceRunner& h1 = (*race.Horses)[0];
+  const RaceRunner& h2 = (*race.Horses)[1];
 
   // Nakayama 1600: lanes 3, 3, 2, 4 at the corners add 16 m; the first corner was not recorded,
   // so the order comes from the point three before. Speeds in the race: 1026, 1020 (twice).
@@ -170,12 +170,12 @@ TEST_F(CardBuildTest, CompletesEveryKindOfRun) {
 }
 
 TEST_F(CardBuildTest, FlagsFollowTheRunsAgeAndSurface) {
-  TRaceList race = CardRaceList();
+  MeetingRace race = CardRaceList();
   CardSources sources(context, cache);
   BuildRaceCard(race, sources, progress);
-  const THorse& h1 = (*race.Horses)[0];
-  const THorse& h2 = (*race.Horses)[1];
-  auto flags = [](const TSeiseki& run) {
+  const RaceRunner& h1 = (*race.Horses)[0];
+  const RaceRunner& h2 = (*race.Horses)[1];
+  auto flags = [](const PastRun& run) {
     return std::to_string(run.DefaultUse) + std::to_string(run.UsePace) +
            std::to_string(run.UseRating) + std::to_string(run.JraFlat);
   };
@@ -190,10 +190,10 @@ TEST_F(CardBuildTest, FlagsFollowTheRunsAgeAndSurface) {
 }
 
 TEST_F(CardBuildTest, RunnerFiguresAndTheCardRaceResult) {
-  TRaceList race = CardRaceList();
+  MeetingRace race = CardRaceList();
   CardSources sources(context, cache);
   BuildRaceCard(race, sources, progress);
-  const THorse& h1 = (*race.Horses)[0];
+  const RaceRunner& h1 = (*race.Horses)[0];
   EXPECT_EQ(h1.TenText, "350000350000350000");
   EXPECT_EQ(h1.LastText, "342000342000342000");
   EXPECT_EQ(h1.TenIndexText, "096509650965");
@@ -204,7 +204,7 @@ TEST_F(CardBuildTest, RunnerFiguresAndTheCardRaceResult) {
   EXPECT_EQ(h1.Hosei, 1010);
   EXPECT_EQ(h1.RaceFinish, 3);
 
-  const THorse& h2 = (*race.Horses)[1];
+  const RaceRunner& h2 = (*race.Horses)[1];
   EXPECT_EQ(h2.TenText, "345000345000354000");
   EXPECT_EQ(h2.LastText, "340000320000334000");
   EXPECT_EQ(h2.TenIndexText, "097909790941");
@@ -215,19 +215,19 @@ TEST_F(CardBuildTest, RunnerFiguresAndTheCardRaceResult) {
   EXPECT_EQ(h2.Hosei, 1004);                // bracket 5 without a middle-group loss
   EXPECT_EQ(h2.RaceFinish, 2);
 
-  const THorse& h3 = (*race.Horses)[2];  // no runs: the card computes nothing for it
+  const RaceRunner& h3 = (*race.Horses)[2];  // no runs: the card computes nothing for it
   EXPECT_TRUE(h3.Runs.empty());
   EXPECT_EQ(h3.TenText, "");
   EXPECT_EQ(h3.RaceFinish, 1);
 }
 
 TEST_F(CardBuildTest, BuiltDecidesWhetherALaterBuildRederivesTheFlags) {
-  TRaceList race = CardRaceList();
+  MeetingRace race = CardRaceList();
   {
     CardSources sources(context, cache);
     BuildRaceCard(race, sources, progress);
   }
-  THorse& h1 = (*race.Horses)[0];
+  RaceRunner& h1 = (*race.Horses)[0];
   h1.Runs[0].UsePace = 0;  // the user's choice in the horse history
   {
     cache.BeginBuild();
@@ -249,7 +249,7 @@ TEST_F(CardBuildTest, BuiltDecidesWhetherALaterBuildRederivesTheFlags) {
 }
 
 TEST_F(CardBuildTest, ReadCacheReadsEachFileOnceAndRereadsChangedFiles) {
-  TRaceList race = CardRaceList();
+  MeetingRace race = CardRaceList();
   {
     CardSources sources(context, cache);
     BuildRaceCard(race, sources, progress);
@@ -257,7 +257,7 @@ TEST_F(CardBuildTest, ReadCacheReadsEachFileOnceAndRereadsChangedFiles) {
   const size_t firstBuild = cache.FilesRead();
   // SR and SU of five JRA meetings plus the card race's, the local and the overseas pairs.
   EXPECT_EQ(firstBuild, 16u);
-  for (THorse& horse : *race.Horses) horse.Built = 0;
+  for (RaceRunner& horse : *race.Horses) horse.Built = 0;
   {
     cache.BeginBuild();
     CardSources sources(context, cache);
@@ -280,7 +280,7 @@ TEST_F(CardBuildTest, PositionDataFromTheFileGivesTheCardOfTheLoadedIndex) {
   auto build = [&] {
     CardReadCache fresh;
     CardSources sources(context, fresh);
-    TRaceList race = CardRaceList();
+    MeetingRace race = CardRaceList();
     BuildRaceCard(race, sources, progress);
     CardState state;
     state.IndexesReady = true;
@@ -295,13 +295,13 @@ TEST_F(CardBuildTest, PositionDataFromTheFileGivesTheCardOfTheLoadedIndex) {
 
 TEST_F(CardBuildTest, RunsMissingFromTheStore) {
   CardSources sources(context, cache);
-  UmaInfo info;
+  RunDetails info;
   EXPECT_FALSE(ReadRunDetails("202301180501060509", info, sources));  // no runner line
   EXPECT_FALSE(ReadRunDetails("202201180501060502", info, sources));  // no files at all
   EXPECT_FALSE(ReadRunDetails("20231105B601010101", info, sources));  // no overseas line
 
   // An existing SR file without the run's race line leaves the run as it was.
-  TSeiseki run;
+  PastRun run;
   run.RunKey = "202301180501061202";
   run.Course = 5;
   run.Distance = 1400;

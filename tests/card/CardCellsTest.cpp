@@ -5,15 +5,15 @@
 namespace kv {
 namespace {
 
-THorse IndexedHorse() {
-  THorse horse;
+RaceRunner IndexedHorse() {
+  RaceRunner horse;
   horse.TenIndexText = "095609600958";
   horse.LastIndexText = "100110010987";
   horse.LevelText = "099510020998";
   horse.PerfText = "D099010051002";
   horse.LossText = "1006100410100000";
   horse.Hosei = 1004;
-  TSeiseki newest;
+  PastRun newest;
   newest.TrackCode = 11;
   newest.RunDate = "20231230";
   newest.Finish = 3;
@@ -39,7 +39,7 @@ TEST(CardCells, PaceIndexDrawnAsATime) {
 }
 
 TEST(CardCells, PaceCellNeedsAFlatRaceAndInNewModeAFlatNewestRun) {
-  THorse horse = IndexedHorse();
+  RaceRunner horse = IndexedHorse();
   EXPECT_EQ(PaceCellIndex(horse, CardMode::New, PaceKind::Ten, 17), 956);
   EXPECT_EQ(PaceCellIndex(horse, CardMode::Max, PaceKind::Agari, 29), 1001);
   EXPECT_EQ(PaceCellIndex(horse, CardMode::Ave, PaceKind::Ten, 27), std::nullopt);  // sand
@@ -52,7 +52,7 @@ TEST(CardCells, PaceCellNeedsAFlatRaceAndInNewModeAFlatNewestRun) {
 }
 
 TEST(CardCells, CorrectedColumnsDivideByHosei) {
-  THorse horse = IndexedHorse();
+  RaceRunner horse = IndexedHorse();
   EXPECT_EQ(CorrectedLevelText(horse, CardMode::Ave), "994");  // 998000 div 1004
   EXPECT_EQ(FinishIndexText(horse, CardMode::New), "D 990");
   EXPECT_EQ(FinishIndexText(horse, CardMode::Max), "D1005");
@@ -74,20 +74,20 @@ TEST(CardCells, LossCellsAreEmptyForAJumpRace) {
 }
 
 TEST(CardCells, IntervalInWeeksAndPreviousFinish) {
-  THorse horse = IndexedHorse();
+  RaceRunner horse = IndexedHorse();
   EXPECT_EQ(IntervalWeeks(horse, "20240120"), 3);  // 21 days
   horse.Runs.front().RunDate = "20231227";         // 24 days: 3.43 weeks
   EXPECT_EQ(IntervalWeeks(horse, "20240120"), 3);
   horse.Runs.front().RunDate = "20231226";  // 25 days: 3.57 weeks
   EXPECT_EQ(IntervalWeeks(horse, "20240120"), 4);
   EXPECT_EQ(PreviousFinish(horse), 3);
-  THorse debut;
+  RaceRunner debut;
   EXPECT_EQ(IntervalWeeks(debut, "20240120"), std::nullopt);
   EXPECT_EQ(PreviousFinish(debut), std::nullopt);
 }
 
 TEST(CardCells, RowTextsOfARunnerWithAndWithoutRuns) {
-  THorse horse = IndexedHorse();
+  RaceRunner horse = IndexedHorse();
   horse.Umaban = 7;
   horse.HorseName = "NAME";
   horse.PrevJockey = "PREV";
@@ -106,7 +106,7 @@ TEST(CardCells, RowTextsOfARunnerWithAndWithoutRuns) {
   EXPECT_EQ(row.Loss[0], "1006");
   EXPECT_EQ(row.Finish, "");
 
-  THorse debut;
+  RaceRunner debut;
   debut.PrevJockey = "STALE";
   debut.RaceFinish = 1;
   CardRow empty = CardRowTexts(debut, view);

@@ -8,11 +8,11 @@
 
 #include "card/CardCommandFixture.h"
 #include "card/CardStoreFixture.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "position/PositionFile.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
-#include "store/CalendarUnit.h"
+#include "reftimes/TrackVariantTable.h"
+#include "store/Calendar.h"
 #include "store/StoreEncoding.h"
 #include "support/CliRunner.h"
 

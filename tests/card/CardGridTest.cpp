@@ -10,8 +10,8 @@
 namespace kv {
 namespace {
 
-THorse Runner(int waku, int umaban) {
-  THorse horse;
+RaceRunner Runner(int waku, int umaban) {
+  RaceRunner horse;
   horse.RawLine = "SE7";
   horse.Waku = waku;
   horse.Umaban = umaban;
@@ -26,7 +26,7 @@ THorse Runner(int waku, int umaban) {
   horse.LossText = "1008100510100000";
   horse.Hosei = 1005;
   horse.RaceFinish = 3;
-  TSeiseki newest;
+  PastRun newest;
   newest.TrackCode = 11;
   newest.RunDate = "20231230";
   newest.Finish = 2;
@@ -44,9 +44,9 @@ CardState StateFor(int track) {
 }
 
 TEST(CardGrid, RowTextsFollowModeAndPaceFromTheStoredFigures) {
-  TRaceList race;
+  MeetingRace race;
   race.Horses->push_back(Runner(3, 1));
-  race.Horses->push_back(THorse{});  // a horse number no runner line filled
+  race.Horses->push_back(RaceRunner{});  // a horse number no runner line filled
   CardState state = StateFor(17);
   CardTexts texts = CardGridTexts(race, state);
   const auto& row = texts[1];
@@ -80,7 +80,7 @@ TEST(CardGrid, RowTextsFollowModeAndPaceFromTheStoredFigures) {
 }
 
 TEST(CardGrid, JumpRaceLeavesTheLossColumnsEmpty) {
-  TRaceList race;
+  MeetingRace race;
   race.Horses->push_back(Runner(3, 1));
   const CardTexts texts = CardGridTexts(race, StateFor(54));
   for (int column = 13; column <= 16; ++column) EXPECT_EQ(texts[1][column], "") << column;
@@ -157,10 +157,10 @@ TEST(CardClicks, RunnerRowsOpenHistoryAndFurlongChart) {
   EXPECT_EQ(CardDoubleClick(5, 2, empty).Action, CardClickAction::None);
 }
 
-TYMD DayWith(std::initializer_list<int> racesPerCourse) {
-  TYMD day;
+MeetingDay DayWith(std::initializer_list<int> racesPerCourse) {
+  MeetingDay day;
   for (int count : racesPerCourse) {
-    TJouList course;
+    MeetingCourse course;
     for (int r = 0; r < count; ++r) {
       course.Races[static_cast<size_t>(r)].RaceNo = std::to_string(r + 1);
       course.Races[static_cast<size_t>(r)].RaceLine = "RA7";
@@ -171,7 +171,7 @@ TYMD DayWith(std::initializer_list<int> racesPerCourse) {
 }
 
 TEST(CardNavigation, StepsThroughTheDaysRacesAndCourses) {
-  const TYMD day = DayWith({12, 12, 1});
+  const MeetingDay day = DayWith({12, 12, 1});
   const auto races = DayRaces(day);
   ASSERT_EQ(races.size(), 25u);
   EXPECT_EQ(races[0], "001");
@@ -198,7 +198,7 @@ TEST(CardNavigation, StepsThroughTheDaysRacesAndCourses) {
 }
 
 TEST(CardInfo, CaptionPanelsAndStatusText) {
-  TRaceList race;
+  MeetingRace race;
   race.Year = "2019";
   race.MonthDay = "0720";
   race.CourseCode = "03";

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "platform/FileIo.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "position/PositionFile.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "shell/ProgramContext.h"
 #include "shell/Progress.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
+#include "store/HorseIndex.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
-#include "store/UmaUnit.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
 
@@ -108,7 +108,7 @@ class StoreWriter {
     StoreFile kind = KindOf(spec.key, true);
     auto name = StoreFileName(m_dataDir, kind, record);
     MakeFolders(name->parent_path());
-    TkvSei sei(m_dataDir);
+    ResultsFiles sei(m_dataDir);
     if (kind == StoreFile::ResultRaces) {
       sei.WriteResultRace(record, *name);
     } else {
@@ -122,7 +122,7 @@ class StoreWriter {
     StoreFile kind = KindOf(spec.raceKey, false);
     auto name = StoreFileName(m_dataDir, kind, record);
     MakeFolders(name->parent_path());
-    TkvSei sei(m_dataDir);
+    ResultsFiles sei(m_dataDir);
     if (kind == StoreFile::ResultRunners) {
       sei.WriteResultRunner(record, *name);
     } else {
@@ -131,7 +131,7 @@ class StoreWriter {
     if (!indexRun) return;
     auto pair = HorseIndexName(m_dataDir, spec.id);
     MakeFolders(pair->parent_path());
-    TkvUma(m_dataDir).AddHorseRun(record, *pair);
+    HorseIndex(m_dataDir).AddHorseRun(record, *pair);
   }
 
  private:
@@ -271,11 +271,11 @@ inline void SaveReferenceFiles(ProgramContext& context) {
     records += *PackDecimal(entry.substr(0, 8) + entry.substr(9));
   }
   WriteFileAtomically(RecordTimeFile(context), records);
-  TkvRecTime(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
-  TkvKijunTime(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
+  RecordTimes(context).SaveFurlongStd(FurlongStdFile(context), context.FurlongStdList);
+  TrackVariantTable(context).SaveTrackVariants(context.TrackVariantList, TrackVariantFile(context));
   NoProgress quiet;
-  TByn().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
-  TkvCal(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
+  PositionFile().SavePositions(context.PositionIndex, PositionDataFile(context), quiet);
+  Calendar(context.DataDir).AddCalendarRace(RaceRecord(CardRace()), CalendarFile(context.DataDir));
 }
 
 }  // namespace kv::cardtest

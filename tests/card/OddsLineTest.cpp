@@ -21,8 +21,8 @@ std::string OddsRecord(const std::string& raceKey, const std::string& time,
   return record;
 }
 
-TRaceList Race(const std::string& raceKey) {
-  TRaceList race;
+MeetingRace Race(const std::string& raceKey) {
+  MeetingRace race;
   race.RaceLine = RecordBuilder("RA", 1272).Set(12, raceKey).bytes();
   return race;
 }
@@ -96,7 +96,7 @@ TEST(OddsLine, RaceLineReadsItsStoredOddsOrTheFiller) {
   }
   // A race line that cannot name a store file reads nothing.
   EXPECT_EQ(RaceOddsLine(home.path(), Race("2019072099020203")), OddsFillerLine());
-  EXPECT_EQ(RaceOddsLine(home.path(), TRaceList{}), OddsFillerLine());
+  EXPECT_EQ(RaceOddsLine(home.path(), MeetingRace{}), OddsFillerLine());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class RealTimeTest : public ::testing::Test {
   fs::path source, home;
   MemorySettingsStore settings;
   std::unique_ptr<FolderJvLink> link;
-  TRaceList race;
+  MeetingRace race;
   ProgramContext context;
   FlashState state;
   YieldCounter progress;

@@ -65,15 +65,15 @@ TEST(RunValues, SpeedDistanceAndRecordRatios) {
   EXPECT_EQ(RunRecordRatio(3650, 2200, 3600, 2300), 969);
 }
 
-TSeiseki PaceRun(const char* courseKey, int distance) {
-  TSeiseki run;
+PastRun PaceRun(const char* courseKey, int distance) {
+  PastRun run;
   run.CourseKey = courseKey;
   run.Distance = distance;
   return run;
 }
 
 TEST(RunValues, EarlyThreeFurlongs) {
-  TSeiseki run = PaceRun("03115024", 1150);
+  PastRun run = PaceRun("03115024", 1150);
   run.RaceTen3F = 350;  // the first laps cover 550 m: 350 * 600 / 550 = 381.8
   run.FirstOrder = 1;
   EXPECT_EQ(EstimatedTen3F(run), 382);
@@ -82,14 +82,14 @@ TEST(RunValues, EarlyThreeFurlongs) {
   run.FirstOrder = 0;
   EXPECT_EQ(EstimatedTen3F(run), 0);
 
-  TSeiseki mile = PaceRun("05160011", 1600);
+  PastRun mile = PaceRun("05160011", 1600);
   mile.RaceTen3F = 350;
   mile.FirstOrder = 3;  // + nearest(20 / 6.0) = 3
   EXPECT_EQ(EstimatedTen3F(mile), 353);
   mile.Distance = 0;
   EXPECT_EQ(EstimatedTen3F(mile), 0);
 
-  TSeiseki straight = PaceRun("04100010", 1000);
+  PastRun straight = PaceRun("04100010", 1000);
   straight.RunTime = 560;
   straight.Last3F = 330;
   EXPECT_EQ(EstimatedTen3F(straight), 345);  // 230 * 1.5
@@ -113,7 +113,7 @@ TEST(RunValues, LateThreeFurlongsCorrectedForTheLane) {
            Case{"04160012", 9, 345},  // course 04 track 12
            Case{"04160011", 6, 339},
        }) {
-    TSeiseki run = PaceRun(c.key, 1600);
+    PastRun run = PaceRun(c.key, 1600);
     run.Last3F = 345;
     run.LastLane = c.lane;
     EXPECT_EQ(AdjustedLast3F(run), c.expected) << c.key << " lane " << c.lane;
@@ -125,7 +125,7 @@ TEST(RunValues, PaceIndexAndLevel) {
   EXPECT_EQ(PaceIndex(347, 956, 980, 350), 967);   // 338502 / 350
   EXPECT_EQ(PaceIndex(347, 956, 0, 350), 0);
   EXPECT_EQ(PaceIndex(347, 956, 980, 0), 0);
-  TSeiseki run;
+  PastRun run;
   run.RecordRatio = 978;
   run.TrackVariant = 980;
   EXPECT_EQ(RunLevel(run), 997);
@@ -134,7 +134,7 @@ TEST(RunValues, PaceIndexAndLevel) {
 }
 
 TEST(RunValues, ComputeRunValuesFillsEveryValue) {
-  TSeiseki run = PaceRun("08160017", 1600);
+  PastRun run = PaceRun("08160017", 1600);
   run.TrackCode = 17;
   run.RunTime = 960;
   run.RunDistance = 1616;

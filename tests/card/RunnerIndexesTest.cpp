@@ -5,8 +5,8 @@
 namespace kv {
 namespace {
 
-TSeiseki PaceRun(int track, int ten3f, int last3f, bool usePace) {
-  TSeiseki run;
+PastRun PaceRun(int track, int ten3f, int last3f, bool usePace) {
+  PastRun run;
   run.TrackCode = track;
   run.Ten3F = ten3f;
   run.Last3FAdj = last3f;
@@ -15,7 +15,7 @@ TSeiseki PaceRun(int track, int ten3f, int last3f, bool usePace) {
 }
 
 TEST(RunnerIndexes, ThreeFurlongTextsSplitTurfAndDirt) {
-  THorse horse;
+  RaceRunner horse;
   // Newest on dirt, the earlier runs on turf; the excluded run would be the best turf value.
   horse.Runs = {PaceRun(23, 360, 380, true), PaceRun(11, 345, 350, true),
                 PaceRun(12, 346, 351, true), PaceRun(11, 340, 340, false),
@@ -29,7 +29,7 @@ TEST(RunnerIndexes, ThreeFurlongTextsSplitTurfAndDirt) {
 }
 
 TEST(RunnerIndexes, PaceIndexesNewestBestAverage) {
-  THorse horse;
+  RaceRunner horse;
   horse.Runs.resize(4);
   const int ten[] = {0, 953, 960, 990};
   const int last[] = {1001, 980, 981, 0};
@@ -42,9 +42,9 @@ TEST(RunnerIndexes, PaceIndexesNewestBestAverage) {
   EXPECT_EQ(pfmLastCalc(horse), "100110010987");  // (1001 + 980 + 981) / 3 = 987.3
 }
 
-TSeiseki RatedRun(int waku, int distanceRatio, int level, int speedRatio, int classRank,
-                  bool useRating) {
-  TSeiseki run;
+PastRun RatedRun(int waku, int distanceRatio, int level, int speedRatio, int classRank,
+                 bool useRating) {
+  PastRun run;
   run.Waku = waku;
   run.DistanceRatio = distanceRatio;
   run.Level = level;
@@ -55,7 +55,7 @@ TSeiseki RatedRun(int waku, int distanceRatio, int level, int speedRatio, int cl
 }
 
 TEST(RunnerIndexes, LossLevelAndFinishingIndex) {
-  THorse horse;
+  RaceRunner horse;
   horse.Runs = {RatedRun(2, 0, 0, 990, 10, true), RatedRun(2, 1005, 995, 1005, 5, true),
                 RatedRun(5, 1010, 1002, 998, 5, true), RatedRun(3, 1003, 0, 0, 5, true),
                 RatedRun(8, 1020, 1030, 1010, 5, false)};
@@ -91,14 +91,14 @@ TEST(RunnerIndexes, HoseiPicksTheBracketGroup) {
            Case{3, "", 0},
            Case{3, "100610041010000", 0},
        }) {
-    THorse horse;
+    RaceRunner horse;
     horse.Waku = c.waku;
     EXPECT_EQ(HoseiCalc(horse, c.loss), c.expected) << c.waku << " " << c.loss;
   }
 }
 
 TEST(RunnerIndexes, RunnerWithoutRunsGetsAllZeroTexts) {
-  THorse horse;
+  RaceRunner horse;
   horse.Waku = 4;
   horse.LevelMax = 7;
   ComputeRunnerIndexes(horse, 5);
@@ -114,7 +114,7 @@ TEST(RunnerIndexes, RunnerWithoutRunsGetsAllZeroTexts) {
 }
 
 TEST(RunnerIndexes, ComputeRunnerIndexesStoresHoseiFromTheLoss) {
-  THorse horse;
+  RaceRunner horse;
   horse.Waku = 5;
   horse.Runs = {RatedRun(2, 1005, 995, 1005, 5, true), RatedRun(7, 1011, 1002, 998, 5, true)};
   ComputeRunnerIndexes(horse, 5);

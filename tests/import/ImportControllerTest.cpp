@@ -11,12 +11,12 @@
 #include "import/ImportController.h"
 #include "import/ImportFixtures.h"
 #include "import/ScriptedLink.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "reftimes/VariantStore.h"
 #include "shell/SettingsStore.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
 
@@ -61,7 +61,7 @@ class Controller : public StoreTest {
   }
   std::string Stored(const char* name) const { return settings.Read(name).value_or("<none>"); }
   std::string StoredRace(int race) const {
-    return TkvSei(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 1, race);
+    return ResultsFiles(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 1, race);
   }
   bool Called(const std::string& call) const {
     return std::find(link.calls.begin(), link.calls.end(), call) != link.calls.end();
@@ -239,7 +239,8 @@ TEST_F(Controller, ChangedCoursesChooseTheTrackVariantRebuild) {
     TempDir dir;
     context.DataDir = dir.path();
     fs::create_directories(context.StorePath());
-    TkvRecTime(context).MergeRecordTime(RcRecord(5, 1600, 11, "1315"), RecordTimeFile(context), "");
+    RecordTimes(context).MergeRecordTime(RcRecord(5, 1600, 11, "1315"), RecordTimeFile(context),
+                                         "");
     context.RecordTimeList.Assign({"sentinel=1"});
     context.TrackVariantList.Assign({"2019921=2019921009900000"});
     view = RecordingView();
@@ -256,7 +257,7 @@ TEST_F(Controller, ChangedCoursesChooseTheTrackVariantRebuild) {
       EXPECT_EQ(context.RecordTimeList.Value("05160011"), "1310");
     }
     NameValueList saved;
-    TkvKijunTime(context).LoadTrackVariants(saved, TrackVariantFile(context));
+    TrackVariantTable(context).LoadTrackVariants(saved, TrackVariantFile(context));
     EXPECT_EQ(saved.Contains("2019921"), c.otherCourseKept);
   }
 }
@@ -270,15 +271,15 @@ TEST_F(Controller, TrackVariantRebuildHoldsForTheLaterImportsOfTheRun) {
   race.runners = {{1, 1000}};  // 1:40.0 over 1600 m of turf at Tokyo
   races.Add(race);
   races.Flush();
-  TkvRecTime(context).MergeRecordTime(RcRecord(5, 1600, 11, "1368"), RecordTimeFile(context), "");
-  TkvRecTime(context).LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
+  RecordTimes(context).MergeRecordTime(RcRecord(5, 1600, 11, "1368"), RecordTimeFile(context), "");
+  RecordTimes(context).LoadRecordTimes(context.RecordTimeList, RecordTimeFile(context));
   auto importRecord = [&](const std::string& record) {
     link = ScriptedLink();
     link.files = {{"RCVM20190721180000.jvd", {record}}};
     controller.Start("DIFF", kOldTime, ImportOption::Normal);
     EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::Completed);
     NameValueList saved;
-    TkvKijunTime(context).LoadTrackVariants(saved, TrackVariantFile(context));
+    TrackVariantTable(context).LoadTrackVariants(saved, TrackVariantFile(context));
     EXPECT_EQ(context.TrackVariantList.Lines(), saved.Lines()) << "the list and Dornet.dat agree";
     return saved.Lines();
   };
@@ -444,7 +445,7 @@ TEST_F(Controller, RefusalsOfRaceAndRunnerFilesAreListedInDeliveryOrder) {
     EXPECT_EQ(refused[i].find("AddHorseRun") != std::string::npos, i % 2 == 1) << refused[i];
   }
   const fs::path runners = Store("S_DATA/2019/SU201953");
-  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRunners(runners, 1, 6)[0].empty());
+  EXPECT_FALSE(ResultsFiles(context.DataDir).ReadResultRunners(runners, 1, 6)[0].empty());
 }
 
 // A runner file the store cannot take stops the import with its error, even when a race file
@@ -468,8 +469,8 @@ TEST_F(Controller, ARunnerFileThatCannotBeFiledStopsTheImportWithItsError) {
   EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
   EXPECT_THAT(view.errors, ElementsAre(message));
   const fs::path runners = Store("S_DATA/2019/SU201953");
-  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRunners(runners, 1, 1)[0].empty());
-  EXPECT_TRUE(TkvSei(context.DataDir).ReadResultRunners(runners, 1, 3)[0].empty());
+  EXPECT_FALSE(ResultsFiles(context.DataDir).ReadResultRunners(runners, 1, 1)[0].empty());
+  EXPECT_TRUE(ResultsFiles(context.DataDir).ReadResultRunners(runners, 1, 3)[0].empty());
   EXPECT_EQ(Stored("FromTime"), kOldTime);
 }
 

@@ -13,9 +13,9 @@
 #include "import/ImportFixtures.h"
 #include "import/ScriptedLink.h"
 #include "jvlink/FolderJvLink.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StorePaths.h"
 #include "support/CliRunner.h"
 
@@ -106,7 +106,7 @@ TEST_F(EndToEnd, ImportFilesTheDeliveryAndAgainChangesNoByte) {
   EXPECT_EQ(controller.Outcome().filesRead, 4);
   EXPECT_EQ(settings.Read("FromTime").value_or(""), kFirst.timestamp);
 
-  const TkvSei sei(context.DataDir);
+  const ResultsFiles sei(context.DataDir);
   const fs::path races = Store("S_DATA/2019/SR201953");
   const auto delivered = DayRaces(kFirst);
   for (int race = 1; race <= 3; ++race) {
@@ -117,7 +117,7 @@ TEST_F(EndToEnd, ImportFilesTheDeliveryAndAgainChangesNoByte) {
   std::vector<std::string> runs;
   EXPECT_EQ(sei.HorseRuns("2016100024", runs), 1);
   std::vector<std::string> days;
-  TkvCal(context.DataDir).ReadCalendar(days, CalendarFile(context.DataDir));
+  Calendar(context.DataDir).ReadCalendar(days, CalendarFile(context.DataDir));
   ASSERT_EQ(days.size(), 1u);
   EXPECT_EQ(days[0].substr(0, 8), "20190720");
   EXPECT_EQ(context.JockeyList.Value("00666"), "000121000110000100001170");
@@ -142,7 +142,7 @@ TEST_F(EndToEnd, ALaterDeliveryAddsOnlyItsNewData) {
   EXPECT_FALSE(view.LoggedPart(kFirst.timestamp + ".jvd"));
   EXPECT_EQ(settings.Read("FromTime").value_or(""), kSecond.timestamp);
 
-  const TkvSei sei(context.DataDir);
+  const ResultsFiles sei(context.DataDir);
   const fs::path races = Store("S_DATA/2019/SR201953");
   for (int race = 1; race <= 3; ++race) {
     EXPECT_EQ(sei.ReadResultRace(races, 1, race),
@@ -183,7 +183,8 @@ TEST_F(EndToEnd, ARecordCutShortStopsTheImportAndKeepsWhatWasFiled) {
     EXPECT_EQ(after.at(name), before.at(name)) << name;
   }
   EXPECT_EQ(context.JockeyList.Value("00666"), "000123000110000100001170");
-  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 3, 1).empty());
+  EXPECT_FALSE(
+      ResultsFiles(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 3, 1).empty());
 }
 
 TEST_F(EndToEnd, LettersWhereDigitsBelongAreListedAndTheRestIsFiled) {
@@ -197,7 +198,8 @@ TEST_F(EndToEnd, LettersWhereDigitsBelongAreListedAndTheRestIsFiled) {
   EXPECT_EQ(outcome.refusedRecords, 1u);  // one record, one report: filed nowhere
   EXPECT_TRUE(view.Logged("登録できないレコードを 1 件読み飛ばしました"));
   EXPECT_TRUE(view.LoggedPart("year \"2O19\" is not 4 digits"));
-  const auto slots = TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
+  const auto slots =
+      ResultsFiles(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
   EXPECT_FALSE(slots[0].empty());
   EXPECT_TRUE(slots[1].empty());
   EXPECT_FALSE(slots[2].empty());

@@ -7,12 +7,12 @@
 #include "import/ImportFixtures.h"
 #include "import/RecordRouting.h"
 #include "platform/KvError.h"
-#include "reftimes/RecTimeUnit.h"
+#include "reftimes/RecordTimes.h"
 #include "shell/NameValueList.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
@@ -30,7 +30,7 @@ class Routing : public StoreTest {
   }
   std::vector<std::string> CalendarDays() {
     std::vector<std::string> days;
-    TkvCal(context.DataDir).ReadCalendar(days, CalendarFile(context.DataDir));
+    Calendar(context.DataDir).ReadCalendar(days, CalendarFile(context.DataDir));
     return days;
   }
 
@@ -47,7 +47,7 @@ TEST_F(Routing, FinalResultsOfTwoMeetingsWriteTwoRaceFilesAndTheCalendar) {
   tokyo2.race = 2;
   EXPECT_EQ(Route(Join({RaRecord(tokyo), RaRecord(kyoto), RaRecord(tokyo2)})), RoutedAs::Races);
 
-  const TkvSei sei(context.DataDir);
+  const ResultsFiles sei(context.DataDir);
   EXPECT_EQ(sei.ReadResultRace(Store("S_DATA/2019/SR201953"), 1, 1),
             StoredLine(RaRecord(tokyo), RecordKind::RA));
   EXPECT_EQ(sei.ReadResultRace(Store("S_DATA/2019/SR201953"), 1, 2),
@@ -130,11 +130,11 @@ TEST_F(Routing, RecordsThatCannotNameAFileAreReportedAndTheRestIsFiled) {
   EXPECT_THAT(report.Messages(), ElementsAre(HasSubstr("year \"20X9\""),
                                              HasSubstr("registration number \"20161O4124\"")));
   const auto runners =
-      TkvSei(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
+      ResultsFiles(context.DataDir).ReadResultRunners(Store("S_DATA/2019/SU201953"), 1, 1);
   EXPECT_FALSE(runners[0].empty());
   EXPECT_TRUE(runners[1].empty());
   std::vector<std::string> runs;
-  EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104123", runs), 1);
+  EXPECT_EQ(ResultsFiles(context.DataDir).HorseRuns("2016104123", runs), 1);
   EXPECT_FALSE(fs::exists(Store("S_DATA/20X9")));
 }
 
@@ -151,7 +151,7 @@ TEST_F(Routing, FolderThatCannotBeMadeStopsTheFileAndKeepsWhatWasRouted) {
   } catch (const KvError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create" + Store("S_DATA/2019").string());
   }
-  const TkvSei sei(context.DataDir);
+  const ResultsFiles sei(context.DataDir);
   EXPECT_FALSE(sei.ReadResultRace(Store("S_DATA/2018/SR201853"), 1, 1).empty());
   EXPECT_TRUE(sei.ReadResultRace(Store("S_DATA/2018/SR201853"), 1, 2).empty());
   ASSERT_EQ(CalendarDays().size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(Routing, RecordTimesOfKindsOneAndTwoCollectTheChangedCourses) {
                         RcRecord(6, 1200, 24, "1077", '3'), RcRecord(5, 1600, 11, "1320")})),
             RoutedAs::RecordTimes);
   EXPECT_EQ(changed, "59");
-  TkvRecTime recTime(context);
+  RecordTimes recTime(context);
   NameValueList times;
   recTime.LoadRecordTimes(times, Store("record.dat"));
   EXPECT_EQ(times.Lines(), (std::vector<std::string>{"05160011=1315", "09200024=2010"}));
@@ -417,8 +417,9 @@ TEST_F(Routing, AWriteThatFailsMidwayLeavesTheStoreAsAtTheLastFlush) {
   second.Flush();
   EXPECT_EQ(CalendarDays().size(), 2u);
   std::vector<std::string> runs;
-  EXPECT_EQ(TkvSei(context.DataDir).HorseRuns("2016104218", runs), 1);
-  EXPECT_FALSE(TkvSei(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 2, 1).empty());
+  EXPECT_EQ(ResultsFiles(context.DataDir).HorseRuns("2016104218", runs), 1);
+  EXPECT_FALSE(
+      ResultsFiles(context.DataDir).ReadResultRace(Store("S_DATA/2019/SR201953"), 2, 1).empty());
   EXPECT_TRUE(report.Messages().empty());
 }
 

@@ -18,7 +18,7 @@
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvDataFiles.h"
 #include "sample/SampleGenerator.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/LineFile.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
@@ -185,7 +185,7 @@ TEST_F(SampleImport, EveryRaceIsFiledAndASecondImportChangesNoByte) {
   EXPECT_EQ(static_cast<size_t>(outcome.filesRead), DeliveredNames(Source(3)).size());
 
   std::vector<std::string> days;
-  TkvCal(desk.context.DataDir).ReadCalendar(days, CalendarFile(desk.context.DataDir));
+  Calendar(desk.context.DataDir).ReadCalendar(days, CalendarFile(desk.context.DataDir));
   EXPECT_EQ(static_cast<int>(days.size()), s_short.raceDays);
   EXPECT_EQ(StoredLines(desk.context.DataDir, "SR"), static_cast<size_t>(s_short.races));
   EXPECT_EQ(StoredLines(desk.context.DataDir, "SU"), static_cast<size_t>(s_short.runners));

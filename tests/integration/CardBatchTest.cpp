@@ -26,17 +26,17 @@ std::string DayDate(const SampleStore& sample, SampleDay which) {
 // The runners of a loaded day that runner lines filled, course by course, race by race, in
 // horse-number order.
 struct DayRunner {
-  TRaceList* race;
-  THorse* horse;
+  MeetingRace* race;
+  RaceRunner* horse;
   size_t index;  // place in Horses
 };
-std::vector<DayRunner> Runners(TYMD& day) {
+std::vector<DayRunner> Runners(MeetingDay& day) {
   std::vector<DayRunner> runners;
-  for (TJouList& course : day.Courses) {
-    for (TRaceList& race : course.Races) {
+  for (MeetingCourse& course : day.Courses) {
+    for (MeetingRace& race : course.Races) {
       if (race.RaceNo.empty()) continue;
       for (size_t i = 0; i < race.Horses->size(); ++i) {
-        THorse& horse = (*race.Horses)[i];
+        RaceRunner& horse = (*race.Horses)[i];
         if (!horse.RawLine.empty()) runners.push_back({&race, &horse, i});
       }
     }
@@ -46,7 +46,7 @@ std::vector<DayRunner> Runners(TYMD& day) {
 
 // The final position of a runner in the race being built: the results runner line's own field
 // (335, 2 bytes) on a results day; none before the race.
-int OwnFinish(const THorse& horse, bool results) {
+int OwnFinish(const RaceRunner& horse, bool results) {
   return results ? std::max(Number(horse.RawLine, 335, 2), 0) : 0;
 }
 
@@ -93,7 +93,7 @@ class SampleCards : public ::testing::TestWithParam<SampleDay> {
   }
 
   // Whether a past run's race is one the position data covers, on the flat of a JRA course.
-  bool HasPositions(const TSeiseki& run) const {
+  bool HasPositions(const PastRun& run) const {
     return run.JraFlat == 1 && context.PositionIndex.Contains(run.RunKey.substr(0, 16));
   }
 
@@ -109,8 +109,8 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
   CardReadCache cache;
   CardSources sources(context, cache);
   int races = 0;
-  for (TJouList& course : context.CurrentMeetingDay.Courses) {
-    for (TRaceList& race : course.Races) {
+  for (MeetingCourse& course : context.CurrentMeetingDay.Courses) {
+    for (MeetingRace& race : course.Races) {
       if (race.RaceNo.empty()) continue;
       ++races;
       RaceCardResult built;
@@ -132,7 +132,7 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
   int hoseiRunners = 0, hoseiSane = 0;
   const std::vector<DayRunner> runners = Runners(context.CurrentMeetingDay);
   for (const DayRunner& runner : runners) {
-    const THorse& horse = *runner.horse;
+    const RaceRunner& horse = *runner.horse;
     const std::string where = Cut(runner.race->RaceLine, 12, 16) + " " + horse.HorseId;
     const int finish = OwnFinish(horse, results);
     EXPECT_EQ(horse.RaceFinish, finish > 0 ? finish : -1) << where;
@@ -143,7 +143,7 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
     ++withRuns;
     severalRuns += horse.Runs.size() > 1;
     for (size_t i = 0; i < horse.Runs.size(); ++i) {
-      const TSeiseki& run = horse.Runs[i];
+      const PastRun& run = horse.Runs[i];
       EXPECT_LT(run.RunDate, date) << where;
       if (i > 0) {
         EXPECT_LE(run.RunKey, horse.Runs[i - 1].RunKey) << where << ": newest first";
@@ -177,7 +177,7 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
     EXPECT_EQ(horse.LevelNew, Slot(horse.LevelText, 1, 4)) << where;
 
     // The loss ratio exists exactly when a run counted for the rating has a running distance.
-    const bool rated = std::any_of(horse.Runs.begin(), horse.Runs.end(), [](const TSeiseki& run) {
+    const bool rated = std::any_of(horse.Runs.begin(), horse.Runs.end(), [](const PastRun& run) {
       return run.UseRating && run.DistanceRatio > 0;
     });
     EXPECT_EQ(horse.Hosei > 0, rated) << where << " Hosei " << horse.Hosei;
@@ -253,8 +253,8 @@ TEST_P(SampleCards, TheBatchWritesOneLinePerRunnerAndTheSameBytesEveryTime) {
             std::count(bytes.begin(), bytes.end(), '\r'));
 
   for (size_t i = 0; i < runners.size(); ++i) {
-    const TRaceList& race = *runners[i].race;
-    const THorse& horse = *runners[i].horse;
+    const MeetingRace& race = *runners[i].race;
+    const RaceRunner& horse = *runners[i].horse;
     const std::string where = Cut(race.RaceLine, 12, 16) + " " + horse.HorseId;
     const std::vector<std::string> fields = Fields(lines[i + 1]);
     ASSERT_EQ(fields.size(), 44u) << where << ": " << lines[i + 1];
@@ -308,8 +308,8 @@ TEST_P(SampleCards, TheRaceCardAndTheBatchAgree) {
   OpenMeetingDay(cardContext, date);
   CardReadCache cardCache;
   CardSources sources(cardContext, cardCache);
-  for (TJouList& course : cardContext.CurrentMeetingDay.Courses) {
-    for (TRaceList& race : course.Races) {
+  for (MeetingCourse& course : cardContext.CurrentMeetingDay.Courses) {
+    for (MeetingRace& race : course.Races) {
       if (!race.RaceNo.empty()) BuildRaceCard(race, sources, progress);
     }
   }
@@ -318,8 +318,8 @@ TEST_P(SampleCards, TheRaceCardAndTheBatchAgree) {
   ASSERT_EQ(batched.size(), carded.size());
   int compared = 0;
   for (size_t i = 0; i < batched.size(); ++i) {
-    const THorse& batch = *batched[i].horse;
-    const THorse& card = *carded[i].horse;
+    const RaceRunner& batch = *batched[i].horse;
+    const RaceRunner& card = *carded[i].horse;
     ASSERT_EQ(batch.HorseId, card.HorseId);
     ASSERT_EQ(batch.Runs.size(), card.Runs.size()) << batch.HorseId;
     if (card.Runs.empty()) continue;

@@ -11,7 +11,7 @@
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingSelection.h"
 #include "meetings/MeetingWindow.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StorePaths.h"
 
 namespace kv::integration {
@@ -63,7 +63,7 @@ TEST_F(SampleMeetingDays, TheDaysOfTheYearAreTheCalendarsDaysAndTheEntriesDays) 
   const SampleSummary& summary = sample.Summary();
   const std::vector<std::string> listed = MeetingDays(sample.DataDir(), kYear);
   std::vector<std::string> calendar;
-  TkvCal(sample.DataDir()).ReadCalendarYear(calendar, CalendarFile(sample.DataDir()), kYear);
+  Calendar(sample.DataDir()).ReadCalendarYear(calendar, CalendarFile(sample.DataDir()), kYear);
   std::sort(calendar.begin(), calendar.end());
 
   std::vector<std::string> resultDays, entriesDays;
@@ -112,9 +112,9 @@ TEST_F(SampleMeetingDays, TheDaysOfTheYearAreTheCalendarsDaysAndTheEntriesDays) 
 
 // Compares the runners of a loaded race with the delivered runner records of the race. Results
 // and drawn fields sit at their horse numbers; an undrawn field keeps the entries file's order.
-void ExpectDeliveredRunners(const TRaceList& race, const std::vector<std::string>& delivered,
+void ExpectDeliveredRunners(const MeetingRace& race, const std::vector<std::string>& delivered,
                             bool drawn, const std::string& where) {
-  const std::vector<THorse>& horses = *race.Horses;
+  const std::vector<RaceRunner>& horses = *race.Horses;
   std::multiset<std::string> loadedIds, deliveredIds;
   size_t filled = 0;
   for (size_t i = 0; i < horses.size(); ++i) {
@@ -129,7 +129,7 @@ void ExpectDeliveredRunners(const TRaceList& race, const std::vector<std::string
     const int number = Number(se, 29, 2);
     ASSERT_GE(number, 1) << where;
     ASSERT_LE(static_cast<size_t>(number), horses.size()) << where;
-    const THorse& horse = horses[static_cast<size_t>(number - 1)];
+    const RaceRunner& horse = horses[static_cast<size_t>(number - 1)];
     EXPECT_EQ(horse.HorseId, Cut(se, 31, 10)) << where << " horse " << number;
     EXPECT_EQ(horse.HorseName, Cut(se, 41, 36)) << where << " horse " << number;
     EXPECT_EQ(horse.Waku, Number(se, 28, 1)) << where << " horse " << number;
@@ -151,10 +151,10 @@ TEST_F(SampleMeetingDays, EveryListedDayOpensWithItsDeliveredRacesAndRunners) {
   for (const std::string& line : listed) {
     const std::string date = line.substr(0, 8);
     const MeetingLoadResult loaded = OpenMeetingDay(context, date);
-    const TYMD& day = context.CurrentMeetingDay;
+    const MeetingDay& day = context.CurrentMeetingDay;
     ASSERT_EQ(day.Line, line);
     EXPECT_EQ(loaded.MissingFiles, std::vector<std::string>{}) << date;
-    TYMD parsed;
+    MeetingDay parsed;
     parsed.Line = line;
     ASSERT_TRUE(ParseMeetingDay(parsed)) << line;
     ASSERT_GE(day.CourseCount, 1) << line;
@@ -166,8 +166,8 @@ TEST_F(SampleMeetingDays, EveryListedDayOpensWithItsDeliveredRacesAndRunners) {
     for (const auto& [key, records] : races) {
       if (key.substr(0, 8) == date) deliveredKeys.insert(key);
     }
-    for (const TJouList& course : day.Courses) {
-      for (const TRaceList& race : course.Races) {
+    for (const MeetingCourse& course : day.Courses) {
+      for (const MeetingRace& race : course.Races) {
         if (race.RaceNo.empty()) continue;
         const std::string key = Cut(race.RaceLine, 12, 16);
         loadedKeys.insert(key);
@@ -189,7 +189,7 @@ TEST_F(SampleMeetingDays, NavigationRunsFromTheNewestDayToTheOldest) {
   EXPECT_EQ(shown.back().substr(0, 8), sample.Summary().firstDay);
 
   OpenMeetingDay(context, sample.Summary().undrawnDay);
-  TYMD& day = context.CurrentMeetingDay;
+  MeetingDay& day = context.CurrentMeetingDay;
   ASSERT_EQ(day.ListPos, 0);
   ASSERT_EQ(day.ListLength, count);
   EXPECT_FALSE(NavigationFor(day.ListPos, day.ListLength).NextEnabled);

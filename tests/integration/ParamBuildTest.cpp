@@ -47,10 +47,10 @@ TEST_F(SampleParams, OneLinePerPlacedRunnerWithTheDaysBatchFigures) {
   size_t placed = 0;
   size_t withFigures = 0;
   size_t csvLine = 1;
-  for (TJouList& course : context.CurrentMeetingDay.Courses) {
-    for (TRaceList& race : course.Races) {
+  for (MeetingCourse& course : context.CurrentMeetingDay.Courses) {
+    for (MeetingRace& race : course.Races) {
       if (race.RaceNo.empty()) continue;
-      for (const THorse& horse : *race.Horses) {
+      for (const RaceRunner& horse : *race.Horses) {
         if (horse.RawLine.empty()) continue;
         const std::string csv = batch.Lines[csvLine++];
         if (horse.RaceFinish <= 0) continue;

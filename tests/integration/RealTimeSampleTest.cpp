@@ -63,8 +63,8 @@ class RealTimeSample : public ::testing::Test {
     settings.Write(kJvLinkSourceSetting, sample.Source().string());
     link = std::make_unique<FolderJvLink>(settings, temp.path() / "cache");
     ASSERT_EQ(link->JVInit(kSoftwareId), jv::kOk);
-    for (TJouList& course : context.CurrentMeetingDay.Courses) {
-      for (TRaceList& race : course.Races) {
+    for (MeetingCourse& course : context.CurrentMeetingDay.Courses) {
+      for (MeetingRace& race : course.Races) {
         if (!race.RaceNo.empty()) races.push_back(&race);
       }
     }
@@ -72,11 +72,11 @@ class RealTimeSample : public ::testing::Test {
     dayRunners = RealtimeRecords(sample.Source() / "realtime" / "0B12" / day, "SE", 555);
   }
 
-  fs::path Realtime(const std::string& spec, const TRaceList& race) const {
+  fs::path Realtime(const std::string& spec, const MeetingRace& race) const {
     return sample.Source() / "realtime" / spec / RealTimeRaceKey(race);
   }
   // The horse number that won the race by the day's flash results; "" when it was not run.
-  std::string Winner(const TRaceList& race) const {
+  std::string Winner(const MeetingRace& race) const {
     for (const std::string& runner : dayRunners) {
       if (RaceKey(runner) == RealTimeRaceKey(race) && Number(runner, 335, 2) == 1) {
         return Cut(runner, 29, 2);
@@ -91,7 +91,7 @@ class RealTimeSample : public ::testing::Test {
   MemorySettingsStore settings;
   std::unique_ptr<FolderJvLink> link;
   std::string day;
-  std::vector<TRaceList*> races;
+  std::vector<MeetingRace*> races;
   std::vector<std::string> dayRunners;
   FlashState state;
   NoProgress progress;
@@ -101,7 +101,7 @@ TEST_F(RealTimeSample, OddsOfEveryRaceComeThroughTheStore) {
   // Odds go into a store of their own so that the shared sample store stays as imported.
   const fs::path oddsHome = temp.path() / "odds";
   int final = 0, current = 0;
-  for (TRaceList* race : races) {
+  for (MeetingRace* race : races) {
     SCOPED_TRACE(RealTimeRaceKey(*race));
     const std::vector<std::string> delivered = RealtimeRecords(Realtime("0B31", *race), "O1", 962);
     ASSERT_FALSE(delivered.empty());
@@ -128,7 +128,7 @@ TEST_F(RealTimeSample, OddsOfEveryRaceComeThroughTheStore) {
 
 TEST_F(RealTimeSample, FlashShowsThePayoutsOfRunRacesOnly) {
   int shown = 0;
-  for (TRaceList* race : races) {
+  for (MeetingRace* race : races) {
     SCOPED_TRACE(RealTimeRaceKey(*race));
     const int result = OpenFlash(*link, context.DataDir, *race, state, progress);
     link->JVClose();
@@ -196,13 +196,13 @@ TEST_F(RealTimeSample, CliPrintsTheFlashAsTheWindowShowsIt) {
   ASSERT_EQ(RunCli("link source " + ShellQuote(sample.Source().string()), environment).status, 0);
   const std::string home = "--home " + ShellQuote(sample.DataDir().string()) + " ";
 
-  const TRaceList* run = nullptr;
-  const TRaceList* unrun = nullptr;
-  for (const TRaceList* race : races) (Winner(*race).empty() ? unrun : run) = race;
+  const MeetingRace* run = nullptr;
+  const MeetingRace* unrun = nullptr;
+  for (const MeetingRace* race : races) (Winner(*race).empty() ? unrun : run) = race;
   ASSERT_TRUE(run && unrun);
-  auto command = [&](const TRaceList& race) {
+  auto command = [&](const MeetingRace& race) {
     for (size_t slot = 0; slot < context.CurrentMeetingDay.Courses.size(); ++slot) {
-      for (const TRaceList& listed : context.CurrentMeetingDay.Courses[slot].Races) {
+      for (const MeetingRace& listed : context.CurrentMeetingDay.Courses[slot].Races) {
         if (&listed == &race) {
           return home + "flash " + day + " " + std::to_string(slot + 1) + " " + race.RaceNo;
         }

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "SampleStore.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StorePaths.h"
 
 namespace kv::integration {
@@ -40,7 +40,7 @@ TEST(SampleImport, EveryDeliveredFileIsFiledAndTheListsFollow) {
   // Every course of every race day gets its track variant once the positions are in, and a
   // variant is a per-mille figure near record pace.
   std::vector<std::string> calendar;
-  TkvCal(sample.DataDir()).ReadCalendar(calendar, CalendarFile(sample.DataDir()));
+  Calendar(sample.DataDir()).ReadCalendar(calendar, CalendarFile(sample.DataDir()));
   std::set<std::string> courseDays;
   for (const std::string& line : calendar) {
     for (size_t slot = 10; slot < 19; slot += 3) {

@@ -10,10 +10,10 @@
 #include "meetings/MeetingSelection.h"
 #include "platform/FileIo.h"
 #include "position/PositionRegistration.h"
-#include "reftimes/KijunTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "shell/Startup.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 
 namespace kv::integration {
 namespace {
@@ -87,7 +87,7 @@ void SampleStore::Make() {
     return;
   }
   LoadPositionList(context);
-  TkvKijunTime(context).BuildTrackVariants(context.TrackVariantList, quiet);
+  TrackVariantTable(context).BuildTrackVariants(context.TrackVariantList, quiet);
 }
 
 const SampleStore& SharedSampleStore() {
@@ -126,13 +126,13 @@ std::vector<std::string> StartProgram(ProgramContext& context, const fs::path& d
 
 std::vector<std::string> MeetingDays(const fs::path& dataDir, int year) {
   std::vector<std::string> days;
-  TkvDeuma(dataDir).ListMeetingDays(days, std::to_string(year));
+  EntriesFiles(dataDir).ListMeetingDays(days, std::to_string(year));
   return days;
 }
 
 MeetingLoadResult OpenMeetingDay(ProgramContext& context, const std::string& date) {
-  TYMD& day = context.CurrentMeetingDay;
-  day = TYMD{};
+  MeetingDay& day = context.CurrentMeetingDay;
+  day = MeetingDay{};
   const std::vector<std::string> shown =
       NewestFirst(MeetingDays(context.DataDir, std::stoi(date.substr(0, 4))));
   for (size_t i = 0; i < shown.size(); ++i) {

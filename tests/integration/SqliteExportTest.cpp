@@ -74,7 +74,7 @@ TEST_F(SqliteExportTest, HoldsTheStoreDecodedAndTheBatchFigures) {
   }
 
   // The first race of the day as the meeting window reads it.
-  const TRaceList& race = context.CurrentMeetingDay.Courses[0].Races[0];
+  const MeetingRace& race = context.CurrentMeetingDay.Courses[0].Races[0];
   const std::string key = race.RaceLine.substr(11, 16);
   EXPECT_EQ(TextOf(db, "SELECT date FROM races WHERE race_key = '" + key + "'"), iso);
   EXPECT_EQ(Count(db, "SELECT distance FROM races WHERE race_key = '" + key + "'"),
@@ -84,7 +84,7 @@ TEST_F(SqliteExportTest, HoldsTheStoreDecodedAndTheBatchFigures) {
 
   // Its winner's figures against the CSV line of the same runner: 着 and TyN..THA.
   const std::string winnerLine = [&] {
-    for (const THorse& horse : *race.Horses) {
+    for (const RaceRunner& horse : *race.Horses) {
       if (horse.RaceFinish == 1) return CsvRunnerLine(race, horse);
     }
     return std::string();

@@ -23,13 +23,13 @@ class CsvBatchTest : public ::testing::Test {
   }
 
   void LoadDay() {
-    context.CurrentMeetingDay = TYMD{};
+    context.CurrentMeetingDay = MeetingDay{};
     context.CurrentMeetingDay.Line = "2024012011616000000";
     ASSERT_TRUE(ParseMeetingDay(context.CurrentMeetingDay));
     LoadMeetingDay(context.DataDir, context.CurrentMeetingDay);
   }
 
-  std::vector<THorse>& CardRunners() {
+  std::vector<RaceRunner>& CardRunners() {
     return *context.CurrentMeetingDay.Courses[0].Races[10].Horses;
   }
 
@@ -140,10 +140,10 @@ TEST_F(CsvBatchTest, LinesGatheredBeforeAnErrorAreStillWritten) {
 }
 
 TEST(CsvBatchLine, StoredTextsCannotShiftTheColumns) {
-  TRaceList race;
+  MeetingRace race;
   race.CourseCode = "06";
   race.Grade = "A";
-  THorse horse;
+  RaceRunner horse;
   horse.HorseName = "BAD,NAME\r\n";
   horse.RaceFinish = -1;
   std::string line = CsvRunnerLine(race, horse);

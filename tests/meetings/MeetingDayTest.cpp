@@ -6,8 +6,8 @@
 namespace kv {
 namespace {
 
-TYMD Parsed(const std::string& line, bool* ok = nullptr) {
-  TYMD day;
+MeetingDay Parsed(const std::string& line, bool* ok = nullptr) {
+  MeetingDay day;
   day.Line = line;
   day.ListLength = 7;
   day.ListPos = 3;
@@ -18,7 +18,7 @@ TYMD Parsed(const std::string& line, bool* ok = nullptr) {
 
 TEST(ParseMeetingDay, CalendarLineWithThreeCourses) {
   bool ok = false;
-  TYMD day = Parsed("2019072013327727221", &ok);
+  MeetingDay day = Parsed("2019072013327727221", &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(day.Date, "20190720");
   EXPECT_EQ(day.Year, 2019);
@@ -53,7 +53,7 @@ TEST(ParseMeetingDay, WeekdayCodes) {
 
 TEST(ParseMeetingDay, EntriesDayCountsCoursesModuloFour) {
   bool ok = false;
-  TYMD day = Parsed("2019072116581000A12", &ok);  // "6": two courses, known from entries
+  MeetingDay day = Parsed("2019072116581000A12", &ok);  // "6": two courses, known from entries
   EXPECT_TRUE(ok);
   EXPECT_EQ(day.CourseCount, 2);
   EXPECT_TRUE(day.EntriesOnly);
@@ -67,7 +67,7 @@ TEST(ParseMeetingDay, EntriesDayCountsCoursesModuloFour) {
 }
 
 TEST(ParseMeetingDay, HexMeetingAndDayDigits) {
-  TYMD day = Parsed("2019122821C3D000000");
+  MeetingDay day = Parsed("2019122821C3D000000");
   ASSERT_EQ(day.Courses.size(), 1u);
   EXPECT_EQ(SjisToUtf8(day.Courses[0].PlaceName), "");
   EXPECT_EQ(day.Courses[0].Kai, 3);
@@ -76,7 +76,7 @@ TEST(ParseMeetingDay, HexMeetingAndDayDigits) {
 
 TEST(ParseMeetingDay, MismatchedCountOrShortLineLeavesNoCourses) {
   bool ok = true;
-  TYMD day = Parsed("2019072012327727221", &ok);  // says two, holds three
+  MeetingDay day = Parsed("2019072012327727221", &ok);  // says two, holds three
   EXPECT_FALSE(ok);
   EXPECT_EQ(day.CourseCount, 2);
   EXPECT_TRUE(day.Courses.empty());

@@ -5,7 +5,7 @@
 #include "meetings/MeetingStoreFixture.h"
 #include "meetings/PrevWeek.h"
 #include "meetings/RaceGrid.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 
 namespace kv {
@@ -16,16 +16,16 @@ using meetings_test::RaceId;
 using meetings_test::RaceSpec;
 using meetings_test::RunnerSpec;
 
-TYMD DayOf(const std::string& line) {
-  TYMD day;
+MeetingDay DayOf(const std::string& line) {
+  MeetingDay day;
   day.Line = line;
   EXPECT_TRUE(ParseMeetingDay(day)) << line;
   return day;
 }
 
-std::vector<int> Numbers(const TRaceList& race) {
+std::vector<int> Numbers(const MeetingRace& race) {
   std::vector<int> numbers;
-  for (const THorse& h : *race.Horses) numbers.push_back(h.Umaban);
+  for (const RaceRunner& h : *race.Horses) numbers.push_back(h.Umaban);
   return numbers;
 }
 
@@ -53,14 +53,14 @@ class ResultsDay : public ::testing::Test {
   static RaceId Hakodate(int race) { return {"20190720", 2, 2, 1, race}; }
 
   FixtureStore store;
-  TYMD day = DayOf("2019072012327000221");
+  MeetingDay day = DayOf("2019072012327000221");
 };
 
 TEST_F(ResultsDay, RacesAndRunnersOfTheDay) {
   const MeetingLoadResult result = LoadMeetingDay(store.DataDir(), day);
   EXPECT_TRUE(result.MissingFiles.empty());
   ASSERT_EQ(day.Courses.size(), 2u);
-  const TRaceList& race = day.Courses[0].Races[10];
+  const MeetingRace& race = day.Courses[0].Races[10];
   EXPECT_EQ(race.RaceNo, "11");
   EXPECT_EQ(race.CourseCode, "03");
   EXPECT_EQ(race.Year, "2019");
@@ -81,7 +81,7 @@ TEST_F(ResultsDay, RacesAndRunnersOfTheDay) {
 
   // Runners sit at their horse numbers; number 3 was not stored and stays empty.
   EXPECT_EQ(Numbers(race), (std::vector<int>{1, 2, 0, 4}));
-  const THorse& fourth = (*race.Horses)[3];
+  const RaceRunner& fourth = (*race.Horses)[3];
   EXPECT_EQ(fourth.Waku, 2);
   EXPECT_EQ(fourth.HorseId, "2016100004");
   EXPECT_EQ(fourth.JockeyCode, "01004");
@@ -114,7 +114,7 @@ TEST_F(ResultsDay, MissingFilesLeaveRacesBlankAndAreNamed) {
             (std::vector<std::string>{"S_DATA/2019/SR201932.dat", "S_DATA/2019/SU201922.dat"}));
   EXPECT_EQ(MissingFilesText(result),
             "ファイルを読み込めません: S_DATA/2019/SR201932.dat, S_DATA/2019/SU201922.dat");
-  for (const TRaceList& race : day.Courses[0].Races) EXPECT_TRUE(race.RaceLine.empty());
+  for (const MeetingRace& race : day.Courses[0].Races) EXPECT_TRUE(race.RaceLine.empty());
   EXPECT_FALSE(day.Courses[1].Races[0].RaceLine.empty());  // race shown, runners missing
   EXPECT_TRUE(day.Courses[1].Races[0].Horses->empty());
   EXPECT_EQ(MissingFilesText({}), "");
@@ -148,17 +148,17 @@ class EntriesDay : public ::testing::Test {
 
 TEST_F(EntriesDay, UndrawnInFileOrderDrawnAtTheirNumbers) {
   std::vector<std::string> days;
-  TkvDeuma(store.DataDir()).ListMeetingDays(days, "2019");
+  EntriesFiles(store.DataDir()).ListMeetingDays(days, "2019");
   ASSERT_EQ(days.size(), 1u);
-  TYMD day = DayOf(days[0]);
+  MeetingDay day = DayOf(days[0]);
   EXPECT_TRUE(day.EntriesOnly);
   ASSERT_EQ(day.Courses.size(), 2u);
   EXPECT_TRUE(LoadMeetingDay(store.DataDir(), day).MissingFiles.empty());
 
-  const TRaceList& tokyo = day.Courses[0].Races[0];
+  const MeetingRace& tokyo = day.Courses[0].Races[0];
   ASSERT_EQ(tokyo.Horses->size(), 3u);
   std::vector<std::string> fileOrder;
-  for (const std::string& line : TkvDeuma(store.DataDir()).ReadEntryRunners("20190727")) {
+  for (const std::string& line : EntriesFiles(store.DataDir()).ReadEntryRunners("20190727")) {
     if (CourseCode(line) == "05") fileOrder.push_back(std::string(Field(line, 41, 36)));
   }
   ASSERT_EQ(fileOrder.size(), 3u);
@@ -170,14 +170,14 @@ TEST_F(EntriesDay, UndrawnInFileOrderDrawnAtTheirNumbers) {
     EXPECT_EQ(SjisToUtf8((*tokyo.Horses)[i].Jockey), "騎手    ");
   }
 
-  const TRaceList& kokura = day.Courses[1].Races[4];
+  const MeetingRace& kokura = day.Courses[1].Races[4];
   EXPECT_EQ(SjisToUtf8(ShortRaceName(kokura.RaceName)), "小倉日経オープン");
   EXPECT_EQ(Numbers(kokura), (std::vector<int>{1, 0, 3}));
   EXPECT_EQ(kokura.RaceLine.size(), 892u);
 }
 
 TEST_F(EntriesDay, RacesOfCoursesNotOnTheDayLineAreSkipped) {
-  TYMD day = DayOf("2019072715531000000");  // 東京 only
+  MeetingDay day = DayOf("2019072715531000000");  // 東京 only
   LoadMeetingDay(store.DataDir(), day);
   ASSERT_EQ(day.Courses.size(), 1u);
   EXPECT_EQ(day.Courses[0].Races[0].RaceNo, "01");
@@ -186,7 +186,7 @@ TEST_F(EntriesDay, RacesOfCoursesNotOnTheDayLineAreSkipped) {
 
 TEST_F(EntriesDay, MissingRunnerFileIsNamed) {
   std::filesystem::remove(store.File("R_DATA/2019/DU20190727.dat"));
-  TYMD day = DayOf("2019072716531A21000");
+  MeetingDay day = DayOf("2019072716531A21000");
   const MeetingLoadResult result = LoadMeetingDay(store.DataDir(), day);
   EXPECT_EQ(result.MissingFiles, std::vector<std::string>{"R_DATA/2019/DU20190727.dat"});
   EXPECT_EQ(day.Courses[1].Races[4].RaceNo, "05");

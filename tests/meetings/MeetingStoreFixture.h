@@ -15,9 +15,9 @@
 
 #include "platform/FileIo.h"
 #include "platform/ShiftJis.h"
-#include "store/CalendarUnit.h"
-#include "store/DeumaUnit.h"
-#include "store/SeisekiUnit.h"
+#include "store/Calendar.h"
+#include "store/EntriesFiles.h"
+#include "store/ResultsFiles.h"
 #include "store/StorePaths.h"
 
 namespace kv::meetings_test {
@@ -149,20 +149,20 @@ class FixtureStore {
   // A final-results race: its SR line and its day in the calendar.
   void ResultRace(const RaceSpec& spec) {
     const std::string record = RaceRecord(spec);
-    TkvSei(m_dataDir).WriteResultRace(record, NameFor(StoreFile::ResultRaces, record));
-    TkvCal(m_dataDir).AddCalendarRace(record, CalendarFile(m_dataDir));
+    ResultsFiles(m_dataDir).WriteResultRace(record, NameFor(StoreFile::ResultRaces, record));
+    Calendar(m_dataDir).AddCalendarRace(record, CalendarFile(m_dataDir));
   }
   void ResultRunner(const RunnerSpec& spec) {
     const std::string record = RunnerRecord(spec);
-    TkvSei(m_dataDir).WriteResultRunner(record, NameFor(StoreFile::ResultRunners, record));
+    ResultsFiles(m_dataDir).WriteResultRunner(record, NameFor(StoreFile::ResultRunners, record));
   }
   void EntryRace(const RaceSpec& spec) {
     const std::string record = RaceRecord(spec);
-    TkvDeuma(m_dataDir).WriteEntryRace(record, NameFor(StoreFile::EntryRaces, record));
+    EntriesFiles(m_dataDir).WriteEntryRace(record, NameFor(StoreFile::EntryRaces, record));
   }
   void EntryRunner(const RunnerSpec& spec) {
     const std::string record = RunnerRecord(spec);
-    TkvDeuma(m_dataDir).WriteEntryRunner(record, NameFor(StoreFile::EntryRunners, record));
+    EntriesFiles(m_dataDir).WriteEntryRunner(record, NameFor(StoreFile::EntryRunners, record));
   }
   // The full name of a store file ("S_DATA/2019/SR201953.dat") for removing it in a test.
   std::filesystem::path File(std::string_view relative) const {

@@ -22,10 +22,10 @@ TEST(DisplayWidth, WideCharactersCountTwo) {
 }
 
 TEST(MeetingGridText, CaptionHeadingsAndOneRowPerRace) {
-  TYMD day;
+  MeetingDay day;
   day.Line = "2019072012327000221";
   ASSERT_TRUE(ParseMeetingDay(day));
-  TRaceList& race = day.Courses[1].Races[10];
+  MeetingRace& race = day.Courses[1].Races[10];
   race.RaceLine = "RA\r\n";
   race.RaceNo = "11";
   race.TrackCode = "17";
@@ -33,7 +33,7 @@ TEST(MeetingGridText, CaptionHeadingsAndOneRowPerRace) {
   race.RaceType = "13";
   race.ClassCode = "999";
   race.RaceName = Utf8ToSjis("函館記念");
-  TRaceList& first = day.Courses[0].Races[0];
+  MeetingRace& first = day.Courses[0].Races[0];
   first = race;
   first.RaceName.clear();
   first.TrackCode = "24";

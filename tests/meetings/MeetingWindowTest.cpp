@@ -7,8 +7,8 @@
 namespace kv {
 namespace {
 
-TYMD Day(const std::string& line) {
-  TYMD day;
+MeetingDay Day(const std::string& line) {
+  MeetingDay day;
   day.Line = line;
   ParseMeetingDay(day);
   return day;
@@ -21,7 +21,7 @@ TEST(MeetingCaption, DateWithOptionalWeekday) {
 }
 
 TEST(CourseHeadingText, NameMeetingAndDayWithoutBlanks) {
-  const TYMD day = Day("2019072013327727A3C");
+  const MeetingDay day = Day("2019072013327727A3C");
   ASSERT_EQ(day.Courses.size(), 3u);
   EXPECT_EQ(CourseHeadingText(day.Courses[0]), "福島2回7日目");
   EXPECT_EQ(CourseHeadingText(day.Courses[2]), "小倉3回12日目");
@@ -42,7 +42,7 @@ TEST(NavigationFor, DisabledAtBothEnds) {
 TEST(StepMeetingDay, MovesWithinTheListAndStopsAtItsEnds) {
   const std::vector<std::string> newestFirst = {"2019072812327727000", "2019072712327727000",
                                                 "2019072112326726000"};
-  TYMD day = Day(newestFirst[0]);
+  MeetingDay day = Day(newestFirst[0]);
   day.ListLength = 3;
   day.ListPos = 0;
   EXPECT_FALSE(StepMeetingDay(day, DayStep::Newer, newestFirst));

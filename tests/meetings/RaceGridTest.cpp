@@ -30,9 +30,9 @@ TEST(ShortRaceName, MatchesOnlyOnCharacterBoundaries) {
   EXPECT_EQ(ShortRaceName(name), name);
 }
 
-TRaceList Race(const char* no, const char* track, const char* distance, const char* type,
-               const char* cls, const std::string& nameUtf8) {
-  TRaceList race;
+MeetingRace Race(const char* no, const char* track, const char* distance, const char* type,
+                 const char* cls, const std::string& nameUtf8) {
+  MeetingRace race;
   race.RaceLine = "RA...\r\n";
   race.RaceNo = no;
   race.TrackCode = track;
@@ -44,7 +44,7 @@ TRaceList Race(const char* no, const char* track, const char* distance, const ch
 }
 
 TEST(RaceGridCell, SixCommaSeparatedFieldsOrEmpty) {
-  EXPECT_EQ(RaceGridCell(TRaceList{}), ",,,,,");
+  EXPECT_EQ(RaceGridCell(MeetingRace{}), ",,,,,");
   EXPECT_EQ(SjisToUtf8(RaceGridCell(Race("11", "17", "1800", "13", "999", "函館記念　　"))),
             "11,17,1800,13,999,函館記念");
   EXPECT_EQ(RaceGridCell(Race("01", "24", "1000", "11", "703", "　　　")), "01,24,1000,11,703,");

@@ -2,9 +2,9 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "position/PositionFile.h"
 #include "position/PositionFixtures.h"
 #include "position/PositionRegistration.h"
-#include "position/PositionUnit.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -55,7 +55,7 @@ class Registration : public ::testing::Test {
   TempDir dir;
   ProgramContext context;
   MemorySettingsStore settings;
-  TByn byn;
+  PositionFile byn;
   NoProgress quiet;
   RecordingProgress progress;
 };
@@ -92,7 +92,8 @@ TEST_F(Registration, AdditionWinsOverReplacementWhichWaitsForTheNextRun) {
   const auto second = RegisterPositions(context, settings, progress);
   EXPECT_EQ(second.result, Result::Registered);
   EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(6)});
-  EXPECT_EQ(context.PositionIndex.Lines(), std::vector<std::string>{TByn::IndexEntry(Race(6))});
+  EXPECT_EQ(context.PositionIndex.Lines(),
+            std::vector<std::string>{PositionFile::IndexEntry(Race(6))});
   EXPECT_EQ(settings.Read("LastPos"), "20190803");
 }
 
@@ -164,7 +165,8 @@ TEST_F(Registration, DamagedOrRacelessCandidateChangesNothing) {
     EXPECT_THROW(RegisterPositions(context, settings, progress), KvError);
     EXPECT_TRUE(std::filesystem::exists(User("Position.dat")));
     EXPECT_EQ(StoredLines(), std::vector<std::string>{Race(1)});
-    EXPECT_EQ(context.PositionIndex.Lines(), std::vector<std::string>{TByn::IndexEntry(Race(1))});
+    EXPECT_EQ(context.PositionIndex.Lines(),
+              std::vector<std::string>{PositionFile::IndexEntry(Race(1))});
     EXPECT_EQ(settings.Read("LastPos"), "20190801");
     EXPECT_EQ(progress.texts.back(), "");
   }

@@ -8,8 +8,8 @@
 
 #include "platform/FileIo.h"
 #include "position/PackedDigits.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
+#include "position/PositionFile.h"
+#include "reftimes/TrackVariantTable.h"
 #include "reftimes/VariantStore.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
@@ -46,7 +46,7 @@ TEST_F(ReferenceCommands, RecordsShowAndVariantsBuild) {
   race.runners = {{1, 1000}};
   store.Add(race);
   store.Flush();
-  TByn().SavePositions(context.PositionIndex, context.StorePath() / "position.dat", quiet);
+  PositionFile().SavePositions(context.PositionIndex, context.StorePath() / "position.dat", quiet);
 
   const CliRun records = Run("records show");
   EXPECT_EQ(records.status, 0);
@@ -58,7 +58,7 @@ TEST_F(ReferenceCommands, RecordsShowAndVariantsBuild) {
   EXPECT_EQ(build.status, 0);
   EXPECT_THAT(build.out, HasSubstr("(1 added)"));
   NameValueList saved;
-  TkvKijunTime(context).LoadTrackVariants(saved, context.StorePath() / "Dornet.dat");
+  TrackVariantTable(context).LoadTrackVariants(saved, context.StorePath() / "Dornet.dat");
   EXPECT_EQ(saved.Lines(), std::vector<std::string>{"2019531=2019531009670000"});
 
   EXPECT_EQ(Run("variants rebuild 5").status, 0);
@@ -70,7 +70,7 @@ TEST_F(ReferenceCommands, PositionsAddTakesANewerFileAndSetsAsideAnOldOne) {
   const fs::path file = dir.path() / "LastPos.dat";
   auto place = [&](const std::string& raceKey) {
     NameValueList lines({raceKey + "12001700"});
-    TByn().SavePositions(lines, file, quiet);
+    PositionFile().SavePositions(lines, file, quiet);
   };
   place("2019072005030101");
   const CliRun first = Run("positions add '" + file.string() + "'");
@@ -85,7 +85,7 @@ TEST_F(ReferenceCommands, PositionsAddTakesANewerFileAndSetsAsideAnOldOne) {
   EXPECT_THAT(second.out, HasSubstr("注意！: 古いファイルです\n"));
   EXPECT_TRUE(fs::exists(context.StorePath() / "P_DATA" / "OLD" / "LastPos.dat"));
   NameValueList stored;
-  TByn().LoadPositions(stored, context.StorePath() / "position.dat");
+  PositionFile().LoadPositions(stored, context.StorePath() / "position.dat");
   EXPECT_EQ(stored.Lines(), std::vector<std::string>{"201907200503010112001700"});
 }
 

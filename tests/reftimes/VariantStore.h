@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/FileIo.h"
-#include "position/PositionUnit.h"
+#include "position/PositionFile.h"
 #include "shell/ProgramContext.h"
 #include "store/JvRecord.h"
 #include "store/StoreBatch.h"
@@ -94,7 +94,7 @@ class VariantStore {
       line += "01";
       for (int p = points; p >= 1; --p) line += Digits(h, 2) + "01";
     }
-    m_context.PositionIndex.Add(TByn::IndexEntry(line));
+    m_context.PositionIndex.Add(PositionFile::IndexEntry(line));
   }
 
   void Flush() { m_batch.Flush(); }

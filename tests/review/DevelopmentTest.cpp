@@ -29,13 +29,13 @@ std::string Se(int umaban, int arrival, int finish, int abnormality = 0,
   return line.substr(0, line.size() - 2);
 }
 
-std::vector<int> Horses(const std::vector<TumaSeiseki>& rows) {
+std::vector<int> Horses(const std::vector<FieldRunner>& rows) {
   std::vector<int> horses;
   for (const auto& row : rows) horses.push_back(row.Umaban);
   return horses;
 }
 
-std::vector<TumaSeiseki> Rows(const std::vector<std::string>& lines, bool jra = true,
+std::vector<FieldRunner> Rows(const std::vector<std::string>& lines, bool jra = true,
                               const std::string& position = "") {
   std::vector<std::string_view> views(lines.begin(), lines.end());
   return FieldRows(views, jra, position, 1600);
@@ -88,7 +88,7 @@ TEST(DevelopmentFieldTest, LocalRacesAreOrderedByTheFinalPositionWithoutDistance
 TEST(DevelopmentFieldTest, AveragesOverRunnersWithATime) {
   EXPECT_EQ(ComputeFieldAverages({}).DistanceText, "-");
   EXPECT_EQ(ComputeFieldAverages({}).SpeedText, "-");
-  std::vector<TumaSeiseki> rows(3);
+  std::vector<FieldRunner> rows(3);
   rows[0].RunTime = 960, rows[0].RunDistance = 1608, rows[0].Speed = 1005;
   rows[1].RunTime = 962, rows[1].RunDistance = 1601, rows[1].Speed = 998.5;
   rows[2].RunDistance = 0;  // scratched
@@ -135,7 +135,7 @@ TEST(DevelopmentGridTest, TimesAndMarks) {
 }
 
 TEST(DevelopmentGridTest, ThisHorseIsRedTheWinnerYellowThePickedHorseAqua) {
-  std::vector<TumaSeiseki> rows(3);
+  std::vector<FieldRunner> rows(3);
   for (int i = 0; i < 3; ++i) {
     rows[i].Umaban = i + 1;
     rows[i].Waku = i + 1;
@@ -172,7 +172,7 @@ TEST(DevelopmentGridTest, ThisHorseIsRedTheWinnerYellowThePickedHorseAqua) {
 }
 
 TEST(DevelopmentGridTest, PickingNeedsAHorseAndShownDiagrams) {
-  std::vector<TumaSeiseki> rows(2);
+  std::vector<FieldRunner> rows(2);
   rows[0].Umaban = 7;
   rows[1].Umaban = 3;
   EXPECT_EQ(PickAt(rows, 2, true), 3);

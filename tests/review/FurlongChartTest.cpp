@@ -11,8 +11,8 @@ namespace {
 constexpr int W = kFurlongPanelWidth;
 constexpr int H = kFurlongPanelHeight;
 
-THorse Runner(int waku, int early, int late) {
-  THorse horse;
+RaceRunner Runner(int waku, int early, int late) {
+  RaceRunner horse;
   horse.Waku = waku;
   horse.Umaban = waku;
   char text[16];
@@ -24,7 +24,7 @@ THorse Runner(int waku, int early, int late) {
 }
 
 TEST(FurlongChartTest, PositionsFollowTheScaleAndOnlyRunnersWithValuesAreShown) {
-  std::vector<THorse> horses = {Runner(1, 1000, 950), Runner(2, 900, 1050), Runner(3, 0, 0)};
+  std::vector<RaceRunner> horses = {Runner(1, 1000, 950), Runner(2, 900, 1050), Runner(3, 0, 0)};
   const auto labels = FurlongLabels(horses, 0, W, H);
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].text, "①");
@@ -39,7 +39,7 @@ TEST(FurlongChartTest, PositionsFollowTheScaleAndOnlyRunnersWithValuesAreShown) 
 }
 
 TEST(FurlongChartTest, ARaceOfTwelveUsesTwelveLabels) {
-  std::vector<THorse> horses;
+  std::vector<RaceRunner> horses;
   for (int i = 0; i < 12; ++i) horses.push_back(Runner(i % 8 + 1, 900 + i, 900 + 2 * i));
   const auto labels = FurlongLabels(horses, 1, W, H);
   ASSERT_EQ(labels.size(), 12u);
@@ -51,8 +51,8 @@ TEST(FurlongChartTest, ARaceOfTwelveUsesTwelveLabels) {
 }
 
 TEST(FurlongChartTest, ARunnerOnAnEarlierOneMovesFourPixelsRightAndDownOnce) {
-  std::vector<THorse> horses = {Runner(1, 1000, 950), Runner(2, 900, 1050), Runner(3, 1000, 950),
-                                Runner(4, 1000, 950)};
+  std::vector<RaceRunner> horses = {Runner(1, 1000, 950), Runner(2, 900, 1050),
+                                    Runner(3, 1000, 950), Runner(4, 1000, 950)};
   const auto labels = FurlongLabels(horses, 0, W, H);
   EXPECT_EQ(labels[2].x, labels[0].x + 4);
   EXPECT_EQ(labels[2].y, labels[0].y + 4);
@@ -71,7 +71,8 @@ TEST(FurlongChartTest, WithoutAnyValueFrom751TheMinimumStays1100) {
   // A low value does not lower the minimum of the others, and its runner lands left of and
   // below the chart's origin.
   EXPECT_EQ(FurlongScaleOf({{700, 650}, {950, 900}}).earlyMin, 950);
-  std::vector<THorse> horses = {Runner(1, 700, 650), Runner(2, 950, 900), Runner(3, 1000, 1000)};
+  std::vector<RaceRunner> horses = {Runner(1, 700, 650), Runner(2, 950, 900),
+                                    Runner(3, 1000, 1000)};
   const auto labels = FurlongLabels(horses, 0, W, H);
   EXPECT_TRUE(labels[0].shown);
   EXPECT_LT(labels[0].x, 70);
@@ -79,7 +80,7 @@ TEST(FurlongChartTest, WithoutAnyValueFrom751TheMinimumStays1100) {
 }
 
 TEST(FurlongChartTest, ASharedValuePutsEveryRunnerOnTheMiddleOfThatAxis) {
-  std::vector<THorse> horses = {Runner(1, 950, 900), Runner(2, 950, 1000)};
+  std::vector<RaceRunner> horses = {Runner(1, 950, 900), Runner(2, 950, 1000)};
   const auto labels = FurlongLabels(horses, 2, W, H);
   EXPECT_EQ(labels[0].x, (W - 120) / 2 + 70);
   EXPECT_EQ(labels[1].x, (W - 120) / 2 + 70);
@@ -97,7 +98,7 @@ TEST(FurlongChartTest, ModesCycleBackAfterThreeTitleDoubleClicks) {
 }
 
 TEST(FurlongChartTest, ValuesOfTheMode) {
-  THorse horse;
+  RaceRunner horse;
   horse.TenIndexText = "095009801000";
   horse.LastIndexText = "101010401020";
   EXPECT_EQ(FurlongValuesOf(horse, 0).early, 950);
@@ -108,11 +109,11 @@ TEST(FurlongChartTest, ValuesOfTheMode) {
 }
 
 TEST(FurlongChartTest, HintsNoteTheSurfaceExperience) {
-  THorse horse;
+  RaceRunner horse;
   horse.Waku = 4;
   horse.Umaban = 7;
   horse.HorseName = "SOME\x81\x40HORSE ";  // a full-width blank inside
-  horse.Runs = {reviewtest::PastRun("20240101", 11, 1600)};
+  horse.Runs = {reviewtest::RunOn("20240101", 11, 1600)};
   horse.TenText = "350000348000352000";  // turf values only
   struct Case {
     int mode;

@@ -8,26 +8,26 @@
 namespace kv {
 namespace {
 
-using reviewtest::PastRun;
+using reviewtest::RunOn;
 
 // A turf 1600 m race of class 10 and four runs: the same course, dirt, 400 m longer and exactly
 // 200 m longer.
-THorse FourRuns() {
-  THorse horse;
-  horse.Runs = {PastRun("20240501", 11, 1600), PastRun("20240401", 23, 1600),
-                PastRun("20240301", 11, 2000), PastRun("20240201", 17, 1800)};
+RaceRunner FourRuns() {
+  RaceRunner horse;
+  horse.Runs = {RunOn("20240501", 11, 1600), RunOn("20240401", 23, 1600),
+                RunOn("20240301", 11, 2000), RunOn("20240201", 17, 1800)};
   return horse;
 }
 const HistoryRace kTurfMile{11, 1600, 10};
 
-std::vector<int> Ticks(const THorse& horse) {
+std::vector<int> Ticks(const RaceRunner& horse) {
   std::vector<int> ticks;
-  for (const TSeiseki& run : horse.Runs) ticks.push_back(run.UseRating);
+  for (const PastRun& run : horse.Runs) ticks.push_back(run.UseRating);
   return ticks;
 }
 
 TEST(HistoryChoiceTest, FiltersUntickAndReleasingThemRestoresTheUsersTicks) {
-  THorse horse = FourRuns();
+  RaceRunner horse = FourRuns();
   SetMatchMarks(horse, kTurfMile);
   ASSERT_TRUE(ToggleTick(horse.Runs[0]));  // the user's own choice
   EXPECT_EQ(Ticks(horse), (std::vector<int>{0, 1, 1, 1}));
@@ -40,7 +40,7 @@ TEST(HistoryChoiceTest, FiltersUntickAndReleasingThemRestoresTheUsersTicks) {
 }
 
 TEST(HistoryChoiceTest, ARunTheFilterUntickedCannotBeTickedUntilTheFilterIsReleased) {
-  THorse horse = FourRuns();
+  RaceRunner horse = FourRuns();
   SetMatchMarks(horse, kTurfMile);
   ApplyFilterRule(horse, {.Surface = true});
   EXPECT_FALSE(CanTick(horse.Runs[1]));
@@ -57,7 +57,7 @@ TEST(HistoryChoiceTest, ARunTheFilterUntickedCannotBeTickedUntilTheFilterIsRelea
 }
 
 TEST(HistoryChoiceTest, RunsOffTheJraFlatCannotBeTicked) {
-  TSeiseki local = PastRun("20240101", 23, 1400, 0, 0);
+  PastRun local = RunOn("20240101", 23, 1400, 0, 0);
   EXPECT_FALSE(ToggleTick(local));
   EXPECT_EQ(local.UseRating, 0);
 }
@@ -82,8 +82,8 @@ TEST(HistoryChoiceTest, MatchMarks) {
       {51, 1600, 11, 0, 0, 1},
   };
   for (const MarkCase& c : cases) {
-    THorse horse;
-    horse.Runs = {PastRun("20240101", c.runTrack, c.runDistance, 5)};
+    RaceRunner horse;
+    horse.Runs = {RunOn("20240101", c.runTrack, c.runDistance, 5)};
     horse.Runs[0].SameSurface = c.previousSurface;
     SetMatchMarks(horse, {c.raceTrack, 1600, 10});
     EXPECT_EQ(horse.Runs[0].SameSurface, c.surface) << c.runTrack << " vs " << c.raceTrack;
@@ -93,7 +93,7 @@ TEST(HistoryChoiceTest, MatchMarks) {
 }
 
 TEST(HistoryChoiceTest, ShowingARunnerAgainStartsFromTheLastAppliedChoice) {
-  THorse horse = FourRuns();
+  RaceRunner horse = FourRuns();
   SetMatchMarks(horse, kTurfMile);
   ToggleTick(horse.Runs[2]);
   ApplyChoice(horse);
@@ -104,7 +104,7 @@ TEST(HistoryChoiceTest, ShowingARunnerAgainStartsFromTheLastAppliedChoice) {
 }
 
 TEST(HistoryChoiceTest, ResetReturnsToTheDefaultChoiceAndRecomputesTheTexts) {
-  THorse horse = FourRuns();
+  RaceRunner horse = FourRuns();
   horse.Runs[3].DefaultUse = 0;  // more than a year before the race
   for (size_t i = 0; i < horse.Runs.size(); ++i) {
     horse.Runs[i].Waku = 1;

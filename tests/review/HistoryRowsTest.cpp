@@ -6,7 +6,7 @@
 namespace kv {
 namespace {
 
-using reviewtest::PastRun;
+using reviewtest::RunOn;
 
 TEST(HistoryRowsTest, WeeksToTheNextOlderRunRoundToTheNearestWeek) {
   EXPECT_EQ(WeeksBetween("20240111", "20240101"), 1);  // 10 days
@@ -14,8 +14,8 @@ TEST(HistoryRowsTest, WeeksToTheNextOlderRunRoundToTheNearestWeek) {
   EXPECT_EQ(WeeksBetween("20240101", "20240101"), 0);
   EXPECT_EQ(WeeksBetween("2024011", "20240101"), std::nullopt);
 
-  THorse horse;
-  horse.Runs = {PastRun("20240112", 11, 1600), PastRun("20240101", 11, 1600)};
+  RaceRunner horse;
+  horse.Runs = {RunOn("20240112", 11, 1600), RunOn("20240101", 11, 1600)};
   const auto rows = HistoryGridTexts(horse, false);
   EXPECT_EQ(rows[0][2], "2");
   EXPECT_EQ(rows[1][2], "");  // the oldest run
@@ -64,7 +64,7 @@ TEST(HistoryRowsTest, CourseCells) {
 class HistoryCellTest : public ::testing::Test {
  protected:
   HistoryCellTest() {
-    TSeiseki newest = PastRun("20240501", 11, 1600);
+    PastRun newest = RunOn("20240501", 11, 1600);
     newest.Grade = "E";
     newest.RunTime = 945;  // 1:34.5
     newest.Going = 2;
@@ -76,11 +76,11 @@ class HistoryCellTest : public ::testing::Test {
     newest.Level = 990;
     newest.Waku = 5;
     newest.DistanceRatio = 1003;
-    TSeiseki dirt = newest;
+    PastRun dirt = newest;
     dirt.RunDate = "20240401";
     dirt.TrackCode = 24;
     dirt.Ten3F = 345;
-    TSeiseki local = PastRun("20240301", 24, 1400, 0, 0);
+    PastRun local = RunOn("20240301", 24, 1400, 0, 0);
     local.Ten3F = 371;
     horse.Runs = {newest, dirt, local};
   }
@@ -88,7 +88,7 @@ class HistoryCellTest : public ::testing::Test {
     rows = HistoryGridTexts(horse, indexes);
     return HistoryCell(horse, rows, row, col, summary, 11, indexes);
   }
-  THorse horse;
+  RaceRunner horse;
   std::vector<HistoryRowTexts> rows;
   HistorySummary summary = [] {
     HistorySummary s;
@@ -141,8 +141,8 @@ TEST_F(HistoryCellTest, HeaderAndFixedAlignments) {
 }
 
 TEST(HistoryRowsTest, ARunWithoutCourseDetailsShowsNothingFromTheClassOn) {
-  THorse horse;
-  horse.Runs = {PastRun("20240101", 11, 1600)};
+  RaceRunner horse;
+  horse.Runs = {RunOn("20240101", 11, 1600)};
   horse.Runs[0].CourseKey = "00000000";
   const HistoryRowTexts row = HistoryGridTexts(horse, false)[0];
   EXPECT_EQ(row[3], "20240101");
@@ -151,7 +151,7 @@ TEST(HistoryRowsTest, ARunWithoutCourseDetailsShowsNothingFromTheClassOn) {
 }
 
 TEST(HistoryRowsTest, ARunnerWithoutRunsShowsOneUnracedRow) {
-  const auto rows = HistoryGridTexts(THorse{}, false);
+  const auto rows = HistoryGridTexts(RaceRunner{}, false);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][1], "0");
   EXPECT_EQ(rows[0][3], "未出走");
@@ -159,8 +159,8 @@ TEST(HistoryRowsTest, ARunnerWithoutRunsShowsOneUnracedRow) {
 }
 
 TEST(HistoryRowsTest, DevelopmentOpensFromTheDateOrCourseOfARunWithACourse) {
-  THorse horse;
-  horse.Runs = {PastRun("20240101", 11, 1600), PastRun("20231201", 11, 1600)};
+  RaceRunner horse;
+  horse.Runs = {RunOn("20240101", 11, 1600), RunOn("20231201", 11, 1600)};
   horse.Runs[1].CourseKey.clear();
   const auto rows = HistoryGridTexts(horse, false);
   EXPECT_TRUE(OpensDevelopment(rows, 1, 3));
@@ -171,9 +171,9 @@ TEST(HistoryRowsTest, DevelopmentOpensFromTheDateOrCourseOfARunWithACourse) {
 }
 
 TEST(HistoryRowsTest, SummaryFollowsTheTickedRunsWithoutChangingTheRunner) {
-  THorse horse;
-  horse.Runs = {PastRun("20240501", 11, 1600), PastRun("20240401", 11, 1600),
-                PastRun("20240301", 24, 1600)};
+  RaceRunner horse;
+  horse.Runs = {RunOn("20240501", 11, 1600), RunOn("20240401", 11, 1600),
+                RunOn("20240301", 24, 1600)};
   const int32_t ten[] = {352, 345, 360};
   for (size_t i = 0; i < 3; ++i) {
     horse.Runs[i].Ten3F = ten[i];
@@ -204,7 +204,7 @@ TEST(HistoryRowsTest, SummaryFollowsTheTickedRunsWithoutChangingTheRunner) {
 }
 
 TEST(HistoryRowsTest, Caption) {
-  THorse horse;
+  RaceRunner horse;
   horse.Waku = 3;
   horse.Umaban = 5;
   horse.HorseName = "TEST HORSE  ";

@@ -7,9 +7,9 @@
 namespace kv::reviewtest {
 
 // A past run with the fields the review windows read.
-inline TSeiseki PastRun(std::string date, int track, int distance, int classRank = 10,
-                        uint8_t jraFlat = 1) {
-  TSeiseki run;
+inline PastRun RunOn(std::string date, int track, int distance, int classRank = 10,
+                     uint8_t jraFlat = 1) {
+  PastRun run;
   run.RunDate = std::move(date);
   run.RunKey = run.RunDate + "05010101";
   run.Course = 5;

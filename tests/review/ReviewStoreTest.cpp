@@ -7,13 +7,13 @@
 #include "card/CardReadCache.h"
 #include "card/CardSources.h"
 #include "card/CardStoreFixture.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "position/PositionFile.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "review/DevelopmentDiagram.h"
 #include "review/DevelopmentField.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StoreEncoding.h"
 #include "support/CliRunner.h"
 
@@ -23,7 +23,7 @@ namespace {
 using namespace cardtest;
 
 DevelopmentRace Read(FixtureContext& fixture, const std::string& raceKey, int distance) {
-  TSeiseki run;
+  PastRun run;
   run.RunKey = raceKey + "01";
   run.Distance = distance;
   CardReadCache cache;

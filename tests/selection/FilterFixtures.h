@@ -26,8 +26,8 @@ inline FilterRecord Bounded(FilterRecord filter, size_t item, int lower, int upp
 }
 
 // Tokyo 2400 m turf, 3-year-olds and up, 500万下.
-inline TRaceList FilterRace() {
-  TRaceList race;
+inline MeetingRace FilterRace() {
+  MeetingRace race;
   race.Year = "2019";
   race.MonthDay = "0720";
   race.CourseCode = "05";
@@ -43,8 +43,8 @@ inline TRaceList FilterRace() {
 }
 
 // A runner with the figures of a race card build.
-inline THorse FilteredRunner(int umaban, int waku, int hosei = 1000) {
-  THorse horse;
+inline RaceRunner FilteredRunner(int umaban, int waku, int hosei = 1000) {
+  RaceRunner horse;
   horse.RawLine = "x";
   horse.Umaban = umaban;
   horse.Waku = waku;

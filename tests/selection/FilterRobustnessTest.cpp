@@ -48,7 +48,7 @@ TEST(FilterRobustness, DamagedLinesAreRefusedOrReadWithinTheirLayout) {
   const std::string good = FormatFilterLine(
       filtertest::Bounded(filtertest::Bounded(filtertest::OpenFilter(), 2, 1, 4), 33, 0, 950));
   const std::vector<std::string> lines = Damaged(good, random);
-  TRaceList race = filtertest::FilterRace();
+  MeetingRace race = filtertest::FilterRace();
   race.Horses->push_back(filtertest::FilteredRunner(3, 2));
   race.Registered = 1;
 

@@ -5,13 +5,13 @@
 
 #include "card/CardCommandFixture.h"
 #include "card/CardStoreFixture.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "position/PositionFile.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "selection/FilterFile.h"
 #include "selection/FilterFixtures.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StoreEncoding.h"
 #include "support/CliRunner.h"
 
@@ -33,7 +33,7 @@ class FiltersCommandTest : public FixtureCommandTest {
     std::string race = RaceRecord(CardRace());
     race.replace(881, 2, "03");
     const auto file = StoreFileName(fixture.context.DataDir, StoreFile::ResultRaces, race);
-    TkvSei(fixture.context.DataDir).WriteResultRace(race, *file);
+    ResultsFiles(fixture.context.DataDir).WriteResultRace(race, *file);
   }
   std::string Source(const std::string& name, const std::string& bytes) {
     const std::filesystem::path file = fixture.dir.path() / name;

@@ -15,7 +15,7 @@ using filtertest::OpenFilter;
 const std::string kKey = "05240011130005";
 
 TEST(MatchFilters, RaceKeyTakesStakesAsCondition1000) {
-  TRaceList race = FilterRace();
+  MeetingRace race = FilterRace();
   EXPECT_EQ(FilterRaceKey(race), kKey);
   race.Grade = "A";
   race.ClassCode = "999";
@@ -34,20 +34,20 @@ TEST(MatchFilters, RunnerValuesFollowTheStoredTexts) {
       960, 970, 990, 975, 1000, 1020, 1010, 990, 1009, 1000, 990, 1010, 1000, 980, 1000, 990, 1010};
   EXPECT_EQ(values, expected);
   // Only the characters present count; Hosei 0 gives no corrected values.
-  THorse bare;
+  RaceRunner bare;
   bare.LevelText = "1000";
   const auto partial = FilterRunnerValues(0, 0, bare);
   for (size_t k = 0; k < kFilterItemCount; ++k) EXPECT_EQ(partial[k], k == 21 ? 1000 : 0) << k;
 }
 
 TEST(MatchFilters, BoundsAgainstRunners) {
-  THorse fastIndex = FilteredRunner(1, 1);
+  RaceRunner fastIndex = FilteredRunner(1, 1);
   fastIndex.TenIndexText = "100009800960";
-  THorse noHosei = FilteredRunner(1, 1, 0);
+  RaceRunner noHosei = FilteredRunner(1, 1, 0);
   struct Case {
     const char* what;
     FilterRecord filter;
-    THorse horse;
+    RaceRunner horse;
     bool meets;
   };
   const Case cases[] = {
@@ -89,7 +89,7 @@ TEST(MatchFilters, CategoriesOfMatchingLinesOfTheRaceKeyOnly) {
 }
 
 TEST(FilterResultLists, SortedTwoCharacterNumbersWithoutHorseZero) {
-  TRaceList race = FilterRace();
+  MeetingRace race = FilterRace();
   for (int umaban : {3, 12, 7, 0, 1}) race.Horses->push_back(FilteredRunner(umaban, umaban % 8));
   race.Registered = 4;  // the runner with horse number 1 lies beyond the registered count
   const std::vector<std::string> lines = {FormatFilterLine(OpenFilter(kKey, '1'))};
@@ -111,7 +111,7 @@ TEST(FilterResultLists, SortedTwoCharacterNumbersWithoutHorseZero) {
 }
 
 TEST(FilterResultTexts, CaptionAndConditionPanel) {
-  TRaceList race = FilterRace();
+  MeetingRace race = FilterRace();
   EXPECT_EQ(FilterResultCaption(race), "東京 9Ｒ の注目馬");
   EXPECT_EQ(FilterConditionPanelText(race), "   抽出条件  :  東京 芝2400 サラ系３歳上 500万下");
   race.ClassCode = "999";

@@ -71,7 +71,7 @@ TEST_F(ParamStore, ImportWritesTheFileUnchangedAndFillsTheList) {
 }
 
 TEST(ParamKey, FieldsAtTheirWidthsWithABlankGrade) {
-  TRaceList race;
+  MeetingRace race;
   race.CourseCode = "05";
   race.Distance = "1600";
   race.TrackCode = "11";

@@ -82,8 +82,8 @@ TEST(SelectParam, DamagedValuesAreNeverReadPastTheirEnd) {
   EXPECT_EQ(SelectParamLines("0", CardMode::Ave, ParamIndexKind::Ten, values).size(), cut.size());
 }
 
-TRaceList RaceOf(const std::vector<std::pair<int, std::string>>& runners) {
-  TRaceList race;
+MeetingRace RaceOf(const std::vector<std::pair<int, std::string>>& runners) {
+  MeetingRace race;
   race.Year = "2019";
   race.MonthDay = "0720";
   race.CourseCode = "05";
@@ -92,7 +92,7 @@ TRaceList RaceOf(const std::vector<std::pair<int, std::string>>& runners) {
   race.RaceType = "13";
   race.ClassCode = "005";
   for (const auto& [umaban, jockey] : runners) {
-    THorse horse;
+    RaceRunner horse;
     horse.RawLine = "x";
     horse.Waku = (umaban + 1) / 2;
     horse.Umaban = umaban;
@@ -105,7 +105,7 @@ TRaceList RaceOf(const std::vector<std::pair<int, std::string>>& runners) {
 }
 
 TEST(IndexRates, RatesCountsAndMax) {
-  const TRaceList race = RaceOf({{1, ""}, {2, ""}, {3, ""}});
+  const MeetingRace race = RaceOf({{1, ""}, {2, ""}, {3, ""}});
   // Four past runners with early-pace New (39) 990-1000: a winner, a second, a third, a tenth.
   const std::vector<std::string> past = {ParamValue(1, 39, 1000), ParamValue(2, 39, 995),
                                          ParamValue(3, 39, 990), ParamValue(10, 39, 990)};
@@ -131,7 +131,7 @@ TEST(IndexRates, RatesCountsAndMax) {
 }
 
 TEST(JockeyRates, RidesAndRatesByMode) {
-  const TRaceList race = RaceOf({{1, "01126"}, {2, "00999"}});
+  const MeetingRace race = RaceOf({{1, "01126"}, {2, "00999"}});
   const NameValueList thisWeek({"01126=002001000004"});
   const NameValueList prevWeek({"01126=001000000001"});
   const NameValueList allTime({"01126=000100000050000025000825"});
@@ -156,7 +156,7 @@ TEST(JockeyRates, RidesAndRatesByMode) {
 }
 
 TEST(RateLabels, TextsByColumnAndMode) {
-  TRaceList race = RaceOf({});
+  MeetingRace race = RaceOf({});
   EXPECT_EQ(RaceKindText(race), "東京 芝1600  サラ系３歳以上1勝クラス");
   race.Grade = "A";
   race.TrackCode = "26";

@@ -7,8 +7,8 @@
 namespace kv {
 namespace {
 
-THorse Runner(std::string ten = "", std::string level = "") {
-  THorse horse;
+RaceRunner Runner(std::string ten = "", std::string level = "") {
+  RaceRunner horse;
   horse.Runs.resize(1);
   horse.JockeyCode = "01126";
   horse.TenIndexText = std::move(ten);
@@ -45,11 +45,11 @@ TEST(PredictScore, IndexWeightsCountOnlyWhereTheRunnerHasTheValue) {
 TEST(PredictScore, ZeroWithoutRunsOrWithoutADivisor) {
   Lists lists;
   lists.thisWeek.Add("01126=002000000006");
-  THorse debut = Runner("100000000000");
+  RaceRunner debut = Runner("100000000000");
   debut.Runs.clear();
   EXPECT_EQ(PredictScore(debut, Weights({{1, 10}, {10, 5}}), lists.View()), 0);
   // An unlisted jockey still counts in the divisor.
-  THorse other = Runner("100000000000");
+  RaceRunner other = Runner("100000000000");
   other.JockeyCode = "09999";
   EXPECT_EQ(PredictScore(other, Weights({{1, 10}, {10, 10}}), lists.View()), 500);
   EXPECT_EQ(PredictScore(Runner(), Weights({{10, 20}}), lists.View()), 0);
@@ -57,7 +57,7 @@ TEST(PredictScore, ZeroWithoutRunsOrWithoutADivisor) {
 }
 
 TEST(PredictScore, CorrectedValuesUseHosei) {
-  THorse horse = Runner();
+  RaceRunner horse = Runner();
   horse.PerfText = "U100000000000";
   horse.Hosei = 1000 * 1000 / 995;  // 1005
   const Lists lists;
@@ -87,7 +87,7 @@ TEST(TipSheet, RanksTiesAndColours) {
 }
 
 TEST(TipSheet, RowTextsAndMissingLogic) {
-  THorse horse = Runner();
+  RaceRunner horse = Runner();
   horse.Waku = 3;
   horse.Umaban = 5;
   horse.PerfText = "D099009900990";

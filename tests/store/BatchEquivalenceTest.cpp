@@ -7,16 +7,16 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "store/CalendarUnit.h"
-#include "store/DeumaUnit.h"
+#include "store/Calendar.h"
+#include "store/EntriesFiles.h"
 #include "store/FlushBehind.h"
+#include "store/HorseIndex.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
-#include "store/UmaUnit.h"
 #include "support/ReplacedFiles.h"
 #include "support/TempDir.h"
 
@@ -133,10 +133,10 @@ struct SingleWriters {
   void WriteEntryRunner(std::string_view r, const fs::path& n) { deuma.WriteEntryRunner(r, n); }
   void AddCalendarRace(std::string_view r, const fs::path& n) { cal.AddCalendarRace(r, n); }
   void AddHorseRun(std::string_view r, const fs::path& n) { uma.AddHorseRun(r, n); }
-  TkvSei sei;
-  TkvDeuma deuma;
-  TkvCal cal;
-  TkvUma uma;
+  ResultsFiles sei;
+  EntriesFiles deuma;
+  Calendar cal;
+  HorseIndex uma;
 };
 
 void FileOneByOne(const fs::path& home, const std::vector<std::string>& stream) {

@@ -2,7 +2,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "store/CalendarUnit.h"
+#include "store/Calendar.h"
 #include "store/StoreEncoding.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
@@ -15,9 +15,9 @@ namespace {
 using test::Race;
 namespace fs = std::filesystem;
 
-class Calendar : public ::testing::Test {
+class CalendarTest : public ::testing::Test {
  protected:
-  Calendar() { MakeFolders(home.path() / "Data"); }
+  CalendarTest() { MakeFolders(home.path() / "Data"); }
   std::vector<std::string> Year(int year) {
     std::vector<std::string> days{"stale"};
     cal.ReadCalendarYear(days, file, year);
@@ -27,11 +27,11 @@ class Calendar : public ::testing::Test {
 
   TempDir home;
   StoreReport report;
-  TkvCal cal{home.path(), &report};
+  Calendar cal{home.path(), &report};
   fs::path file = CalendarFile(home.path());
 };
 
-TEST_F(Calendar, ADayWithThreeCoursesIsOneEntry) {
+TEST_F(CalendarTest, ADayWithThreeCoursesIsOneEntry) {
   // 20 July 2019: 福島 2回7日, 中京 2回7日, 函館 2回1日.
   ASSERT_TRUE(cal.AddCalendarRace(Race({.course = "03", .meeting = 2, .day = 7}), file));
   ASSERT_TRUE(cal.AddCalendarRace(Race({.course = "07", .meeting = 2, .day = 7}), file));
@@ -47,7 +47,7 @@ TEST_F(Calendar, ADayWithThreeCoursesIsOneEntry) {
   EXPECT_EQ(all, std::vector<std::string>{"2019072013327727221"});
 }
 
-TEST_F(Calendar, EarlyDaysAreNotRecordedAndBlocksExtendWithZeros) {
+TEST_F(CalendarTest, EarlyDaysAreNotRecordedAndBlocksExtendWithZeros) {
   cal.AddCalendarRace(Race({.date = "20080719"}), file);
   EXPECT_EQ(Bytes(), "");  // opened (created) but nothing recorded
   cal.AddCalendarRace(Race({.date = "20080720"}), file);
@@ -64,7 +64,7 @@ TEST_F(Calendar, EarlyDaysAreNotRecordedAndBlocksExtendWithZeros) {
   EXPECT_EQ(Year(2008).size(), 1u);
 }
 
-TEST_F(Calendar, ACourseIsCountedOnceAndMainCoursesPushOthersToSlotThree) {
+TEST_F(CalendarTest, ACourseIsCountedOnceAndMainCoursesPushOthersToSlotThree) {
   for (int race = 1; race <= 12; ++race) {
     cal.AddCalendarRace(Race({.course = "05", .meeting = 3, .day = 1, .race = race}), file);
   }
@@ -84,7 +84,7 @@ TEST_F(Calendar, ACourseIsCountedOnceAndMainCoursesPushOthersToSlotThree) {
   }
 }
 
-TEST_F(Calendar, AFullYearSkipsTheDayAndSaysSo) {
+TEST_F(CalendarTest, AFullYearSkipsTheDayAndSaysSo) {
   // 128 race days fill the 2019 block; the 129th has no entry left.
   auto day = ParseYmd("20190101").value();
   for (int i = 0; i < 128; ++i) {
@@ -102,7 +102,7 @@ TEST_F(Calendar, AFullYearSkipsTheDayAndSaysSo) {
   EXPECT_EQ(Year(2019)[0], "2019010112531811000");
 }
 
-TEST_F(Calendar, RefusedRecordsAndAMissingFile) {
+TEST_F(CalendarTest, RefusedRecordsAndAMissingFile) {
   EXPECT_THROW(Year(2019), KvError);
   EXPECT_FALSE(cal.AddCalendarRace(Race({.date = "2019073x"}), file));
   EXPECT_FALSE(cal.AddCalendarRace(Race({.course = "44"}), file));
@@ -115,7 +115,7 @@ TEST_F(Calendar, RefusedRecordsAndAMissingFile) {
 
 // One course under two day numbers on one date: the first stays, the second is refused with a
 // report, the count stays 1, and filing the same races again changes no byte.
-TEST_F(Calendar, ReimportingOneCourseUnderTwoDayNumbersChangesNothing) {
+TEST_F(CalendarTest, ReimportingOneCourseUnderTwoDayNumbersChangesNothing) {
   const std::vector<std::string> races{Race({.day = 1}), Race({.day = 2})};
   for (const auto& race : races) cal.AddCalendarRace(race, file);
   const std::string once = Bytes();
@@ -132,7 +132,7 @@ TEST_F(Calendar, ReimportingOneCourseUnderTwoDayNumbersChangesNothing) {
 
 // Any sequence of races on one date, filed twice, leaves the same bytes as filed once, and the
 // count is the number of courses the entry shows.
-TEST_F(Calendar, FilingAnySequenceAgainIsIdempotent) {
+TEST_F(CalendarTest, FilingAnySequenceAgainIsIdempotent) {
   const char* courses[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
   unsigned seed = 12345;
   auto next = [&](unsigned range) {
@@ -161,7 +161,7 @@ TEST_F(Calendar, FilingAnySequenceAgainIsIdempotent) {
 
 // Dates the day serial cannot hold are refused with a report before the file grows; so are dates
 // that are no dates.
-TEST_F(Calendar, DatesPastTheLastDaySerialAreRefused) {
+TEST_F(CalendarTest, DatesPastTheLastDaySerialAreRefused) {
   cal.AddCalendarRace(Race({}), file);
   const std::string before = Bytes();
   for (const char* date : {"47701125", "99991231", "20190230"}) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/FileIo.h"
-#include "store/CalendarUnit.h"
-#include "store/DeumaUnit.h"
+#include "store/Calendar.h"
+#include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
@@ -36,7 +36,7 @@ class EntryFiles : public ::testing::Test {
 
   TempDir home;
   StoreReport report;
-  TkvDeuma deuma{home.path(), &report};
+  EntriesFiles deuma{home.path(), &report};
 };
 
 TEST_F(EntryFiles, CoursesTakeTheirSlotsWhateverTheOrderOfArrival) {
@@ -59,7 +59,7 @@ TEST_F(EntryFiles, CoursesTakeTheirSlotsWhateverTheOrderOfArrival) {
       EXPECT_EQ(CourseCode(lines[line]), course) << courses[0] << courses[1] << courses[2];
     }
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 30);
-    EXPECT_EQ(TkvDeuma::EntriesDayLine(WithDat(De())), "2019072017531821411");
+    EXPECT_EQ(EntriesFiles::EntriesDayLine(WithDat(De())), "2019072017531821411");
   } while (std::next_permutation(courses.begin(), courses.end()));
 }
 
@@ -73,7 +73,7 @@ TEST_F(EntryFiles, FukushimaMovesToTheThirdSlotWhenTokyoArrives) {
   EXPECT_EQ(CourseCode(lines[24]), "03");
   EXPECT_EQ(CourseCode(lines[35]), "03");
   EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(TkvDeuma::EntriesDayLine(WithDat(De())), "2019072016531000321");
+  EXPECT_EQ(EntriesFiles::EntriesDayLine(WithDat(De())), "2019072016531000321");
 }
 
 TEST_F(EntryFiles, OnlyAStrictlyNewerRecordReplacesAnEntry) {
@@ -162,7 +162,7 @@ TEST_F(EntryFiles, UndrawnRunnersSortByNameAsText) {
 
 TEST_F(EntryFiles, ListMeetingDaysMergesTheCalendarWithEntriesDays) {
   MakeFolders(home.path() / "Data/S_DATA/2019");
-  TkvCal cal(home.path());
+  Calendar cal(home.path());
   fs::path calendar = CalendarFile(home.path());
   cal.AddCalendarRace(Race({.date = "20190713", .course = "03", .meeting = 2, .day = 5}), calendar);
   cal.AddCalendarRace(Race({.date = "20190720", .course = "03", .meeting = 2, .day = 7}), calendar);

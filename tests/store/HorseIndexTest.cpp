@@ -6,14 +6,14 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "store/HorseIndex.h"
 #include "store/JvRecord.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreBatch.h"
 #include "store/StoreEncoding.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
-#include "store/UmaUnit.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -34,9 +34,9 @@ std::string RunOnDay(int i, const char* registration = kHorse) {
                  .registration = registration});
 }
 
-class HorseIndex : public ::testing::Test {
+class HorseIndexTest : public ::testing::Test {
  protected:
-  HorseIndex() { MakeFolders(pair.parent_path()); }
+  HorseIndexTest() { MakeFolders(pair.parent_path()); }
   std::string Idx() { return test::FileBytes(pair.string() + ".idx"); }
   std::string Dat() { return test::FileBytes(pair.string() + ".dat"); }
   std::vector<std::string> Runs(const char* registration = kHorse) {
@@ -47,8 +47,8 @@ class HorseIndex : public ::testing::Test {
 
   TempDir home;
   StoreReport report;
-  TkvUma uma{home.path(), &report};
-  TkvSei sei{home.path(), &report};
+  HorseIndex uma{home.path(), &report};
+  ResultsFiles sei{home.path(), &report};
   fs::path pair = *HorseIndexName(home.path(), kHorse);
 };
 
@@ -68,27 +68,27 @@ TEST(RunCode, FlagsCarryLetterCoursesHighMeetingsAndHighHorseNumbers) {
        "201907200101010101"},  // a letter after O keeps only "0"
   };
   for (const auto& [fields, code, key] : cases) {
-    EXPECT_EQ(TkvSei::MakeRunCode(Runner(fields)), code);
-    EXPECT_EQ(TkvSei::DecodeRunCode(code), key);
+    EXPECT_EQ(ResultsFiles::MakeRunCode(Runner(fields)), code);
+    EXPECT_EQ(ResultsFiles::DecodeRunCode(code), key);
   }
-  EXPECT_EQ(TkvSei::DecodeRunCode(""), "");
-  EXPECT_EQ(TkvSei::DecodeRunCode("0AA92D1612BZ"), "");
+  EXPECT_EQ(ResultsFiles::DecodeRunCode(""), "");
+  EXPECT_EQ(ResultsFiles::DecodeRunCode("0AA92D1612BZ"), "");
   std::string whyNot;
-  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.meeting = 64}), &whyNot), "");
+  EXPECT_EQ(ResultsFiles::MakeRunCode(Runner({.meeting = 64}), &whyNot), "");
   EXPECT_NE(whyNot.find("meeting"), std::string::npos);
-  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.horse = 32})), "");
-  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.course = "5A"})), "");
-  EXPECT_EQ(TkvSei::MakeRunCode(Runner({.date = "20190732"})), "");
+  EXPECT_EQ(ResultsFiles::MakeRunCode(Runner({.horse = 32})), "");
+  EXPECT_EQ(ResultsFiles::MakeRunCode(Runner({.course = "5A"})), "");
+  EXPECT_EQ(ResultsFiles::MakeRunCode(Runner({.date = "20190732"})), "");
 }
 
-TEST_F(HorseIndex, FirstRunMakesAnIndexEntryAndOneBlock) {
+TEST_F(HorseIndexTest, FirstRunMakesAnIndexEntryAndOneBlock) {
   std::string run = RunOnDay(0);
   ASSERT_TRUE(uma.AddHorseRun(run, pair));
   EXPECT_EQ(BytesToHex(Idx()), "1041230000");
   std::string dat = Dat();
   ASSERT_EQ(dat.size(), 256u);
   EXPECT_EQ(BytesToHex(dat.substr(0, 7)), "10412301010000");
-  EXPECT_EQ(BytesToHex(dat.substr(7, 6)), TkvSei::MakeRunCode(run));
+  EXPECT_EQ(BytesToHex(dat.substr(7, 6)), ResultsFiles::MakeRunCode(run));
   EXPECT_EQ(dat.find_first_not_of('\0', 13), std::string::npos);
   std::vector<std::string> entries;
   uma.ReadHorseIndex(entries, pair);
@@ -101,7 +101,7 @@ TEST_F(HorseIndex, FirstRunMakesAnIndexEntryAndOneBlock) {
   EXPECT_EQ(Dat(), dat);
 }
 
-TEST_F(HorseIndex, TheFortySecondRunOpensASecondBlockAndRunsComeBackByDate) {
+TEST_F(HorseIndexTest, TheFortySecondRunOpensASecondBlockAndRunsComeBackByDate) {
   // Another horse owns block 0, so this horse's chain starts at block 1.
   uma.AddHorseRun(RunOnDay(0, "2016999999"), pair);
   std::vector<int> order(45);
@@ -124,15 +124,15 @@ TEST_F(HorseIndex, TheFortySecondRunOpensASecondBlockAndRunsComeBackByDate) {
   EXPECT_EQ(dat.find_first_not_of('\0', 512 + 13), std::string::npos);  // one run in block 2
 
   for (int k = 42; k < 45; ++k) uma.AddHorseRun(RunOnDay(order[k]), pair);
-  for (int i = 0; i < 45; ++i) expected.push_back(TkvSei::MakeRunCode(RunOnDay(i)));
+  for (int i = 0; i < 45; ++i) expected.push_back(ResultsFiles::MakeRunCode(RunOnDay(i)));
   std::vector<std::string> runs;
   EXPECT_EQ(sei.HorseRuns(kHorse, runs), 45);
   EXPECT_EQ(runs, expected);
-  EXPECT_EQ(TkvSei::DecodeRunCode(runs[44]), RunKey(RunOnDay(44)));
+  EXPECT_EQ(ResultsFiles::DecodeRunCode(runs[44]), RunKey(RunOnDay(44)));
   EXPECT_EQ(Runs("2016999999").size(), 1u);
 }
 
-TEST_F(HorseIndex, HorsesWithoutIndexGiveNoRuns) {
+TEST_F(HorseIndexTest, HorsesWithoutIndexGiveNoRuns) {
   std::vector<std::string> runs{"kept"};
   EXPECT_EQ(sei.HorseRuns(kHorse, runs), 0);
   EXPECT_EQ(runs, std::vector<std::string>{"kept"});  // no index file: list untouched
@@ -142,7 +142,7 @@ TEST_F(HorseIndex, HorsesWithoutIndexGiveNoRuns) {
   EXPECT_EQ(sei.HorseRuns("../.000000", runs), 0);
 }
 
-TEST_F(HorseIndex, BrokenChainsStopWithAnError) {
+TEST_F(HorseIndexTest, BrokenChainsStopWithAnError) {
   uma.AddHorseRun(RunOnDay(0, "2016999999"), pair);
   for (int i = 0; i < 42; ++i) uma.AddHorseRun(RunOnDay(i), pair);  // blocks 1 -> 2
   std::string good = Dat();
@@ -177,7 +177,7 @@ TEST_F(HorseIndex, BrokenChainsStopWithAnError) {
   EXPECT_EQ(Dat(), dat);
 }
 
-TEST_F(HorseIndex, RefusedRunsChangeNothing) {
+TEST_F(HorseIndexTest, RefusedRunsChangeNothing) {
   EXPECT_FALSE(uma.AddHorseRun(Runner({.registration = "2016ABC123"}), pair));
   EXPECT_FALSE(uma.AddHorseRun(Runner({.registration = "2017104123"}), pair));  // other pair
   EXPECT_FALSE(uma.AddHorseRun(Runner({.meeting = 70}), pair));
@@ -197,7 +197,7 @@ TEST_F(HorseIndex, RefusedRunsChangeNothing) {
 
 // A flush of the line files alone leaves the index (and the calendar) for the flush that writes
 // everything: they may lag behind the lines, never point at lines not yet written.
-TEST_F(HorseIndex, AFlushOfTheLineFilesLeavesTheIndexHeldForTheLast) {
+TEST_F(HorseIndexTest, AFlushOfTheLineFilesLeavesTheIndexHeldForTheLast) {
   const std::string run = RunOnDay(1);
   const fs::path runners = *StoreFileName(home.path(), StoreFile::ResultRunners, run);
   MakeFolders(runners.parent_path());
@@ -212,7 +212,7 @@ TEST_F(HorseIndex, AFlushOfTheLineFilesLeavesTheIndexHeldForTheLast) {
   EXPECT_EQ(batch.HeldFiles(), 0u);
 }
 
-TEST_F(HorseIndex, LargeIndexFilesAreReadAndPatchedBlockByBlock) {
+TEST_F(HorseIndexTest, LargeIndexFilesAreReadAndPatchedBlockByBlock) {
   // More than a megabyte of blocks: the pair is read and patched block by block.
   StoreBatch batch(home.path());
   for (int h = 0; h < 4200; ++h) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileIo.h"
-#include "store/DeumaUnit.h"
+#include "store/EntriesFiles.h"
 #include "store/LineFile.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreFixtures.h"
 #include "store/StoreLines.h"
 #include "store/StorePaths.h"
@@ -60,8 +60,8 @@ TEST_P(ReplacementRules, FollowTheFileKind) {
                                       .tag = tag});
   };
   TempDir home;
-  TkvSei sei(home.path());
-  TkvDeuma deuma(home.path());
+  ResultsFiles sei(home.path());
+  EntriesFiles deuma(home.path());
   std::string stored = make("20190710", "stored");
   std::string incoming = make(c.incoming, "incoming");
   fs::path name = *StoreFileName(home.path(), setup.file, stored);

@@ -7,7 +7,7 @@
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
-#include "store/SeisekiUnit.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreBatch.h"
 #include "store/StoreFixtures.h"
 #include "store/StorePaths.h"
@@ -33,7 +33,7 @@ class ResultFiles : public ::testing::Test {
 
   TempDir home;
   StoreReport report;
-  TkvSei sei{home.path(), &report};
+  ResultsFiles sei{home.path(), &report};
 };
 
 TEST_F(ResultFiles, FirstRaceOfDayTwoCreatesTwoWholeDays) {

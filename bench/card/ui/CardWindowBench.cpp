@@ -20,9 +20,9 @@
 
 #include "card/CardBenchStore.h"
 #include "card/ui/CardWindows.h"
-#include "card/ui/SyutubaGrid.h"
-#include "card/ui/TfrmSyutuba.h"
-#include "shell/ui/KvMain.h"
+#include "card/ui/RaceCardGrid.h"
+#include "card/ui/RaceCardWindow.h"
+#include "shell/ui/MainWindow.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ void Report(const char* what, std::vector<double> times) {
 
 // Every race of the day made an 18-runner field: its own runners, then runners of the day's other
 // races (each with its own career) at horse numbers 15-18.
-void FillTo18(kv::TYMD& day) {
-  std::vector<kv::THorse> spares;
+void FillTo18(kv::MeetingDay& day) {
+  std::vector<kv::RaceRunner> spares;
   for (const auto& course : day.Courses) {
     for (const auto& race : course.Races) {
       for (const auto& horse : *race.Horses) {
@@ -50,9 +50,9 @@ void FillTo18(kv::TYMD& day) {
   size_t next = 0;
   for (auto& course : day.Courses) {
     for (auto& race : course.Races) {
-      auto horses = std::make_shared<std::vector<kv::THorse>>(*race.Horses);
+      auto horses = std::make_shared<std::vector<kv::RaceRunner>>(*race.Horses);
       while (horses->size() < 18) {
-        kv::THorse extra = spares[next++ % spares.size()];
+        kv::RaceRunner extra = spares[next++ % spares.size()];
         extra.Umaban = static_cast<int32_t>(horses->size()) + 1;
         extra.Waku = (extra.Umaban + 1) / 2 > 8 ? 8 : (extra.Umaban + 1) / 2;
         horses->push_back(extra);
@@ -62,8 +62,8 @@ void FillTo18(kv::TYMD& day) {
   }
 }
 
-kv::TfrmSyutuba* OpenAndPaint(kv::CardWindows& cards, int course, int raceNo) {
-  kv::TfrmSyutuba* card = cards.Open(course, raceNo);
+kv::RaceCardWindow* OpenAndPaint(kv::CardWindows& cards, int course, int raceNo) {
+  kv::RaceCardWindow* card = cards.Open(course, raceNo);
   const QPixmap firstPaint = card->grab();
   (void)firstPaint;
   return card;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   kv::ProgramContext store;
   const kv::cardbench::BenchDay day = kv::cardbench::OpenBenchStore(folder, years, store);
 
-  kv::TfrmMain main(std::make_unique<kv::MemorySettingsStore>(), store.UserDir, store.DataDir);
+  kv::MainWindow main(std::make_unique<kv::MemorySettingsStore>(), store.UserDir, store.DataDir);
   main.resize(1000, 700);
   main.show();
   kv::ProgramContext& context = main.Context();
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     for (int raceNo = 1; raceNo <= 12; ++raceNo) {
       kv::CardWindows cards(main);  // a fresh read cache: nothing read yet
       auto begin = Clock::now();
-      kv::TfrmSyutuba* card = OpenAndPaint(cards, course, raceNo);
+      kv::RaceCardWindow* card = OpenAndPaint(cards, course, raceNo);
       cold.push_back(Ms(Clock::now() - begin));
       card->parentWidget()->close();
       QApplication::processEvents();
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
       card = OpenAndPaint(cards, course, raceNo);
       warm.push_back(Ms(Clock::now() - begin));
 
-      auto* grid = card->findChild<kv::SyutubaGrid*>(QStringLiteral("SyutubaGrid"));
+      auto* grid = card->findChild<kv::RaceCardGrid*>(QStringLiteral("SyutubaGrid"));
       for (const char* name : {"Max", "Ave", "A", "New", "T"}) {
         auto* button = card->findChild<QPushButton*>(QString::fromLatin1(name));
         begin = Clock::now();

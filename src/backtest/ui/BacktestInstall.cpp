@@ -6,12 +6,12 @@
 #include <QPointer>
 
 #include "backtest/ui/BacktestWindow.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
-QMenu* OptionMenu(TfrmMain& main) {
+QMenu* OptionMenu(MainWindow& main) {
   for (QAction* top : main.menuBar()->actions()) {
     if (top->menu() && top->text() == QStringLiteral("オプション(&O)")) return top->menu();
   }
@@ -20,17 +20,17 @@ QMenu* OptionMenu(TfrmMain& main) {
 
 }  // namespace
 
-void InstallBacktest(TfrmMain& main) {
+void InstallBacktest(MainWindow& main) {
   QMenu* options = OptionMenu(main);
   if (!options) return;
   options->addSeparator();
   auto* action = new QAction(QStringLiteral("バックテスト(&K)..."), options);
   action->setObjectName(QStringLiteral("Backtest"));
   options->addAction(action);
-  auto window = std::make_shared<QPointer<TBacktestWindow>>();
+  auto window = std::make_shared<QPointer<BacktestWindow>>();
   QObject::connect(action, &QAction::triggered, &main, [&main, window] {
     if (!*window) {
-      *window = new TBacktestWindow(main.Context().DataDir, &main);
+      *window = new BacktestWindow(main.Context().DataDir, &main);
       (*window)->setAttribute(Qt::WA_DeleteOnClose);
     }
     (*window)->show();

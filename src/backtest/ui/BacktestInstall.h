@@ -2,10 +2,10 @@
 
 namespace kv {
 
-class TfrmMain;
+class MainWindow;
 
 // Adds "バックテスト(&K)..." to the main window's オプション menu; it opens the backtest window
 // over the store of the main window (one window, shown again when it is open already).
-void InstallBacktest(TfrmMain& main);
+void InstallBacktest(MainWindow& main);
 
 }  // namespace kv

@@ -68,7 +68,7 @@ class BarProgress final : public Progress {
 
 }  // namespace
 
-TBacktestWindow::TBacktestWindow(std::filesystem::path dataDir, QWidget* parent)
+BacktestWindow::BacktestWindow(std::filesystem::path dataDir, QWidget* parent)
     : QDialog(parent), m_dataDir(std::move(dataDir)) {
   setObjectName(QStringLiteral("BacktestWindow"));
   setWindowTitle(QStringLiteral("バックテスト"));
@@ -178,12 +178,12 @@ TBacktestWindow::TBacktestWindow(std::filesystem::path dataDir, QWidget* parent)
   });
 }
 
-TBacktestWindow::~TBacktestWindow() {
+BacktestWindow::~BacktestWindow() {
   if (m_cancelled) m_cancelled->store(true);
   m_watcher.waitForFinished();
 }
 
-BacktestOptions TBacktestWindow::Options() const {
+BacktestOptions BacktestWindow::Options() const {
   BacktestOptions options;
   options.DataDir = m_dataDir;
   options.FromYear = std::min(m_fromYear->value(), m_toYear->value());
@@ -202,9 +202,9 @@ BacktestOptions TBacktestWindow::Options() const {
   return options;
 }
 
-bool TBacktestWindow::Running() const { return m_watcher.isRunning(); }
+bool BacktestWindow::Running() const { return m_watcher.isRunning(); }
 
-bool TBacktestWindow::Start() {
+bool BacktestWindow::Start() {
   if (Running()) return false;
   const BacktestOptions options = Options();
   if (options.Rules.empty()) return false;
@@ -226,7 +226,7 @@ bool TBacktestWindow::Start() {
   return true;
 }
 
-void TBacktestWindow::ShowReport() {
+void BacktestWindow::ShowReport() {
   m_progress->setFormat(m_report.Cancelled ? QStringLiteral("中止しました")
                                            : QStringLiteral("%1レース").arg(m_report.Races));
   m_progress->setMaximum(1);
@@ -235,7 +235,7 @@ void TBacktestWindow::ShowReport() {
   FillChart();
 }
 
-void TBacktestWindow::FillTable() {
+void BacktestWindow::FillTable() {
   const std::vector<std::string> headings = ReportHeadings();
   const std::vector<std::vector<std::string>> rows = ReportRows(m_report);
   m_table->clear();
@@ -254,7 +254,7 @@ void TBacktestWindow::FillTable() {
   m_table->resizeColumnsToContents();
 }
 
-void TBacktestWindow::FillChart() {
+void BacktestWindow::FillChart() {
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("累積収支（円） %1 %2-%3年")
                       .arg(QString::fromStdString(m_report.ScoreName))

@@ -23,12 +23,12 @@ namespace kv {
 // 実行 runs the backtest on a worker thread with a progress bar and 中止; the table shows every
 // rule's totals and splits (ReportRows) and the chart the running balance of each rule over its
 // races, with the break-even line. The window decides nothing itself (BacktestView.h).
-class TBacktestWindow : public QDialog {
+class BacktestWindow : public QDialog {
   Q_OBJECT
 
  public:
-  TBacktestWindow(std::filesystem::path dataDir, QWidget* parent = nullptr);
-  ~TBacktestWindow() override;
+  BacktestWindow(std::filesystem::path dataDir, QWidget* parent = nullptr);
+  ~BacktestWindow() override;
 
   // Starts a backtest with the choices shown (as 実行 does); false when one is already running
   // or no rule is ticked.

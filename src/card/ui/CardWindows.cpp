@@ -6,25 +6,25 @@
 #include <algorithm>
 
 #include "card/CardReadCache.h"
-#include "card/ui/THaraiBox.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/PayoutFlashBox.h"
+#include "card/ui/RaceCardWindow.h"
 
 namespace kv {
 
-CardWindows::CardWindows(TfrmMain& main)
+CardWindows::CardWindows(MainWindow& main)
     : m_main(main),
       m_cache(std::make_unique<CardReadCache>()),
       m_payoutFlash(InstallPayoutFlash(main)) {
   // Queued connections and signal spies of the windows that listen need the card type.
-  qRegisterMetaType<TfrmSyutuba*>("kv::TfrmSyutuba*");
+  qRegisterMetaType<RaceCardWindow*>("kv::RaceCardWindow*");
 }
 
 CardWindows::~CardWindows() {
   // The main window outlives this owner and closes its children later: a card left open would
   // still see every event of the application through its filter and reach back here.
-  const std::vector<TfrmSyutuba*> cards = Cards();
+  const std::vector<RaceCardWindow*> cards = Cards();
   m_cards.clear();
-  for (TfrmSyutuba* card : cards) {
+  for (RaceCardWindow* card : cards) {
     qApp->removeEventFilter(card);
     card->blockSignals(true);
     auto* frame = qobject_cast<QMdiSubWindow*>(card->parentWidget());
@@ -36,23 +36,23 @@ CardWindows::~CardWindows() {
   }
 }
 
-TfrmSyutuba* CardWindows::Open(int courseIndex, int raceNo) {
-  auto* card = new TfrmSyutuba(m_main, *this, *m_cache, courseIndex + 1, raceNo - 1);
+RaceCardWindow* CardWindows::Open(int courseIndex, int raceNo) {
+  auto* card = new RaceCardWindow(m_main, *this, *m_cache, courseIndex + 1, raceNo - 1);
   m_cards.emplace_back(card);
   emit CurrentCardChanged(card);
   card->ShowIn();
   return card;
 }
 
-TfrmSyutuba* CardWindows::Current() const {
+RaceCardWindow* CardWindows::Current() const {
   for (auto it = m_cards.rbegin(); it != m_cards.rend(); ++it) {
     if (!it->isNull()) return it->data();
   }
   return nullptr;
 }
 
-std::vector<TfrmSyutuba*> CardWindows::Cards() const {
-  std::vector<TfrmSyutuba*> cards;
+std::vector<RaceCardWindow*> CardWindows::Cards() const {
+  std::vector<RaceCardWindow*> cards;
   for (const auto& card : m_cards) {
     if (!card.isNull()) cards.push_back(card.data());
   }
@@ -66,11 +66,11 @@ bool CardWindows::HighlightBlocked() const {
                      [](const QPointer<QWidget>& w) { return !w.isNull() && w->isVisible(); });
 }
 
-void CardWindows::CardClosed(TfrmSyutuba* card) {
-  TfrmSyutuba* before = Current();
+void CardWindows::CardClosed(RaceCardWindow* card) {
+  RaceCardWindow* before = Current();
   emit CardClosing(card);
   m_cards.erase(std::remove_if(m_cards.begin(), m_cards.end(),
-                               [card](const QPointer<TfrmSyutuba>& c) {
+                               [card](const QPointer<RaceCardWindow>& c) {
                                  return c.isNull() || c.data() == card;
                                }),
                 m_cards.end());

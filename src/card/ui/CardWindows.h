@@ -10,28 +10,28 @@ class QWidget;
 namespace kv {
 
 class CardReadCache;
-class THaraiBox;
-class TfrmMain;
-class TfrmSyutuba;
+class PayoutFlashBox;
+class MainWindow;
+class RaceCardWindow;
 
 // The one owner of the open race cards and of "the current card": the newest opened, and when it
 // closes the newest still open. Windows of later folders (horse history, furlong chart, rates,
 // filter results, prediction sheet) ask Current() and connect to the signals below; the card
-// announces through them what the user asked for. Created after TfrmMain and passed by reference
+// announces through them what the user asked for. Created after MainWindow and passed by reference
 // to the install functions.
 class CardWindows : public QObject {
   Q_OBJECT
  public:
-  explicit CardWindows(TfrmMain& main);
+  explicit CardWindows(MainWindow& main);
   ~CardWindows() override;
 
   // Opens a card on race `raceNo` (1-12) of course `courseIndex` (0-based) of CurrentMeetingDay;
   // it becomes the current card.
-  TfrmSyutuba* Open(int courseIndex, int raceNo);
+  RaceCardWindow* Open(int courseIndex, int raceNo);
 
-  TfrmSyutuba* Current() const;
+  RaceCardWindow* Current() const;
   // The open cards, oldest first.
-  std::vector<TfrmSyutuba*> Cards() const;
+  std::vector<RaceCardWindow*> Cards() const;
 
   // A window whose visibility suspends every card's arrow-key and wheel handling (rate windows,
   // prediction sheet, ratio editor).
@@ -41,26 +41,26 @@ class CardWindows : public QObject {
   // The read cache of the cards' builds: each store file is read once for all cards of the day.
   CardReadCache& Cache() { return *m_cache; }
   // The payout flash window of the run, shown by the cards' "速報".
-  THaraiBox* PayoutFlash() const { return m_payoutFlash; }
+  PayoutFlashBox* PayoutFlash() const { return m_payoutFlash; }
 
   // Called by the card itself.
-  void CardClosed(TfrmSyutuba* card);
+  void CardClosed(RaceCardWindow* card);
 
  signals:
-  void CurrentCardChanged(kv::TfrmSyutuba* card);
-  void HorseHistoryRequested(kv::TfrmSyutuba* card, int runnerIndex);
-  void FurlongChartRequested(kv::TfrmSyutuba* card);
-  void RateWindowRequested(kv::TfrmSyutuba* card, int column);
-  void FilterResultsRequested(kv::TfrmSyutuba* card);
-  void PredictionRequested(kv::TfrmSyutuba* card);
-  void CardClosing(kv::TfrmSyutuba* card);
-  void CardMoved(kv::TfrmSyutuba* card);
+  void CurrentCardChanged(kv::RaceCardWindow* card);
+  void HorseHistoryRequested(kv::RaceCardWindow* card, int runnerIndex);
+  void FurlongChartRequested(kv::RaceCardWindow* card);
+  void RateWindowRequested(kv::RaceCardWindow* card, int column);
+  void FilterResultsRequested(kv::RaceCardWindow* card);
+  void PredictionRequested(kv::RaceCardWindow* card);
+  void CardClosing(kv::RaceCardWindow* card);
+  void CardMoved(kv::RaceCardWindow* card);
 
  private:
-  TfrmMain& m_main;
+  MainWindow& m_main;
   std::unique_ptr<CardReadCache> m_cache;
-  THaraiBox* m_payoutFlash = nullptr;
-  std::vector<QPointer<TfrmSyutuba>> m_cards;
+  PayoutFlashBox* m_payoutFlash = nullptr;
+  std::vector<QPointer<RaceCardWindow>> m_cards;
   std::vector<QPointer<QWidget>> m_blockers;
 };
 

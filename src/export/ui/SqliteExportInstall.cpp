@@ -11,7 +11,7 @@
 #include "platform/KvError.h"
 #include "shell/Progress.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
@@ -31,7 +31,7 @@ class DialogProgress final : public Progress {
   QProgressDialog& m_dialog;
 };
 
-QMenu* FileMenu(TfrmMain& main) {
+QMenu* FileMenu(MainWindow& main) {
   for (QAction* top : main.menuBar()->actions()) {
     if (top->menu() && top->text() == QStringLiteral("ファイル(&F)")) return top->menu();
   }
@@ -40,7 +40,7 @@ QMenu* FileMenu(TfrmMain& main) {
 
 }  // namespace
 
-bool RunSqliteExport(TfrmMain& main, const QString& file) {
+bool RunSqliteExport(MainWindow& main, const QString& file) {
   QProgressDialog dialog(QStringLiteral("書き出しの準備中"), QStringLiteral("中止"), 0, 0, &main);
   dialog.setObjectName(QStringLiteral("SqliteExportProgress"));
   dialog.setWindowTitle(QStringLiteral("SQLiteエクスポート"));
@@ -68,7 +68,7 @@ bool RunSqliteExport(TfrmMain& main, const QString& file) {
   }
 }
 
-void InstallSqliteExport(TfrmMain& main) {
+void InstallSqliteExport(MainWindow& main) {
   QMenu* file = FileMenu(main);
   if (!file) return;
   auto* action = new QAction(QStringLiteral("SQLiteエクスポート(&Q)..."), file);

@@ -4,14 +4,14 @@
 
 namespace kv {
 
-class TfrmMain;
+class MainWindow;
 
 // Adds "SQLiteエクスポート(&Q)..." to the main window's file menu: the user picks a database file
 // and the whole store is written into it with a progress dialog that can cancel between days.
-void InstallSqliteExport(TfrmMain& main);
+void InstallSqliteExport(MainWindow& main);
 
 // The export into `file` with the progress dialog; the result goes to the status bar's first
 // panel and errors to the caution box. Returns false when it failed or was cancelled.
-bool RunSqliteExport(TfrmMain& main, const QString& file);
+bool RunSqliteExport(MainWindow& main, const QString& file);
 
 }  // namespace kv

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "import/ImportController.h"
-#include "import/ui/FileMerge.h"
+#include "import/ui/ImportDialog.h"
 #include "jvlink/ui/JvLinkSettingsDialog.h"
 #include "shell/ThrottledProgress.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
 
@@ -26,9 +26,9 @@ constexpr std::chrono::milliseconds kYieldInterval{16};
 
 class ImportFeature final : public QObject {
  public:
-  explicit ImportFeature(TfrmMain& main) : QObject(&main), m_main(main) {
+  explicit ImportFeature(MainWindow& main) : QObject(&main), m_main(main) {
     main.installEventFilter(this);
-    connect(&main, &TfrmMain::activationDutiesArmed, this, [this] { m_armed = true; });
+    connect(&main, &MainWindow::activationDutiesArmed, this, [this] { m_armed = true; });
   }
 
   void OpenDialog() {
@@ -43,7 +43,7 @@ class ImportFeature final : public QObject {
                             progress,
                             [this](const QString& line) { m_main.Log(line); },
                             [this] { m_main.RefreshHeader(); }};
-    TfrmJVLinkDialog dialog(std::move(services), m_state, &m_main);
+    ImportDialog dialog(std::move(services), m_state, &m_main);
     dialog.exec();
     m_dialogOpen = false;
     m_main.StatusProgressBar()->hide();
@@ -71,7 +71,7 @@ class ImportFeature final : public QObject {
   }
 
  private:
-  TfrmMain& m_main;
+  MainWindow& m_main;
   ImportState m_state;
   bool m_dialogOpen = false;
   bool m_armed = true;  // the next activation may open the dialog
@@ -79,7 +79,7 @@ class ImportFeature final : public QObject {
 
 }  // namespace
 
-void InstallImport(TfrmMain& main) {
+void InstallImport(MainWindow& main) {
   auto* feature = new ImportFeature(main);
   main.EnableCommand(QStringLiteral("JRAVANJ1"), QStringLiteral("ButtonJVLink"),
                      [feature] { feature->OpenDialog(); });

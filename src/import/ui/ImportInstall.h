@@ -2,16 +2,16 @@
 
 namespace kv {
 
-class TfrmMain;
+class MainWindow;
 
 // Wires the import into the main window:
 // - "Ｄａｔａ.Ｌａｂ取込み" (ButtonJVLink) and "JRA-VAN登録(&J)" (JRAVANJ1) open the import dialog
-//   TfrmJVLinkDialog modally; the import state lives as long as the main window.
+//   ImportDialog modally; the import state lives as long as the main window.
 // - "JVLink設定(&L)" (JVLinkL1) runs JVSetUIProperties with the JV-Link settings dialog and hands
 //   its result line to the main window's log.
 // - The activation duty opens the import dialog while Data/calendar.dat does not exist. Closing
 //   the dialog hands the activation back to the main window; that return is not a new activation
 //   and does not reopen it. The user coming back to the program from another one is, and does.
-void InstallImport(TfrmMain& main);
+void InstallImport(MainWindow& main);
 
 }  // namespace kv

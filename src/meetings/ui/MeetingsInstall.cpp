@@ -8,22 +8,22 @@
 #include "card/CardReadCache.h"
 #include "card/ui/CardWindows.h"
 #include "meetings/CsvBatch.h"
-#include "meetings/ui/KaisaiUnit.h"
-#include "meetings/ui/SelKaisaiDlg.h"
+#include "meetings/ui/MeetingSelectionDialog.h"
+#include "meetings/ui/MeetingWindow.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
-void SetMeetingSelectionEnabled(TfrmMain& main, bool enabled) {
+void SetMeetingSelectionEnabled(MainWindow& main, bool enabled) {
   main.Action(QStringLiteral("S1"))->setEnabled(enabled);
   main.ToolButton(QStringLiteral("ButtonRead"))->setEnabled(enabled);
 }
 
 }  // namespace
 
-void RunBatch(TfrmMain& main) {
+void RunBatch(MainWindow& main) {
   const bool writeCsv = main.Action(QStringLiteral("W1"))->isChecked();
   CardReadCache cache;
   QString problem;
@@ -47,35 +47,35 @@ void RunBatch(TfrmMain& main) {
 
 namespace {
 
-void OpenMeetingWindow(TfrmMain& main, CardWindows& cards) {
-  auto* window = new TfrmKaisai(main.Context(), nullptr);
+void OpenMeetingWindow(MainWindow& main, CardWindows& cards) {
+  auto* window = new MeetingWindow(main.Context(), nullptr);
   window->SetCsvTicked(main.Action(QStringLiteral("W1"))->isChecked());
-  QObject::connect(window, &TfrmKaisai::meetingWindowOpened, &main, [&main] {
+  QObject::connect(window, &MeetingWindow::meetingWindowOpened, &main, [&main] {
     main.SetToolPanelVisible(false);
     main.Action(QStringLiteral("W1"))->setEnabled(false);
   });
-  QObject::connect(window, &TfrmKaisai::meetingWindowClosed, &main, [&main] {
+  QObject::connect(window, &MeetingWindow::meetingWindowClosed, &main, [&main] {
     main.SetToolPanelVisible(true);
     main.Action(QStringLiteral("W1"))->setEnabled(true);
   });
-  QObject::connect(window, &TfrmKaisai::childWindowsChanged, &main,
+  QObject::connect(window, &MeetingWindow::childWindowsChanged, &main,
                    [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
-  QObject::connect(window, &TfrmKaisai::statusTextChanged, &main, &TfrmMain::SetStatusText);
-  QObject::connect(window, &TfrmKaisai::batchRequested, &main, [&main] { RunBatch(main); });
+  QObject::connect(window, &MeetingWindow::statusTextChanged, &main, &MainWindow::SetStatusText);
+  QObject::connect(window, &MeetingWindow::batchRequested, &main, [&main] { RunBatch(main); });
   ConnectRaceCards(*window, cards);
   window->ShowIn(main.MdiArea());
 }
 
 }  // namespace
 
-void ConnectRaceCards(TfrmKaisai& window, CardWindows& cards) {
-  QObject::connect(&window, &TfrmKaisai::raceActivated, &cards,
+void ConnectRaceCards(MeetingWindow& window, CardWindows& cards) {
+  QObject::connect(&window, &MeetingWindow::raceActivated, &cards,
                    [&cards](int courseIndex, int raceNo) { cards.Open(courseIndex, raceNo); });
 }
 
-void InstallMeetings(TfrmMain& main, CardWindows& cards) {
+void InstallMeetings(MainWindow& main, CardWindows& cards) {
   main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main, &cards] {
-    TSelKaisaiDlg dialog(main.Context(), &main);
+    MeetingSelectionDialog dialog(main.Context(), &main);
     if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main, cards);
   });
 }

@@ -13,10 +13,10 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "position/PositionFile.h"
 #include "position/PositionLine.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
 #include "reftimes/ReferenceLists.h"
+#include "reftimes/TrackVariantTable.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -215,7 +215,7 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
                                  const std::function<void(const std::string& utf8)>& status,
                                  size_t* races) {
   NameValueList index;
-  TByn().LoadPositionIndex(index, downloaded);
+  PositionFile().LoadPositionIndex(index, downloaded);
   // An empty body, or one of zeros, reads as position data of no race: it must not take the
   // place of a data set.
   const auto& lines = index.Lines();
@@ -232,7 +232,7 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
   if (races != nullptr) *races = context.PositionIndex.Count();
 
   status("基準タイムの構築中");
-  TkvKijunTime(context).BuildTrackVariants(context.TrackVariantList, progress);
+  TrackVariantTable(context).BuildTrackVariants(context.TrackVariantList, progress);
   status("登録完了");
 
   // The settings key is opened, never created, here: without it the data stays registered.

@@ -9,21 +9,21 @@
 
 #include "platform/KvError.h"
 #include "position/PositionRegistration.h"
-#include "position/ui/DLDlg.h"
+#include "position/ui/PositionDownloadDialog.h"
 #include "position/ui/PositionUrlDialog.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
 const QString kCautionCaption = QStringLiteral("注意！");
 
-QLabel* ModePanel(TfrmMain& main) {
+QLabel* ModePanel(MainWindow& main) {
   return main.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
 }
 
-void ShowMode(TfrmMain& main, const QString& text) {
+void ShowMode(MainWindow& main, const QString& text) {
   if (QLabel* panel = ModePanel(main)) {
     panel->setText(text);
     panel->repaint();
@@ -36,7 +36,7 @@ void ShowMode(TfrmMain& main, const QString& text) {
 // line); paint requests and timers get through at most every kPaintIntervalMs.
 class ModePanelProgress final : public Progress {
  public:
-  explicit ModePanelProgress(TfrmMain& main) : m_main(main) { m_sincePaint.start(); }
+  explicit ModePanelProgress(MainWindow& main) : m_main(main) { m_sincePaint.start(); }
   void SetMax(int max) override {
     m_main.StatusProgress().SetMax(max);
     m_main.StatusProgressBar()->repaint();
@@ -54,21 +54,21 @@ class ModePanelProgress final : public Progress {
 
  private:
   static constexpr qint64 kPaintIntervalMs = 50;
-  TfrmMain& m_main;
+  MainWindow& m_main;
   QElapsedTimer m_sincePaint;
 };
 
 // The shared caution box with `caption` for this one message; it goes back to "注意！" for the
 // next user.
-void Caution(TfrmMain& main, const QString& caption, const QString& text) {
-  TCautionBox* box = main.CautionBox();
+void Caution(MainWindow& main, const QString& caption, const QString& text) {
+  CautionBox* box = main.CautionBox();
   box->setWindowTitle(caption);
   box->ShowMessage(text);
   box->setWindowTitle(kCautionCaption);
 }
 
 // The activation duty that opens the download dialog while Data/position.dat is missing.
-void RunDownloadDuty(TfrmMain& main) {
+void RunDownloadDuty(MainWindow& main) {
   std::error_code ec;
   if (std::filesystem::exists(main.Context().StorePath() / "position.dat", ec)) return;
   RunDownloadDialog(main);
@@ -76,21 +76,21 @@ void RunDownloadDuty(TfrmMain& main) {
 
 }  // namespace
 
-void RunDownloadDialog(TfrmMain& main) {
-  TDownLoadDlg dialog(main.Context(), main.Settings(), main.StatusProgress(), &main);
+void RunDownloadDialog(MainWindow& main) {
+  PositionDownloadDialog dialog(main.Context(), main.Settings(), main.StatusProgress(), &main);
   dialog.exec();
   main.StatusProgressBar()->setValue(0);
   main.StatusProgressBar()->hide();
   main.RefreshHeader();
 }
 
-void A1Click(TfrmMain& main) {
+void A1Click(MainWindow& main) {
   ShowMode(main, QStringLiteral("オートモード"));
   RunDownloadDialog(main);
   ShowMode(main, QString());
 }
 
-void M1Click(TfrmMain& main) {
+void M1Click(MainWindow& main) {
   ModePanelProgress progress(main);
   PositionRegistration outcome;
   QString problem;
@@ -112,13 +112,13 @@ void M1Click(TfrmMain& main) {
   ShowMode(main, QString());
 }
 
-void InstallPositionData(TfrmMain& main) {
-  TfrmMain* window = &main;
+void InstallPositionData(MainWindow& main) {
+  MainWindow* window = &main;
   main.EnableCommand(QStringLiteral("A1"), QStringLiteral("ButtonPositionData"),
                      [window] { A1Click(*window); });
   main.EnableCommand(QStringLiteral("M1"), QString(), [window] { M1Click(*window); });
   main.EnableCommand(QStringLiteral("PosUrl1"), QString(), [window] {
-    TPosUrlDlg dialog(window->Settings(), window);
+    PositionUrlDialog dialog(window->Settings(), window);
     dialog.exec();
   });
   main.AddActivationDuty([window] { RunDownloadDuty(*window); });

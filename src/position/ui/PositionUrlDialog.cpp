@@ -12,7 +12,7 @@
 
 namespace kv {
 
-TPosUrlDlg::TPosUrlDlg(SettingsStore& settings, QWidget* parent)
+PositionUrlDialog::PositionUrlDialog(SettingsStore& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings) {
   setObjectName(QStringLiteral("TPosUrlDlg"));
   setWindowTitle(QStringLiteral("展開データ取得先"));
@@ -33,7 +33,7 @@ TPosUrlDlg::TPosUrlDlg(SettingsStore& settings, QWidget* parent)
   layout->addWidget(buttons);
 }
 
-void TPosUrlDlg::accept() {
+void PositionUrlDialog::accept() {
   const QUrl url = PositionUrlFromText(m_url->text());
   const PositionUrlCheck check = CheckPositionUrl(url);
   if (check != PositionUrlCheck::Ok) {

@@ -1,12 +1,12 @@
 #include "review/ui/CardHistory.h"
 
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardWindow.h"
 
 namespace kv {
 
-CardHistory::CardHistory(TfrmSyutuba& card) : m_card(&card), m_race(card.Race()) {}
+CardHistory::CardHistory(RaceCardWindow& card) : m_card(&card), m_race(card.Race()) {}
 
-THorse& CardHistory::Runner(int index) { return m_race.Horses->at(static_cast<size_t>(index)); }
+RaceRunner& CardHistory::Runner(int index) { return m_race.Horses->at(static_cast<size_t>(index)); }
 
 bool CardHistory::CardShowsRace() const { return m_card && m_card->Race().Horses == m_race.Horses; }
 

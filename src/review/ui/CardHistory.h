@@ -6,7 +6,7 @@
 
 namespace kv {
 
-class TfrmSyutuba;
+class RaceCardWindow;
 
 // The horse history's view of the race card it was opened from. It keeps the race the history
 // was opened on (its runners stay the card's own records, shared with the meeting day), so that
@@ -14,16 +14,16 @@ class TfrmSyutuba;
 // follows the history only while the card shows that race.
 class CardHistory final : public HistoryCard {
  public:
-  explicit CardHistory(TfrmSyutuba& card);
-  const TRaceList& Race() const override { return m_race; }
-  THorse& Runner(int index) override;
+  explicit CardHistory(RaceCardWindow& card);
+  const MeetingRace& Race() const override { return m_race; }
+  RaceRunner& Runner(int index) override;
   void SelectRunner(int index) override;
   void DrawSisuuGrid() override;
 
  private:
   bool CardShowsRace() const;
-  QPointer<TfrmSyutuba> m_card;
-  TRaceList m_race;
+  QPointer<RaceCardWindow> m_card;
+  MeetingRace m_race;
 };
 
 }  // namespace kv

@@ -11,8 +11,8 @@ class HistoryCard {
  public:
   virtual ~HistoryCard() = default;
   // The card's current race; its runners are the card's own.
-  virtual const TRaceList& Race() const = 0;
-  virtual THorse& Runner(int index) = 0;
+  virtual const MeetingRace& Race() const = 0;
+  virtual RaceRunner& Runner(int index) = 0;
   // The history shows this runner: the card's selection follows.
   virtual void SelectRunner(int index) = 0;
   // Recomputes and redraws the card's indexes from the runs' flags (DrawSisuuGrid).

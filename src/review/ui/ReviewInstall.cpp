@@ -4,33 +4,33 @@
 #include <QPushButton>
 
 #include "card/ui/CardWindows.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardWindow.h"
 #include "review/ui/CardHistory.h"
-#include "review/ui/Furlong1.h"
+#include "review/ui/FurlongChartBox.h"
+#include "review/ui/HorseHistoryWindow.h"
 #include "review/ui/ReviewGrid.h"
-#include "review/ui/Senreki.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
-void SetMeetingSelectionEnabled(TfrmMain& main, bool enabled) {
+void SetMeetingSelectionEnabled(MainWindow& main, bool enabled) {
   if (QAction* action = main.Action(QStringLiteral("S1"))) action->setEnabled(enabled);
   if (QPushButton* button = main.ToolButton(QStringLiteral("ButtonRead"))) {
     button->setEnabled(enabled);
   }
 }
 
-void OpenHistory(TfrmMain& main, CardWindows& cards, TfrmSyutuba* card, int runnerIndex) {
+void OpenHistory(MainWindow& main, CardWindows& cards, RaceCardWindow* card, int runnerIndex) {
   if (card == nullptr || runnerIndex < 0 ||
       runnerIndex >= static_cast<int>(card->Race().Horses->size())) {
     return;
   }
-  auto* history = new TfrmSenreki(std::make_unique<CardHistory>(*card), runnerIndex, main.Context(),
-                                  main.Link());
-  QObject::connect(history, &TfrmSenreki::childWindowsChanged, &main,
+  auto* history = new HorseHistoryWindow(std::make_unique<CardHistory>(*card), runnerIndex,
+                                         main.Context(), main.Link());
+  QObject::connect(history, &HorseHistoryWindow::childWindowsChanged, &main,
                    [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
-  QObject::connect(&cards, &CardWindows::CardClosing, history, [history, card](TfrmSyutuba* c) {
+  QObject::connect(&cards, &CardWindows::CardClosing, history, [history, card](RaceCardWindow* c) {
     if (c == card) CloseWithFrame(history);
   });
   history->ShowIn(main.MdiArea());
@@ -38,14 +38,14 @@ void OpenHistory(TfrmMain& main, CardWindows& cards, TfrmSyutuba* card, int runn
 
 }  // namespace
 
-void InstallReview(TfrmMain& main, CardWindows& cards) {
-  auto* furlong = new TFurlongBox(&main);
+void InstallReview(MainWindow& main, CardWindows& cards) {
+  auto* furlong = new FurlongChartBox(&main);
   QObject::connect(&cards, &CardWindows::HorseHistoryRequested, &main,
-                   [&main, &cards](TfrmSyutuba* card, int runnerIndex) {
+                   [&main, &cards](RaceCardWindow* card, int runnerIndex) {
                      OpenHistory(main, cards, card, runnerIndex);
                    });
   QObject::connect(&cards, &CardWindows::FurlongChartRequested, furlong,
-                   [furlong](TfrmSyutuba* card) {
+                   [furlong](RaceCardWindow* card) {
                      if (card != nullptr) {
                        furlong->ShowModalFor(card->Race(), static_cast<int>(card->Mode()));
                      }

@@ -3,15 +3,15 @@
 #include <QMessageBox>
 
 #include "card/ui/CardWindows.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardWindow.h"
 #include "platform/KvError.h"
 #include "selection/FilterExchange.h"
 #include "selection/FilterFile.h"
 #include "selection/ui/ExchangeFileDialog.h"
-#include "selection/ui/TOkRightDlg.h"
-#include "selection/ui/TYosouDlg.h"
+#include "selection/ui/FilterEditorDialog.h"
+#include "selection/ui/FilterResultsWindow.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -21,13 +21,13 @@ QString PathText(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
-void ShowError(TfrmMain& main, const KvError& error) {
+void ShowError(MainWindow& main, const KvError& error) {
   QMessageBox::critical(&main, QStringLiteral("Kelvane"), QString::fromUtf8(error.what()));
 }
 
 }  // namespace
 
-void ImportFilters(TfrmMain& main) {
+void ImportFilters(MainWindow& main) {
   ProgramContext& context = main.Context();
   const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
       QStringLiteral("フィルターファイルのインポート"), PathText(context.FilterDir),
@@ -43,7 +43,7 @@ void ImportFilters(TfrmMain& main) {
   }
 }
 
-void ExportFilters(TfrmMain& main) {
+void ExportFilters(MainWindow& main) {
   ProgramContext& context = main.Context();
   try {
     if (!ExportFilterFile(FilterFilePath(context),
@@ -55,7 +55,7 @@ void ExportFilters(TfrmMain& main) {
   }
 }
 
-void InstallFilters(TfrmMain& main, CardWindows& cards) {
+void InstallFilters(MainWindow& main, CardWindows& cards) {
   if (main.CreationError().isEmpty()) {
     try {
       RunFilterCleanup(main.Context());
@@ -63,15 +63,15 @@ void InstallFilters(TfrmMain& main, CardWindows& cards) {
       ShowError(main, e);
     }
   }
-  auto* editor = new TOkRightDlg(main.Context(), &main);
+  auto* editor = new FilterEditorDialog(main.Context(), &main);
   main.EnableCommand(QStringLiteral("U1"), QStringLiteral("ButtonFilter"),
                      [editor] { editor->exec(); });
   main.EnableCommand(QStringLiteral("G1"), QString(), [&main] { ImportFilters(main); });
   main.EnableCommand(QStringLiteral("P2"), QString(), [&main] { ExportFilters(main); });
 
-  auto* results = new TYosouDlg(&main);
+  auto* results = new FilterResultsWindow(&main);
   QObject::connect(&cards, &CardWindows::FilterResultsRequested, results,
-                   [&main, results](TfrmSyutuba* card) {
+                   [&main, results](RaceCardWindow* card) {
                      results->ShowFor(card->Race(), FilterFilePath(main.Context()));
                    });
   QObject::connect(&cards, &CardWindows::CardMoved, results, &QWidget::close);

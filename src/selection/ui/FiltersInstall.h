@@ -3,21 +3,21 @@
 namespace kv {
 
 class CardWindows;
-class TfrmMain;
+class MainWindow;
 
 // Wires the user filters into the main window: runs the start-up clean-up of Data/Filter.txt
 // (when the main window's creation went through), enables "フィルター設定" and
-// "ユーザーフィルター(&U)" (the editor TOkRightDlg, modal), "フィルターのインポート(&G)" and
-// "フィルターのエクスポート(&P)", and opens the filter results TYosouDlg (created here, once) for
-// the card whose "注目" was pressed; the results close when a card moves to another race or
-// closes.
-void InstallFilters(TfrmMain& main, CardWindows& cards);
+// "ユーザーフィルター(&U)" (the editor FilterEditorDialog, modal), "フィルターのインポート(&G)" and
+// "フィルターのエクスポート(&P)", and opens the filter results FilterResultsWindow (created here,
+// once) for the card whose "注目" was pressed; the results close when a card moves to another race
+// or closes.
+void InstallFilters(MainWindow& main, CardWindows& cards);
 
 // The two file commands without their menu items. The import asks the main window's exchange
 // file dialog for a file under UserDir/Filter and takes it only when every line passes the
 // filter line check ("ファイルが壊れています。" otherwise); the export writes the filters to
 // UserDir/Filter/yyyymmddFilter.txt ("フィルターファイルがありません。" without a filter file).
-void ImportFilters(TfrmMain& main);
-void ExportFilters(TfrmMain& main);
+void ImportFilters(MainWindow& main);
+void ExportFilters(MainWindow& main);
 
 }  // namespace kv

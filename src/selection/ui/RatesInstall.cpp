@@ -6,21 +6,21 @@
 #include <optional>
 
 #include "card/ui/CardWindows.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardWindow.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "selection/FilterExchange.h"
 #include "selection/ParamFile.h"
 #include "selection/ParamRates.h"
 #include "selection/RatioFile.h"
+#include "selection/ui/CloseRatesDialog.h"
 #include "selection/ui/ExchangeFileDialog.h"
-#include "selection/ui/TItemEdit.h"
-#include "selection/ui/TOKRightDlg2.h"
-#include "selection/ui/TParamDlg.h"
-#include "selection/ui/TRaceTip.h"
-#include "selection/ui/TTipSheet.h"
+#include "selection/ui/MemoItemsEditor.h"
+#include "selection/ui/PredictionSheet.h"
+#include "selection/ui/RatioEditorDialog.h"
+#include "selection/ui/TargetRateWindow.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -28,13 +28,13 @@ namespace {
 
 const QString kBroken = QStringLiteral("ファイルが壊れています。");
 
-void Caution(TfrmMain& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
+void Caution(MainWindow& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
 
 // Writes RatioSelection to the settings when the main window closes (the settings store lives
 // with the main window, so its children's destructors come too late).
 class SelectionWriter : public QObject {
  public:
-  explicit SelectionWriter(TfrmMain& main) : QObject(&main), m_main(main) {
+  explicit SelectionWriter(MainWindow& main) : QObject(&main), m_main(main) {
     main.installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -45,10 +45,10 @@ class SelectionWriter : public QObject {
   }
 
  private:
-  TfrmMain& m_main;
+  MainWindow& m_main;
 };
 
-void RunRatioDuty(TfrmMain& main) {
+void RunRatioDuty(MainWindow& main) {
   try {
     RatioActivationDuty(main.Context());
   } catch (const KvError& e) {
@@ -58,23 +58,26 @@ void RunRatioDuty(TfrmMain& main) {
 
 // Opens a rate window for a card's column; a right click on its close button offers to close
 // every rate window of that card.
-void OpenRateWindow(TfrmMain& main, TOKRightDlg2& confirm, TfrmSyutuba* card, int column) {
+void OpenRateWindow(MainWindow& main, CloseRatesDialog& confirm, RaceCardWindow* card, int column) {
   RateWindowSource source;
   source.Race = card->Race();
   source.Column = column;
   source.Mode = card->Mode();
   source.Pace = card->Pace();
-  QPointer<TfrmSyutuba> guarded(card);
+  QPointer<RaceCardWindow> guarded(card);
   source.CardOffset = [guarded] { return guarded ? guarded->HighlightOffset() : 0; };
-  auto* window = new TParamDlg(main.Context(), std::move(source), &main);
+  auto* window = new TargetRateWindow(main.Context(), std::move(source), &main);
   card->AddRateWindow(window);
-  QObject::connect(card, &TfrmSyutuba::HighlightOffsetChanged, window, &TParamDlg::Repaint);
-  QObject::connect(window, &TParamDlg::CloseAllRequested, window, [&main, &confirm, guarded] {
-    if (confirm.exec() != QDialog::Accepted) return;
-    for (TParamDlg* open : main.findChildren<TParamDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (open->property("card").value<QObject*>() == guarded.data()) open->close();
-    }
-  });
+  QObject::connect(card, &RaceCardWindow::HighlightOffsetChanged, window,
+                   &TargetRateWindow::Repaint);
+  QObject::connect(
+      window, &TargetRateWindow::CloseAllRequested, window, [&main, &confirm, guarded] {
+        if (confirm.exec() != QDialog::Accepted) return;
+        for (TargetRateWindow* open :
+             main.findChildren<TargetRateWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+          if (open->property("card").value<QObject*>() == guarded.data()) open->close();
+        }
+      });
   window->setProperty("card", QVariant::fromValue(static_cast<QObject*>(card)));
   window->move(card->RateWindowPosition());
   window->show();
@@ -82,7 +85,7 @@ void OpenRateWindow(TfrmMain& main, TOKRightDlg2& confirm, TfrmSyutuba* card, in
 
 }  // namespace
 
-void ImportRatios(TfrmMain& main) {
+void ImportRatios(MainWindow& main) {
   ProgramContext& context = main.Context();
   const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
       QStringLiteral("係数ファイルのインポート"), QString::fromStdString(context.RatioDir.string()),
@@ -101,7 +104,7 @@ void ImportRatios(TfrmMain& main) {
   }
 }
 
-void ExportRatios(TfrmMain& main) {
+void ExportRatios(MainWindow& main) {
   const std::string today = TodayYmd();
   try {
     if (ExportRatioFile(main.Context(), today).Status == ExportStatus::Missing) {
@@ -112,7 +115,7 @@ void ExportRatios(TfrmMain& main) {
   }
 }
 
-void ImportParams(TfrmMain& main) {
+void ImportParams(MainWindow& main) {
   ProgramContext& context = main.Context();
   const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
       QStringLiteral("パラメータファイルのインポート"),
@@ -127,18 +130,18 @@ void ImportParams(TfrmMain& main) {
   }
 }
 
-RatesDialogs InstallRatioCommands(TfrmMain& main) {
+RatesDialogs InstallRatioCommands(MainWindow& main) {
   ProgramContext& context = main.Context();
   if (main.CreationError().isEmpty()) LoadParamList(context);
   RatesDialogs dialogs;
-  dialogs.ItemEdit = new TItemEdit(&main);
-  dialogs.RaceTip = new TRaceTip(context, *dialogs.ItemEdit, &main);
-  dialogs.TipSheet = new TTipSheet(context, &main);
-  dialogs.CloseAllConfirm = new TOKRightDlg2(&main);
+  dialogs.ItemEdit = new MemoItemsEditor(&main);
+  dialogs.RaceTip = new RatioEditorDialog(context, *dialogs.ItemEdit, &main);
+  dialogs.TipSheet = new PredictionSheet(context, &main);
+  dialogs.CloseAllConfirm = new CloseRatesDialog(&main);
   dialogs.CloseAllConfirm->SetMessage(QStringLiteral("馬券対象率のウィンドウをすべて閉じますか？"));
   new SelectionWriter(main);
   main.AddActivationDuty([&main] { RunRatioDuty(main); });
-  TRaceTip* editor = dialogs.RaceTip;
+  RatioEditorDialog* editor = dialogs.RaceTip;
   main.EnableCommand(QStringLiteral("N8"), QString(), [editor] { editor->exec(); });
   main.EnableCommand(QStringLiteral("B1"), QString(), [&main] { ImportRatios(main); });
   main.EnableCommand(QStringLiteral("N9"), QString(), [&main] { ExportRatios(main); });
@@ -150,19 +153,19 @@ RatesDialogs InstallRatioCommands(TfrmMain& main) {
 
 namespace kv {
 
-RatesDialogs InstallRates(TfrmMain& main, CardWindows& cards) {
+RatesDialogs InstallRates(MainWindow& main, CardWindows& cards) {
   RatesDialogs dialogs = InstallRatioCommands(main);
   cards.AddHighlightBlocker(dialogs.TipSheet);
   cards.AddHighlightBlocker(dialogs.RaceTip);
-  TOKRightDlg2* confirm = dialogs.CloseAllConfirm;
+  CloseRatesDialog* confirm = dialogs.CloseAllConfirm;
   QObject::connect(&cards, &CardWindows::RateWindowRequested, &main,
-                   [&main, confirm](TfrmSyutuba* card, int column) {
+                   [&main, confirm](RaceCardWindow* card, int column) {
                      if (card != nullptr && IsRateColumn(column)) {
                        OpenRateWindow(main, *confirm, card, column);
                      }
                    });
-  TTipSheet* sheet = dialogs.TipSheet;
-  QObject::connect(&cards, &CardWindows::PredictionRequested, &main, [sheet](TfrmSyutuba* card) {
+  PredictionSheet* sheet = dialogs.TipSheet;
+  QObject::connect(&cards, &CardWindows::PredictionRequested, &main, [sheet](RaceCardWindow* card) {
     if (card == nullptr) return;
     sheet->move(card->PredictionSheetPosition());
     sheet->ShowFor(card->Race());

@@ -22,7 +22,7 @@ QPushButton* AddOkButton(QDialog* dialog, QVBoxLayout* layout) {
 
 }  // namespace
 
-TCautionBox::TCautionBox(QWidget* parent) : QDialog(parent) {
+CautionBox::CautionBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TCautionBox"));
   setWindowTitle(QStringLiteral("注意！"));
   auto* layout = new QVBoxLayout(this);
@@ -35,15 +35,15 @@ TCautionBox::TCautionBox(QWidget* parent) : QDialog(parent) {
   AddOkButton(this, layout);
 }
 
-void TCautionBox::SetMessage(const QString& message) { m_message->setText(message); }
-QString TCautionBox::Message() const { return m_message->text(); }
+void CautionBox::SetMessage(const QString& message) { m_message->setText(message); }
+QString CautionBox::Message() const { return m_message->text(); }
 
-void TCautionBox::ShowMessage(const QString& message) {
+void CautionBox::ShowMessage(const QString& message) {
   SetMessage(message);
   exec();
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TAboutBox"));
   setWindowTitle(QStringLiteral("バージョン情報"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

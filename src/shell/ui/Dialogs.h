@@ -7,12 +7,12 @@ class QLabel;
 
 namespace kv {
 
-// `TCautionBox`: the one way refused user input and user-facing problems are reported.
+// `CautionBox`: the one way refused user input and user-facing problems are reported.
 // Caption "注意！", one message, "OK".
-class TCautionBox : public QDialog {
+class CautionBox : public QDialog {
   Q_OBJECT
  public:
-  explicit TCautionBox(QWidget* parent = nullptr);
+  explicit CautionBox(QWidget* parent = nullptr);
   void SetMessage(const QString& message);
   QString Message() const;
   // Sets the message and shows the box modally.
@@ -29,11 +29,11 @@ QLabel* ProblemLabel(QWidget* parent);
 // overrides it, checks first); the caller lays the box out.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
-// `TAboutBox`: the version box.
-class TAboutBox : public QDialog {
+// `AboutBox`: the version box.
+class AboutBox : public QDialog {
   Q_OBJECT
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 };
 
 }  // namespace kv

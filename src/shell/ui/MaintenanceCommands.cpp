@@ -13,7 +13,7 @@
 #include "shell/Recovery.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HelpGuide.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/Trash.h"
 
 namespace kv {
@@ -27,7 +27,7 @@ QString PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-TRecoverDlg::TRecoverDlg(QWidget* parent) : QDialog(parent) {
+RecoveryNotice::RecoveryNotice(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TRecoverDlg"));
   setWindowTitle(QStringLiteral("リカバリー"));
   auto* layout = new QVBoxLayout(this);
@@ -39,7 +39,7 @@ TRecoverDlg::TRecoverDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(ok, 0, Qt::AlignCenter);
 }
 
-TEraseDlg::TEraseDlg(QWidget* parent) : QDialog(parent) {
+EraseDialog::EraseDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TEraseDlg"));
   setWindowTitle(QStringLiteral("データ消去"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -73,13 +73,13 @@ TEraseDlg::TEraseDlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 }
 
-void EraseData(TfrmMain& main) {
+void EraseData(MainWindow& main) {
   {
     // Not while another program writes the store: its files would go to the trash half written.
     const WriterLock lock(WriterLockFile(main.Context().StorePath()),
                           ThisProgramName() + " data erase", std::chrono::seconds(30));
     if (!lock.Held()) {
-      TCautionBox(&main).ShowMessage(QString::fromUtf8("the store is in use by " + lock.Holder()));
+      CautionBox(&main).ShowMessage(QString::fromUtf8("the store is in use by " + lock.Holder()));
       return;
     }
     MoveFolderToTrash(PathText(main.Context().DataDir));
@@ -93,7 +93,7 @@ void EraseData(TfrmMain& main) {
   main.StoreErased();
 }
 
-int DeleteJvFile(TfrmMain& main, const QString& fileName) {
+int DeleteJvFile(MainWindow& main, const QString& fileName) {
   const int result = main.Link().JVFiledelete(fileName.toStdString());
   main.Log((result == 0 ? QStringLiteral("JVFiledelete正常終了:")
                         : QStringLiteral("JVFiledeleteエラー:")) +
@@ -101,8 +101,8 @@ int DeleteJvFile(TfrmMain& main, const QString& fileName) {
   return result;
 }
 
-void InstallMaintenanceCommands(TfrmMain& main) {
-  auto* erase = new TEraseDlg(&main);
+void InstallMaintenanceCommands(MainWindow& main) {
+  auto* erase = new EraseDialog(&main);
   main.EnableCommand(QStringLiteral("E1"), QString(), [&main, erase] {
     if (erase->exec() == QDialog::Accepted) EraseData(main);
   });
@@ -111,7 +111,7 @@ void InstallMaintenanceCommands(TfrmMain& main) {
       main.CautionBox()->ShowMessage(QStringLiteral("ヘルプファイルが見つかりません。"));
     }
   });
-  auto* recover = new TRecoverDlg(&main);
+  auto* recover = new RecoveryNotice(&main);
   main.EnableCommand(QStringLiteral("R1"), QString(), [&main, recover] {
     RestoreImportBookkeeping(main.Settings());
     recover->exec();

@@ -17,7 +17,7 @@
 #include "backtest/ui/BacktestInstall.h"
 #include "backtest/ui/BacktestWindow.h"
 #include "shell/SettingsStore.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 
@@ -29,14 +29,14 @@ class BacktestWindowTest : public QObject {
     backtest_test::FixtureStore store;
     backtest_test::BuildFourRaces(store);
     QTemporaryDir user;
-    TfrmMain main(std::make_unique<MemorySettingsStore>(), user.path().toStdString(),
-                  store.DataDir());
+    MainWindow main(std::make_unique<MemorySettingsStore>(), user.path().toStdString(),
+                    store.DataDir());
     InstallBacktest(main);
     auto* action = main.findChild<QAction*>(QStringLiteral("Backtest"));
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), QStringLiteral("バックテスト(&K)..."));
     action->trigger();
-    auto* window = main.findChild<TBacktestWindow*>(QStringLiteral("BacktestWindow"));
+    auto* window = main.findChild<BacktestWindow*>(QStringLiteral("BacktestWindow"));
     QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), QStringLiteral("バックテスト"));
     QCOMPARE(window->findChild<QSpinBox*>(QStringLiteral("FromYear"))->value(), 2019);
@@ -48,7 +48,7 @@ class BacktestWindowTest : public QObject {
           label == QStringLiteral("単勝 全頭") || label == QStringLiteral("複勝 1位");
       rules->item(i)->setCheckState(wanted ? Qt::Checked : Qt::Unchecked);
     }
-    QSignalSpy finished(window, &TBacktestWindow::Finished);
+    QSignalSpy finished(window, &BacktestWindow::Finished);
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("RunButton")), Qt::LeftButton);
     QVERIFY(window->Running() || finished.count() == 1);
     QVERIFY(finished.count() == 1 || finished.wait(20000));

@@ -10,7 +10,7 @@
 #include "export/ui/SqliteExportInstall.h"
 #include "meetings/MeetingStoreFixture.h"
 #include "shell/SettingsStore.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 using meetings_test::FixtureStore;
@@ -26,8 +26,8 @@ class SqliteExportMenuTest : public QObject {
       store.ResultRace({RaceId{"20190720", 3, 2, 7, race}, '1'});
     store.ResultRunner({RaceId{"20190720", 3, 2, 7, 11}, 1});
     QTemporaryDir user;
-    TfrmMain main(std::make_unique<MemorySettingsStore>(), user.path().toStdString(),
-                  store.DataDir());
+    MainWindow main(std::make_unique<MemorySettingsStore>(), user.path().toStdString(),
+                    store.DataDir());
     InstallSqliteExport(main);
     auto* action = main.findChild<QAction*>(QStringLiteral("SqliteExport"));
     QVERIFY(action != nullptr);

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "meetings/ui/MeetingsInstall.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 
@@ -31,11 +31,11 @@ void BatchCommandTest::barHiddenAfterTheBatch() {
   QFETCH(bool, csvTicked);
   QTemporaryDir dir;
   const std::filesystem::path root = dir.path().toStdString();
-  TfrmMain main(std::make_unique<MemorySettingsStore>(), root / "Documents/Kelvane",
-                root / "share/Kelvane");
+  MainWindow main(std::make_unique<MemorySettingsStore>(), root / "Documents/Kelvane",
+                  root / "share/Kelvane");
   main.show();
   main.Action(QStringLiteral("W1"))->setChecked(csvTicked);
-  TYMD& day = main.Context().CurrentMeetingDay;
+  MeetingDay& day = main.Context().CurrentMeetingDay;
   day.Date = "20190720";
   day.Courses.resize(2);  // two courses without races: 24 slots for the bar, nothing to read
 

@@ -14,11 +14,11 @@
 #include <QTimer>
 
 #include "platform/FileIo.h"
-#include "position/PositionUnit.h"
-#include "position/ui/DLDlg.h"
+#include "position/PositionFile.h"
 #include "position/ui/PositionCommands.h"
+#include "position/ui/PositionDownloadDialog.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 
@@ -43,7 +43,7 @@ struct Shown {
 // message boxes are confirmed, the download dialog is cancelled once its opening has run.
 class ModalAnswerer {
  public:
-  explicit ModalAnswerer(TfrmMain& main) : m_main(main) {
+  explicit ModalAnswerer(MainWindow& main) : m_main(main) {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
     m_timer.start(5);
   }
@@ -54,19 +54,20 @@ class ModalAnswerer {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
     const QString mode = m_main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text();
-    if (auto* caution = qobject_cast<TCautionBox*>(modal)) {
+    if (auto* caution = qobject_cast<CautionBox*>(modal)) {
       shown.push_back({caution->windowTitle(), caution->Message(), mode});
       caution->accept();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       shown.push_back({box->windowTitle(), box->text(), mode});
       box->accept();
-    } else if (auto* dialog = qobject_cast<TDownLoadDlg*>(modal); dialog && dialog->Opened()) {
+    } else if (auto* dialog = qobject_cast<PositionDownloadDialog*>(modal);
+               dialog && dialog->Opened()) {
       shown.push_back({dialog->windowTitle(), QString(), mode});
       dialog->reject();
     }
   }
 
-  TfrmMain& m_main;
+  MainWindow& m_main;
   QTimer m_timer;
 };
 
@@ -93,7 +94,7 @@ class PositionCommandsTest : public QObject {
   }
 
   std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<MainWindow> m_main;
   MemorySettingsStore* m_settings = nullptr;
 };
 
@@ -102,8 +103,8 @@ void PositionCommandsTest::init() {
   auto settings = std::make_unique<MemorySettingsStore>();
   m_settings = settings.get();
   const std::filesystem::path root = m_dir->path().toStdString();
-  m_main = std::make_unique<TfrmMain>(std::move(settings), root / "Documents/Kelvane",
-                                      root / "share/Kelvane");
+  m_main = std::make_unique<MainWindow>(std::move(settings), root / "Documents/Kelvane",
+                                        root / "share/Kelvane");
   InstallPositionData(*m_main);
 }
 
@@ -116,7 +117,7 @@ void PositionCommandsTest::PlaceCandidate(const char* name, const std::vector<st
   NameValueList list;
   for (const auto& line : lines) list.Add(line);
   NoProgress progress;
-  TByn().SavePositions(list, m_main->Context().UserDir / name, progress);
+  PositionFile().SavePositions(list, m_main->Context().UserDir / name, progress);
 }
 
 void PositionCommandsTest::commandsAreEnabled() {
@@ -170,7 +171,7 @@ void PositionCommandsTest::manualModeReportsItsOutcome() {
 
 void PositionCommandsTest::additionAddsOnlyNewRacesAndShowsLastPos() {
   auto& context = m_main->Context();
-  context.PositionIndex.Add(TByn::IndexEntry(kRaceA));
+  context.PositionIndex.Add(PositionFile::IndexEntry(kRaceA));
   m_settings->Write("LastPos", "20000101");
   PlaceCandidate("LastPos.dat", {kRaceA, kRaceB});
   PlaceCandidate("Position.dat", {kRaceB});
@@ -181,9 +182,9 @@ void PositionCommandsTest::additionAddsOnlyNewRacesAndShowsLastPos() {
   QCOMPARE(answerer.shown.size(), size_t(1));
   QCOMPARE(answerer.shown[0].window, QStringLiteral("登録完了"));
   QCOMPARE(context.PositionIndex.Count(), size_t(2));
-  QCOMPARE(context.PositionIndex[1], TByn::IndexEntry(kRaceB));
+  QCOMPARE(context.PositionIndex[1], PositionFile::IndexEntry(kRaceB));
   NameValueList stored;
-  TByn().LoadPositions(stored, context.StorePath() / "position.dat");
+  PositionFile().LoadPositions(stored, context.StorePath() / "position.dat");
   QCOMPARE(stored.Lines(), (std::vector<std::string>{kRaceA, kRaceB}));
   // Only the addition was handled; the replacement waits for the next run.
   QVERIFY(std::filesystem::exists(context.UserDir / "Position.dat"));
@@ -219,8 +220,8 @@ void PositionCommandsTest::largeAdditionRepaintsTheBarOnlyWhenItsFillChanges() {
   PlaceCandidate("LastPos.dat", lines);
   // A store that holds position data already: showing the window opens no download dialog.
   NoProgress quiet;
-  TByn().SavePositions(NameValueList(std::vector<std::string>{kRaceA}),
-                       m_main->Context().StorePath() / "position.dat", quiet);
+  PositionFile().SavePositions(NameValueList(std::vector<std::string>{kRaceA}),
+                               m_main->Context().StorePath() / "position.dat", quiet);
   m_main->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 

@@ -31,7 +31,7 @@ class PositionUrlDialogTest : public QObject {
 void PositionUrlDialogTest::storedUrlIsShownAndReplaced() {
   MemorySettingsStore settings;
   settings.Write(kPositionUrlSetting, "https://data.example.jp/Download/Position.dat");
-  TPosUrlDlg dialog(settings, nullptr);
+  PositionUrlDialog dialog(settings, nullptr);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("展開データ取得先"));
   auto* field = Find<QLineEdit>(&dialog, "positionUrl");
   QCOMPARE(field->text(), QStringLiteral("https://data.example.jp/Download/Position.dat"));
@@ -42,7 +42,7 @@ void PositionUrlDialogTest::storedUrlIsShownAndReplaced() {
   QCOMPARE(settings.Read(kPositionUrlSetting).value(),
            std::string("http://mirror.example.jp/kv/Download/Position.dat"));
   // What was stored is what the next opening shows.
-  TPosUrlDlg again(settings, nullptr);
+  PositionUrlDialog again(settings, nullptr);
   QCOMPARE(Find<QLineEdit>(&again, "positionUrl")->text(),
            QStringLiteral("http://mirror.example.jp/kv/Download/Position.dat"));
 }
@@ -79,7 +79,7 @@ void PositionUrlDialogTest::typedUrlIsCheckedBeforeItIsStored() {
   QFETCH(QString, problem);
   MemorySettingsStore settings;
   settings.Write(kPositionUrlSetting, "https://data.example.jp/Download/Position.dat");
-  TPosUrlDlg dialog(settings, nullptr);
+  PositionUrlDialog dialog(settings, nullptr);
   dialog.show();
   Find<QLineEdit>(&dialog, "positionUrl")->setText(typed);
   Find<QPushButton>(&dialog, "ok")->click();

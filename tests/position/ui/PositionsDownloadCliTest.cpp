@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "platform/FileIo.h"
-#include "position/PositionUnit.h"
+#include "position/PositionFile.h"
 #include "position/ui/LoopbackHttpServer.h"
 
 using namespace kv;
@@ -72,12 +72,12 @@ class PositionsDownloadCliTest : public QObject {
   std::filesystem::path Store() const {
     return std::filesystem::path(m_dir->path().toStdString()) / "home/Data";
   }
-  static std::string PositionFile(const std::vector<std::string>& lines,
-                                  const std::filesystem::path& scratch) {
+  static std::string PositionFileBytes(const std::vector<std::string>& lines,
+                                       const std::filesystem::path& scratch) {
     NameValueList list;
     for (const auto& line : lines) list.Add(line);
     NoProgress quiet;
-    TByn().SavePositions(list, scratch, quiet);
+    PositionFile().SavePositions(list, scratch, quiet);
     std::string bytes = ReadFileBytes(scratch).value();
     std::filesystem::remove(scratch);
     return bytes;
@@ -99,8 +99,8 @@ void PositionsDownloadCliTest::initTestCase() {
 void PositionsDownloadCliTest::init() {
   m_dir = std::make_unique<QTemporaryDir>();
   MakeFolders(Store());
-  m_served = PositionFile({kOldRace, kRace}, Store() / "scratch.dat");
-  m_old = PositionFile({kOldRace}, Store() / "scratch.dat");
+  m_served = PositionFileBytes({kOldRace, kRace}, Store() / "scratch.dat");
+  m_old = PositionFileBytes({kOldRace}, Store() / "scratch.dat");
   WriteFileAtomically(Store() / "position.dat", m_old);
   HttpRoute route;
   route.body = QByteArray(m_served.data(), static_cast<qsizetype>(m_served.size()));

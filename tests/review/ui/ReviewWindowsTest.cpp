@@ -17,22 +17,22 @@
 
 #include "card/CardStoreFixture.h"
 #include "card/ui/CardWindows.h"
-#include "card/ui/SyutubaGrid.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardGrid.h"
+#include "card/ui/RaceCardWindow.h"
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingLoad.h"
-#include "position/PositionUnit.h"
-#include "reftimes/KijunTimeUnit.h"
-#include "reftimes/RecTimeUnit.h"
+#include "position/PositionFile.h"
+#include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
-#include "review/ui/Furlong1.h"
+#include "reftimes/TrackVariantTable.h"
+#include "review/ui/FurlongChartBox.h"
+#include "review/ui/HorseHistoryWindow.h"
+#include "review/ui/RaceDevelopmentWindow.h"
 #include "review/ui/ReviewInstall.h"
-#include "review/ui/Senreki.h"
-#include "review/ui/TenkaiUnit.h"
 #include "shell/SettingsStore.h"
-#include "shell/ui/KvMain.h"
-#include "store/CalendarUnit.h"
-#include "store/DeumaUnit.h"
+#include "shell/ui/MainWindow.h"
+#include "store/Calendar.h"
+#include "store/EntriesFiles.h"
 #include "store/StoreEncoding.h"
 
 using namespace kv;
@@ -72,24 +72,24 @@ class ReviewWindowsTest : public QObject {
   void furlongTitleDoubleClicksCycleTheModes();
 
  private:
-  TfrmSenreki* OpenHistoryOfRunner(int row);
+  HorseHistoryWindow* OpenHistoryOfRunner(int row);
 
   std::unique_ptr<cardtest::FixtureContext> m_fixture;
-  std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<MainWindow> m_main;
   std::unique_ptr<CardWindows> m_cards;
-  TfrmSyutuba* m_card = nullptr;
+  RaceCardWindow* m_card = nullptr;
 };
 
 void ReviewWindowsTest::init() {
   m_fixture = std::make_unique<cardtest::FixtureContext>();
   cardtest::SaveReferenceFiles(m_fixture->context);
-  m_main = std::make_unique<TfrmMain>(std::make_unique<MemorySettingsStore>(),
-                                      m_fixture->context.UserDir, m_fixture->context.DataDir);
+  m_main = std::make_unique<MainWindow>(std::make_unique<MemorySettingsStore>(),
+                                        m_fixture->context.UserDir, m_fixture->context.DataDir);
   m_cards = std::make_unique<CardWindows>(*m_main);
   InstallReview(*m_main, *m_cards);
   ProgramContext& context = m_main->Context();
   std::vector<std::string> days;
-  TkvDeuma(context.DataDir).ListMeetingDays(days, "2024");
+  EntriesFiles(context.DataDir).ListMeetingDays(days, "2024");
   QCOMPARE(days.size(), size_t{1});
   context.CurrentMeetingDay.Line = days.front();
   QVERIFY(ParseMeetingDay(context.CurrentMeetingDay));
@@ -105,14 +105,14 @@ void ReviewWindowsTest::cleanup() {
   m_fixture.reset();
 }
 
-TfrmSenreki* ReviewWindowsTest::OpenHistoryOfRunner(int row) {
-  auto* grid = m_card->findChild<SyutubaGrid*>();
-  QTest::mouseDClick(grid, Qt::LeftButton, {}, SyutubaGrid::CellRect(row, 2).center());
-  return m_main->findChild<TfrmSenreki*>();
+HorseHistoryWindow* ReviewWindowsTest::OpenHistoryOfRunner(int row) {
+  auto* grid = m_card->findChild<RaceCardGrid*>();
+  QTest::mouseDClick(grid, Qt::LeftButton, {}, RaceCardGrid::CellRect(row, 2).center());
+  return m_main->findChild<HorseHistoryWindow*>();
 }
 
 void ReviewWindowsTest::nameDoubleClickOnTheCardOpensTheHorseHistory() {
-  TfrmSenreki* history = OpenHistoryOfRunner(1);
+  HorseHistoryWindow* history = OpenHistoryOfRunner(1);
   QVERIFY(history != nullptr);
   QCOMPARE(history->windowTitle(), QStringLiteral("1枠 1番 ALPHA"));
   QCOMPARE(history->RunnerIndex(), 0);
@@ -134,7 +134,7 @@ void ReviewWindowsTest::applyChangesTheCardsCells() {
   const QString lossBefore = m_card->ColumnText(1, 13);
   QVERIFY(!lossBefore.isEmpty());
   QVERIFY(lossBefore != QStringLiteral("0"));
-  TfrmSenreki* history = OpenHistoryOfRunner(1);
+  HorseHistoryWindow* history = OpenHistoryOfRunner(1);
   auto* grid = Find<QTableView>(history, "StringGrid1");
   ClickCell(grid, 0, 1);  // untick the newest run, the only one with a loss in the last year
   QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("0"));
@@ -150,16 +150,16 @@ void ReviewWindowsTest::applyChangesTheCardsCells() {
 }
 
 void ReviewWindowsTest::runDoubleClickOpensTheDevelopmentThatStepsToTheOldestRun() {
-  TfrmSenreki* history = OpenHistoryOfRunner(1);
+  HorseHistoryWindow* history = OpenHistoryOfRunner(1);
   DoubleClickCell(Find<QTableView>(history, "StringGrid1"), 0, 3);
-  TfrmTenkai* development = history->Development();
+  RaceDevelopmentWindow* development = history->Development();
   QVERIFY(development != nullptr);
   QCOMPARE(development->Race().RaceKey, std::string("2023122406050811"));
   QCOMPARE(development->Marks().ThisHorse, 3);
   QCOMPARE(development->Marks().Winner, 1);
   auto* grid = Find<QTableView>(development, "StringGrid1");
   QCOMPARE(grid->model()->index(2, 2).data().toString(), QStringLiteral("ALPHA"));
-  QVERIFY(Find<TenkaiDiagrams>(development, "TenkaiDiagrams")->isVisibleTo(development));
+  QVERIFY(Find<DevelopmentDiagrams>(development, "TenkaiDiagrams")->isVisibleTo(development));
   auto* older = Find<QPushButton>(development, "SpeedButtonUp");
   auto* newer = Find<QPushButton>(development, "SpeedButtonDown");
   QVERIFY(!newer->isEnabled());
@@ -178,9 +178,9 @@ void ReviewWindowsTest::runDoubleClickOpensTheDevelopmentThatStepsToTheOldestRun
 }
 
 void ReviewWindowsTest::developmentClosesWithItsHistory() {
-  TfrmSenreki* history = OpenHistoryOfRunner(1);
+  HorseHistoryWindow* history = OpenHistoryOfRunner(1);
   DoubleClickCell(Find<QTableView>(history, "StringGrid1"), 1, 4);  // the run abroad
-  QPointer<TfrmTenkai> development = history->Development();
+  QPointer<RaceDevelopmentWindow> development = history->Development();
   QVERIFY(development);
   QVERIFY(!Find<QPushButton>(development, "SpeedButton4")->isEnabled());
   QVERIFY(m_main->Context().OpenChildWindows >= 3);
@@ -190,7 +190,7 @@ void ReviewWindowsTest::developmentClosesWithItsHistory() {
 }
 
 void ReviewWindowsTest::furlongTitleDoubleClicksCycleTheModes() {
-  auto* box = m_main->findChild<TFurlongBox*>();
+  auto* box = m_main->findChild<FurlongChartBox*>();
   QVERIFY(box != nullptr);
   // The card's pace column opens the chart modally in the card's mode (New).
   QString shownTitle;
@@ -198,8 +198,8 @@ void ReviewWindowsTest::furlongTitleDoubleClicksCycleTheModes() {
     shownTitle = box->isVisible() ? box->windowTitle() : QString();
     box->accept();
   });
-  auto* grid = m_card->findChild<SyutubaGrid*>();
-  QTest::mouseDClick(grid, Qt::LeftButton, {}, SyutubaGrid::CellRect(1, 8).center());
+  auto* grid = m_card->findChild<RaceCardGrid*>();
+  QTest::mouseDClick(grid, Qt::LeftButton, {}, RaceCardGrid::CellRect(1, 8).center());
   QCOMPARE(shownTitle, QStringLiteral("分布図（最新）"));
 
   box->SetRace(m_card->Race(), 1);

@@ -13,16 +13,16 @@
 #include <QToolButton>
 
 #include "card/ui/CardWindows.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardWindow.h"
 #include "platform/FileIo.h"
 #include "selection/FilterExchange.h"
 #include "selection/FilterFixtures.h"
 #include "selection/ui/ExchangeFileDialog.h"
+#include "selection/ui/FilterEditorDialog.h"
+#include "selection/ui/FilterResultsWindow.h"
 #include "selection/ui/FiltersInstall.h"
-#include "selection/ui/TOkRightDlg.h"
-#include "selection/ui/TYosouDlg.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 
@@ -34,13 +34,13 @@ class CautionAnswerer {
   CautionAnswerer() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (auto* caution = qobject_cast<TCautionBox*>(modal)) {
+      if (auto* caution = qobject_cast<CautionBox*>(modal)) {
         messages.push_back(caution->Message());
         caution->accept();
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages.push_back(box->text());
         box->accept();
-      } else if (auto* editor = qobject_cast<TOkRightDlg*>(modal)) {
+      } else if (auto* editor = qobject_cast<FilterEditorDialog*>(modal)) {
         messages.push_back(editor->windowTitle());
         editor->accept();
       }
@@ -72,7 +72,7 @@ class FilterCommandsTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> m_dir;
   std::filesystem::path m_root;
-  std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<MainWindow> m_main;
   std::unique_ptr<CardWindows> m_cards;
   const std::string m_good = FormatFilterLine(filtertest::OpenFilter());
 };
@@ -89,8 +89,8 @@ void FilterCommandsTest::cleanup() {
 }
 
 void FilterCommandsTest::Install() {
-  m_main = std::make_unique<TfrmMain>(std::make_unique<MemorySettingsStore>(),
-                                      m_root / "Documents/Kelvane", m_root / "share/Kelvane");
+  m_main = std::make_unique<MainWindow>(std::make_unique<MemorySettingsStore>(),
+                                        m_root / "Documents/Kelvane", m_root / "share/Kelvane");
   m_cards = std::make_unique<CardWindows>(*m_main);
   InstallFilters(*m_main, *m_cards);
 }
@@ -154,14 +154,14 @@ void FilterCommandsTest::cardOpensTheResultsAndMovingClosesThem() {
   Install();
   // Races 9 and 10 of one course; the runners carry figures already, as after a build (they
   // have no runs in this empty store, so the card's build leaves their texts alone).
-  TYMD& day = m_main->Context().CurrentMeetingDay;
+  MeetingDay& day = m_main->Context().CurrentMeetingDay;
   day.Date = "20190720";
   day.Courses.resize(1);
   for (const char* raceNo : {"09", "10"}) {
-    TRaceList race = filtertest::FilterRace();
+    MeetingRace race = filtertest::FilterRace();
     race.RaceNo = raceNo;
     race.RaceLine = "RA7" + std::string(1267, ' ') + "\r\n";  // a results race, nothing stored
-    race.Horses = std::make_shared<std::vector<THorse>>();
+    race.Horses = std::make_shared<std::vector<RaceRunner>>();
     for (int umaban : {1, 2}) race.Horses->push_back(filtertest::FilteredRunner(umaban, umaban));
     race.Registered = 2;
     day.Courses[0].Races[static_cast<size_t>(std::stoi(raceNo) - 1)] = race;
@@ -169,8 +169,8 @@ void FilterCommandsTest::cardOpensTheResultsAndMovingClosesThem() {
   WriteFileAtomically(StoreFile(),
                       FormatFilterLine(filtertest::OpenFilter("05240011130005", '2')) + "\r\n");
 
-  TfrmSyutuba* card = m_cards->Open(0, 9);
-  auto* results = m_main->findChild<TYosouDlg*>(QStringLiteral("TYosouDlg"));
+  RaceCardWindow* card = m_cards->Open(0, 9);
+  auto* results = m_main->findChild<FilterResultsWindow*>(QStringLiteral("TYosouDlg"));
   QVERIFY(results != nullptr);
   QVERIFY(!results->isVisible());
   auto* attention = card->findChild<QPushButton*>(QStringLiteral("注目"));

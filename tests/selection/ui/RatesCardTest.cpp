@@ -12,17 +12,17 @@
 #include <QToolButton>
 
 #include "card/ui/CardWindows.h"
-#include "card/ui/SyutubaGrid.h"
-#include "card/ui/TfrmSyutuba.h"
+#include "card/ui/RaceCardGrid.h"
+#include "card/ui/RaceCardWindow.h"
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingLoad.h"
 #include "meetings/MeetingStoreFixture.h"
+#include "selection/ui/CloseRatesDialog.h"
+#include "selection/ui/PredictionSheet.h"
 #include "selection/ui/RatesGrid.h"
 #include "selection/ui/RatesInstall.h"
-#include "selection/ui/TOKRightDlg2.h"
-#include "selection/ui/TParamDlg.h"
-#include "selection/ui/TTipSheet.h"
-#include "shell/ui/KvMain.h"
+#include "selection/ui/TargetRateWindow.h"
+#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 using meetings_test::FixtureStore;
@@ -33,26 +33,26 @@ class RatesCardTest : public QObject {
 
   QTemporaryDir m_home;
   FixtureStore m_store;
-  std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<MainWindow> m_main;
   std::unique_ptr<CardWindows> m_cards;
   RatesDialogs m_dialogs;
 
-  TfrmSyutuba* OpenCard() {
-    TYMD& day = m_main->Context().CurrentMeetingDay;
-    day = TYMD{};
+  RaceCardWindow* OpenCard() {
+    MeetingDay& day = m_main->Context().CurrentMeetingDay;
+    day = MeetingDay{};
     day.Line = "2019072011327000000";
     ParseMeetingDay(day);
     LoadMeetingDay(m_main->Context().DataDir, day);
     return m_cards->Open(0, 2);
   }
-  void DoubleClickHeader(TfrmSyutuba* card, int column) {
-    auto* grid = card->findChild<SyutubaGrid*>(QStringLiteral("SyutubaGrid"));
-    const QPoint centre = SyutubaGrid::CellRect(0, column).center();
+  void DoubleClickHeader(RaceCardWindow* card, int column) {
+    auto* grid = card->findChild<RaceCardGrid*>(QStringLiteral("SyutubaGrid"));
+    const QPoint centre = RaceCardGrid::CellRect(0, column).center();
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
     QTest::mouseDClick(grid, Qt::LeftButton, {}, centre);
   }
-  QList<TParamDlg*> RateWindows() const {
-    return m_main->findChildren<TParamDlg*>(QString(), Qt::FindDirectChildrenOnly);
+  QList<TargetRateWindow*> RateWindows() const {
+    return m_main->findChildren<TargetRateWindow*>(QString(), Qt::FindDirectChildrenOnly);
   }
 
  private slots:
@@ -65,8 +65,8 @@ class RatesCardTest : public QObject {
   }
   void init() {
     const std::filesystem::path root = m_home.path().toStdString();
-    m_main = std::make_unique<TfrmMain>(std::make_unique<MemorySettingsStore>(), root / "Documents",
-                                        m_store.DataDir());
+    m_main = std::make_unique<MainWindow>(std::make_unique<MemorySettingsStore>(),
+                                          root / "Documents", m_store.DataDir());
     m_main->resize(1000, 700);
     m_main->show();
     m_cards = std::make_unique<CardWindows>(*m_main);
@@ -82,12 +82,12 @@ class RatesCardTest : public QObject {
   }
 
   void headerOpensRateWindowsThatCloseTogether() {
-    TfrmSyutuba* card = OpenCard();
+    RaceCardWindow* card = OpenCard();
     QVERIFY(card != nullptr);
     DoubleClickHeader(card, 11);
     DoubleClickHeader(card, 3);
     QTRY_COMPARE(RateWindows().size(), qsizetype{2});
-    TParamDlg* level = RateWindows().front();
+    TargetRateWindow* level = RateWindows().front();
     QCOMPARE(level->Column(), 11);
     QVERIFY(level->isVisible());
     QCOMPARE(level->pos(), card->RateWindowPosition());
@@ -95,7 +95,7 @@ class RatesCardTest : public QObject {
     QCOMPARE(grid->Text(0, 3), QStringLiteral("レベル"));
 
     // A right click on a close button asks; "キャンセル" keeps them, OK closes both.
-    TOKRightDlg2* confirm = m_dialogs.CloseAllConfirm;
+    CloseRatesDialog* confirm = m_dialogs.CloseAllConfirm;
     QTimer::singleShot(0, confirm, &QDialog::reject);
     QTest::mouseClick(level->findChild<QToolButton*>(QStringLiteral("CloseButton")),
                       Qt::RightButton);
@@ -108,7 +108,7 @@ class RatesCardTest : public QObject {
   }
 
   void movingToTheNextRaceClosesTheRateWindows() {
-    TfrmSyutuba* card = OpenCard();
+    RaceCardWindow* card = OpenCard();
     DoubleClickHeader(card, 9);
     QTRY_COMPARE(RateWindows().size(), qsizetype{1});
     QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("次のレース")), Qt::LeftButton);
@@ -116,8 +116,8 @@ class RatesCardTest : public QObject {
   }
 
   void predictionShowsTheCardsRace() {
-    TfrmSyutuba* card = OpenCard();
-    TTipSheet* sheet = m_dialogs.TipSheet;
+    RaceCardWindow* card = OpenCard();
+    PredictionSheet* sheet = m_dialogs.TipSheet;
     QString shownName;
     bool blocked = false;
     QTimer::singleShot(0, sheet, [&] {

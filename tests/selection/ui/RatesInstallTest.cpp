@@ -15,7 +15,7 @@
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/RatesInstall.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "store/LineFile.h"
 
 using namespace kv;
@@ -27,7 +27,7 @@ class CautionAnswerer {
  public:
   CautionAnswerer() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<TCautionBox*>(QApplication::activeModalWidget())) {
+      if (auto* box = qobject_cast<CautionBox*>(QApplication::activeModalWidget())) {
         messages << box->Message();
         box->accept();
       }
@@ -51,7 +51,7 @@ class RatesInstallTest : public QObject {
 
   QTemporaryDir m_dir;
   MemorySettingsStore* m_settings = nullptr;
-  std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<MainWindow> m_main;
 
   std::filesystem::path Root() const { return m_dir.path().toStdString(); }
   std::filesystem::path DataDir() const { return Root() / "share/Kelvane"; }
@@ -60,7 +60,7 @@ class RatesInstallTest : public QObject {
   void MakeMain() {
     auto store = std::make_unique<MemorySettingsStore>();
     m_settings = store.get();
-    m_main = std::make_unique<TfrmMain>(std::move(store), UserDir(), DataDir());
+    m_main = std::make_unique<MainWindow>(std::move(store), UserDir(), DataDir());
     InstallRatioCommands(*m_main);
   }
 

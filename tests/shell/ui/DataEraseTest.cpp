@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/MaintenanceCommands.h"
 
 using namespace kv;
@@ -29,7 +29,7 @@ class DataEraseTest : public QObject {
   // Answers the erase confirmation with the button of that object name once it is up.
   void Answer(const char* button) {
     QTimer::singleShot(0, this, [this, button] {
-      auto* dialog = m_main->findChild<TEraseDlg*>();
+      auto* dialog = m_main->findChild<EraseDialog*>();
       QVERIFY(dialog != nullptr && dialog->isVisible());
       dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
     });
@@ -50,7 +50,7 @@ class DataEraseTest : public QObject {
   }
 
   std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<TfrmMain> m_main;
+  std::unique_ptr<MainWindow> m_main;
   int m_duties = 0;
 };
 
@@ -58,8 +58,8 @@ void DataEraseTest::init() {
   // Beside the test's own trash, so that moving there is a rename on the same device.
   m_dir = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/erase-XXXXXX"));
   const std::filesystem::path root = m_dir->path().toStdString();
-  m_main = std::make_unique<TfrmMain>(std::make_unique<MemorySettingsStore>(),
-                                      root / "Documents/Kelvane", root / "share/Kelvane");
+  m_main = std::make_unique<MainWindow>(std::make_unique<MemorySettingsStore>(),
+                                        root / "Documents/Kelvane", root / "share/Kelvane");
   for (const char* button : {"ButtonRead", "ButtonRecord"}) {
     m_main->EnableCommand(QString(), QString::fromLatin1(button), [] {});
   }

@@ -14,22 +14,22 @@
 
 #include "shell/Progress.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/KvMain.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/MaintenanceCommands.h"
 #include "shell/ui/MdiChild.h"
 
+using kv::MainWindow;
 using kv::MemorySettingsStore;
-using kv::TfrmMain;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<TfrmMain> MakeWindow(const QTemporaryDir& dir, MemorySettingsStore** settings) {
+  std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir& dir, MemorySettingsStore** settings) {
     auto store = std::make_unique<MemorySettingsStore>();
     *settings = store.get();
     std::filesystem::path root = dir.path().toStdString();
-    return std::make_unique<TfrmMain>(std::move(store), root / "Documents/Kelvane",
-                                      root / "share/Kelvane");
+    return std::make_unique<MainWindow>(std::move(store), root / "Documents/Kelvane",
+                                        root / "share/Kelvane");
   }
 
  private slots:
@@ -64,7 +64,7 @@ class MainWindowTest : public QObject {
       // The field lies wholly inside its panel.
       QVERIFY(field->parentWidget()->rect().contains(field->geometry()));
     }
-    auto* about = window->findChild<kv::TAboutBox*>();
+    auto* about = window->findChild<kv::AboutBox*>();
     QCOMPARE(about->minimumSize(), about->maximumSize());
     QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(about->width() > about->fontMetrics().horizontalAdvance(about->windowTitle()));

@@ -1,0 +1,161 @@
+// The payout flash window: what a showing paints, the widening that stays, and the "速報" path
+// that closes the delivery after the modal showing.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "card/ui/PayoutFlashBox.h"
+#include "jvlink/JvLink.h"
+#include "shell/Progress.h"
+#include "shell/qt/SystemLocale.h"
+#include "shell/ui/AppFont.h"
+
+using namespace kv;
+
+namespace {
+
+constexpr const char* kKey = "2019072010020211";
+
+// A payout record of race kKey with seven quinella-place entries and one win entry.
+std::string SevenWidePayout() {
+  std::string record(719, ' ');
+  record.replace(0, 3, "HR1");
+  record.replace(717, 2, "\r\n");
+  record.replace(11, 16, kKey);
+  record.replace(102, 11, "05000000230");
+  const char* pairs[] = {"0102", "0103", "0104", "0203", "0204", "0304", "0105"};
+  for (size_t i = 0; i < 7; ++i) {
+    record.replace(293 + 16 * i, 13, std::string(pairs[i]) + "00000" + std::to_string(1000 + i));
+  }
+  return record;
+}
+
+FlashState OpenedState() {
+  FlashState state;
+  state.FlashOpenResult = jv::kOk;
+  state.FlashReadResult = true;
+  state.FlashKey = kKey;
+  state.PayoutRecord = SevenWidePayout();
+  return state;
+}
+
+// Answers every real-time open with a fixed result and notes the closes.
+class FixedLink final : public JvLink {
+ public:
+  explicit FixedLink(int openResult) : m_openResult(openResult) {}
+  int JVInit(const std::string&) override { return jv::kOk; }
+  int JVSetUIProperties() override { return jv::kSettingsNotChanged; }
+  int JVOpen(const std::string&, const std::string&, int, int&, int&, std::string&) override {
+    return jv::kNoData;
+  }
+  int JVStatus() override { return jv::kNotOpened; }
+  int JVRead(std::string&, std::string&) override { return jv::kAllRead; }
+  void JVCancel() override {}
+  int JVClose() override {
+    ++closes;
+    return jv::kOk;
+  }
+  int JVFiledelete(const std::string&) override { return jv::kNoData; }
+  int JVRTOpen(const std::string& spec, const std::string& key) override {
+    opened = spec + " " + key;
+    return m_openResult;
+  }
+  int JVMVCheck(const std::string&) override { return 0; }
+  int JVMVPlay(const std::string&) override { return jv::kNoData; }
+
+  int closes = 0;
+  std::string opened;
+
+ private:
+  int m_openResult;
+};
+
+}  // namespace
+
+class PayoutFlashBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setFont(ProgramFont()); }
+  void payoutsWidenTheWindowAndTheWideningStays();
+  void flashButtonPathShowsTheOpenResultAndCloses();
+
+ private:
+  template <class T>
+  static T* Find(QObject* parent, const char* name) {
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) qFatal("no child %s", name);
+    return child;
+  }
+};
+
+void PayoutFlashBoxTest::payoutsWidenTheWindowAndTheWideningStays() {
+  PayoutFlashBox box;
+  QCOMPARE(box.windowTitle(), QStringLiteral("払い戻し 速報"));
+  QCOMPARE(box.width(), 391);
+
+  box.Fill(OpenedState(), "20190720");
+  QCOMPARE(box.ValueWidth(), 392);
+  QCOMPARE(box.width(), 492);
+  QCOMPARE(Find<QWidget>(&box, "PanelInner")->width(), 479);
+  QCOMPARE(Find<QPushButton>(&box, "OK")->geometry(), QRect(211, 222, 70, 23));
+  QVERIFY(Find<QWidget>(&box, "PanelPayout")->isVisibleTo(&box));
+  QVERIFY(!Find<QLabel>(&box, "LabelMessage")->isVisibleTo(&box));
+  const QLabel* wide = Find<QLabel>(&box, "Value5");
+  QCOMPARE(wide->geometry(), QRect(75, 101, 392, 24));
+  QCOMPARE(wide->text().count(QLatin1Char('\n')), 1);
+  const QString yen = QString::fromStdString(SystemCurrencyFormat().symbol);
+  const QString sep = QString::fromStdString(SystemCurrencyFormat().groupSeparator);
+  auto entry = [&](const char* pair, int yenAmount) {
+    const QString amount = yen + QStringLiteral("1") + sep +
+                           QStringLiteral("%1").arg(yenAmount, 3, 10, QLatin1Char('0'));
+    return QString::fromLatin1(pair) + QLatin1Char(' ') + amount.rightJustified(11);
+  };
+  QCOMPARE(wide->text(), entry(" 1- 2", 0) + QStringLiteral(" / ") + entry(" 1- 3", 1) +
+                             QStringLiteral(" / ") + entry(" 1- 4", 2) + QStringLiteral(" / ") +
+                             entry(" 2- 3", 3) + QStringLiteral(" \n") + entry(" 2- 4", 4) +
+                             QStringLiteral(" / ") + entry(" 3- 4", 5) + QStringLiteral(" / ") +
+                             entry(" 1- 5", 6) + QStringLiteral(" "));
+  QCOMPARE(Find<QLabel>(&box, "Caption5")->text(), QStringLiteral("ワイド"));
+  QCOMPARE(Find<QLabel>(&box, "Value8")->text(), QStringLiteral("発売なし"));
+  if (qEnvironmentVariableIsSet("KELVANE_SCREENSHOTS"))
+    box.grab().save(QStringLiteral("haraibox-payouts.png"));
+
+  FlashState maintenance;
+  maintenance.FlashOpenResult = -504;
+  box.Fill(maintenance, "20190720");
+  QCOMPARE(box.width(), 492);
+  QVERIFY(!Find<QWidget>(&box, "PanelPayout")->isVisibleTo(&box));
+  QCOMPARE(Find<QLabel>(&box, "LabelMessage")->text(),
+           QStringLiteral("サーバーメンテナンス中\n\nCode: -504"));
+  if (qEnvironmentVariableIsSet("KELVANE_SCREENSHOTS"))
+    box.grab().save(QStringLiteral("haraibox-message.png"));
+}
+
+void PayoutFlashBoxTest::flashButtonPathShowsTheOpenResultAndCloses() {
+  PayoutFlashBox box;
+  FixedLink link(-301);
+  MeetingRace race;
+  race.RaceLine = std::string(11, ' ') + kKey + std::string(1245, ' ');
+  FlashState state;
+  NoProgress progress;
+  QString shown;
+  QTimer::singleShot(0, &box, [&] {
+    shown = Find<QLabel>(&box, "LabelMessage")->text();
+    QVERIFY(box.isVisible());
+    QCOMPARE(link.closes, 0);  // the delivery stays open while the window shows
+    QTest::mouseClick(Find<QPushButton>(&box, "OK"), Qt::LeftButton);
+  });
+  box.RunFlash(link, {}, race, state, progress);
+  QCOMPARE(link.opened, std::string("0B12 ") + kKey);
+  QCOMPARE(state.FlashOpenResult, -301);
+  QCOMPARE(shown, QStringLiteral("認証エラー または サービスキーの異常\n\nCode: -301"));
+  QCOMPARE(link.closes, 1);
+  QVERIFY(!box.isVisible());
+}
+
+QTEST_MAIN(PayoutFlashBoxTest)
+#include "PayoutFlashBoxTest.moc"
