@@ -10,9 +10,9 @@ if(KELVANE_BUILD_UI)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guide/ DESTINATION share/kelvane/guide)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/kelvane.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/src/shell/ui/icons/kelvane.svg
+  install(FILES ${PROJECT_SOURCE_DIR}/src/base/ui/icons/kelvane.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  install(FILES ${PROJECT_SOURCE_DIR}/src/shell/ui/icons/kelvane.png
+  install(FILES ${PROJECT_SOURCE_DIR}/src/base/ui/icons/kelvane.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
   # In the build tree the guide sits beside the program, so that the help command finds it there.
   add_custom_command(TARGET kelvane POST_BUILD

@@ -3,6 +3,17 @@
 # included). A folder without sources yet becomes an interface library so that dependants still link.
 set(KELVANE_CORE_MODULES "" CACHE INTERNAL "")
 set(KELVANE_UI_MODULES "" CACHE INTERNAL "")
+# The floor table the include check (cmake/CheckFloors.cmake) reads, a global property: every folder and the folders
+# it builds on, as given to kelvane_core_module and kelvane_floor.
+set_property(GLOBAL PROPERTY KELVANE_FLOOR_TABLE "set(KELVANE_FLOOR_FOLDERS \"\")\n")
+
+# kelvane_floor(<folder>/<ui|qt> <folder it builds on>...)
+# Records that a ui/ or qt/ sub-folder sits higher than its folder: it also builds on the folders
+# given (and what they build on). Linking is set up by hand next to the call.
+function(kelvane_floor node)
+  set_property(GLOBAL APPEND_STRING PROPERTY KELVANE_FLOOR_TABLE
+    "set(KELVANE_FLOOR_${node} ${ARGN})\n")
+endfunction()
 
 function(kelvane_core_module name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
@@ -21,12 +32,14 @@ function(kelvane_core_module name)
     target_link_libraries(kv_${name} INTERFACE ${deps})
   endif()
   set(KELVANE_CORE_MODULES ${KELVANE_CORE_MODULES} kv_${name} CACHE INTERNAL "")
+  set_property(GLOBAL APPEND_STRING PROPERTY KELVANE_FLOOR_TABLE
+    "list(APPEND KELVANE_FLOOR_FOLDERS ${name})\nset(KELVANE_FLOOR_${name} ${ARGN})\n")
   kelvane_ui_module(${name} ${ARGN})
 endfunction()
 
 # kelvane_ui_module(<folder> [<folder it builds on>...])
 # Makes kvui_<folder> from src/<folder>/ui/*.cpp: the windows of that folder, on top of its core
-# module, the main window frame (kvui_shell) and the windows of the folders it builds on.
+# module, the shared window pieces and the main window's interface (kvui_base) and the windows of the folders it builds on.
 function(kelvane_ui_module name)
   if(NOT KELVANE_BUILD_UI)
     return()
@@ -41,11 +54,8 @@ function(kelvane_ui_module name)
       list(APPEND deps kvui_${dep})
     endif()
   endforeach()
-  if(name STREQUAL "shell")
-    # The main window owns the JV-Link instance of the run and runs the start-up loads.
-    list(APPEND deps kv_jvlink kv_import)
-  else()
-    list(APPEND deps kvui_shell)
+  if(NOT name STREQUAL "base")
+    list(APPEND deps kvui_base)
   endif()
   add_library(kvui_${name} STATIC ${sources})
   set_target_properties(kvui_${name} PROPERTIES AUTOMOC ON)

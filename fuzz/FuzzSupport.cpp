@@ -7,8 +7,8 @@
 #include <map>
 #include <system_error>
 
+#include "base/Startup.h"
 #include "platform/FileIo.h"
-#include "shell/Startup.h"
 
 namespace kv::fuzz {
 namespace {

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "FuzzSupport.h"
+#include "base/SettingsStore.h"
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvDataFiles.h"
 #include "jvlink/JvLink.h"
-#include "shell/SettingsStore.h"
 
 using namespace kv;
 

@@ -1,10 +1,10 @@
 // position.dat: its length fields, its lines as the race card reads a runner's block, `check`.
 #include "FuzzSupport.h"
+#include "base/NameValueList.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
 #include "position/PositionFile.h"
 #include "position/PositionLine.h"
-#include "shell/NameValueList.h"
 
 using namespace kv;
 

@@ -1,12 +1,12 @@
 // record.dat, Furlong.dat and Dornet.dat (the first byte picks which) as the start-up loads and
 // the race card read them, and as `check` does.
 #include "FuzzSupport.h"
+#include "base/ProgramContext.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
-#include "shell/ProgramContext.h"
 
 using namespace kv;
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "import/RecordRouting.h"
 #include "platform/KvError.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"

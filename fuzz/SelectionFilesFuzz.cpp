@@ -1,11 +1,11 @@
 // The user's exchange files as the program takes them in: Filter.txt lines, a Param.txt import,
 // Ratio.txt lines (the logics of the prediction sheet).
 #include "FuzzSupport.h"
+#include "base/ProgramContext.h"
 #include "platform/KvError.h"
 #include "selection/FilterFile.h"
 #include "selection/ParamFile.h"
 #include "selection/RatioFile.h"
-#include "shell/ProgramContext.h"
 #include "store/LineFile.h"
 
 using namespace kv;

@@ -15,7 +15,7 @@
 #include "BenchSelf.h"
 #include "backtest/Backtest.h"
 #include "backtest/BacktestView.h"
-#include "shell/Progress.h"
+#include "base/Progress.h"
 
 namespace {
 

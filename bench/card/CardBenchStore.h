@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "card/CardReadCache.h"
 #include "platform/FileIo.h"
 #include "position/PositionLine.h"
-#include "shell/ProgramContext.h"
 #include "store/JvRecord.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "BenchSelf.h"
+#include "base/Progress.h"
 #include "export/SqliteExport.h"
-#include "shell/Progress.h"
 
 namespace {
 

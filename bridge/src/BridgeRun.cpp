@@ -8,7 +8,7 @@
 
 #include "DeliveryWriter.h"
 #include "jvlink/JvDataFiles.h"
-#include "shell/SoftwareId.h"
+#include "base/SoftwareId.h"
 
 namespace kvbridge {
 namespace fs = std::filesystem;

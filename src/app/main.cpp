@@ -1,6 +1,10 @@
 #include <QApplication>
 
+#include "app/MainWindow.h"
+#include "app/MaintenanceCommands.h"
 #include "backtest/ui/BacktestInstall.h"
+#include "base/qt/QtSettingsStore.h"
+#include "base/ui/AppFont.h"
 #include "card/ui/CardWindows.h"
 #include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
@@ -11,10 +15,6 @@
 #include "review/ui/ReviewInstall.h"
 #include "selection/ui/FiltersInstall.h"
 #include "selection/ui/RatesInstall.h"
-#include "shell/qt/QtSettingsStore.h"
-#include "shell/ui/AppFont.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/MaintenanceCommands.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

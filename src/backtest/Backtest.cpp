@@ -5,10 +5,10 @@
 
 #include "backtest/FigureCache.h"
 #include "backtest/LogicScore.h"
+#include "base/CodeTables.h"
+#include "base/ProgramContext.h"
 #include "platform/ShiftJis.h"
 #include "reftimes/ReferenceLists.h"
-#include "shell/CodeTables.h"
-#include "shell/ProgramContext.h"
 #include "store/JvRecord.h"
 
 namespace kv {

@@ -12,7 +12,7 @@
 
 #include "backtest/BetRules.h"
 #include "backtest/RaceFigures.h"
-#include "shell/Progress.h"
+#include "base/Progress.h"
 
 namespace kv {
 

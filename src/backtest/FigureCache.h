@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "backtest/RaceFigures.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "card/CardReadCache.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 
 namespace kv {
 

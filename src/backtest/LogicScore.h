@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "backtest/RaceFigures.h"
+#include "base/NameValueList.h"
 #include "selection/RatioFile.h"
-#include "shell/NameValueList.h"
 
 namespace kv {
 

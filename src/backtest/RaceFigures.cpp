@@ -1,9 +1,9 @@
 #include "backtest/RaceFigures.h"
 
+#include "base/Progress.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingLoad.h"
-#include "shell/Progress.h"
 #include "store/JvRecord.h"
 
 namespace kv {

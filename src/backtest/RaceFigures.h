@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "card/CardReadCache.h"
-#include "shell/ProgramContext.h"
 
 namespace kv {
 

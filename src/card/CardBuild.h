@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Progress.h"
+#include "base/Records.h"
 #include "card/CardSources.h"
-#include "shell/Progress.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "base/BracketColours.h"
 #include "card/OddsLine.h"
 #include "platform/ShiftJis.h"
-#include "shell/BracketColours.h"
 
 namespace kv {
 namespace {

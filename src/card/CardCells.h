@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 namespace kv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Records.h"
 #include "card/CardCells.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
 #include "card/CardInfo.h"
 
+#include "base/CodeTables.h"
 #include "card/IndexMath.h"
 #include "platform/ShiftJis.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv {

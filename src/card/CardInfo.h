@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Records.h"
 #include "card/CardCellStyle.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "card/CardReadCache.h"
-#include "shell/ProgramContext.h"
 
 namespace kv {
 

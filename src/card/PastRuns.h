@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/NameValueList.h"
+#include "base/Records.h"
 #include "card/CardSources.h"
-#include "shell/NameValueList.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/CurrencyFormat.h"
 #include "card/RealTime.h"
-#include "shell/CurrencyFormat.h"
 
 namespace kv {
 

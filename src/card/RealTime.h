@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/NameValueList.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/Records.h"
 #include "jvlink/JvLink.h"
-#include "shell/NameValueList.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <string_view>
 
+#include "base/Records.h"
 #include "reftimes/RecordTimes.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 namespace kv {
 

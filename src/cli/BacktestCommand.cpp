@@ -7,9 +7,9 @@
 
 #include "backtest/Backtest.h"
 #include "backtest/BacktestTable.h"
+#include "base/Progress.h"
 #include "cli/Command.h"
 #include "platform/FileIo.h"
-#include "shell/Progress.h"
 
 namespace kv::cli {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CodeTables.h"
 #include "card/CardBuild.h"
 #include "card/CardCellStyle.h"
 #include "card/CardCells.h"
@@ -23,7 +24,6 @@
 #include "meetings/MeetingText.h"
 #include "platform/ShiftJis.h"
 #include "reftimes/RecordTimes.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv::cli {

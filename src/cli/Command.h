@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "store/StoreWriter.h"
 
 namespace kv::cli {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/ProgramContext.h"
 #include "cli/Command.h"
-#include "shell/ProgramContext.h"
 
 namespace kv::cli {
 

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "base/Progress.h"
 #include "cli/Command.h"
 #include "export/SqliteExport.h"
-#include "shell/Progress.h"
 
 namespace kv::cli {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/SoftwareId.h"
+#include "base/qt/QtSettingsStore.h"
+#include "base/qt/SystemLocale.h"
 #include "card/PayoutFlash.h"
 #include "card/RealTime.h"
 #include "cli/Command.h"
 #include "cli/CommandDay.h"
 #include "jvlink/FolderJvLink.h"
 #include "platform/KvError.h"
-#include "shell/SoftwareId.h"
-#include "shell/qt/QtSettingsStore.h"
-#include "shell/qt/SystemLocale.h"
 #include "store/JvRecord.h"
 
 namespace kv::cli {

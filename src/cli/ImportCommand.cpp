@@ -12,6 +12,10 @@
 #include <system_error>
 #include <thread>
 
+#include "base/ProgramLog.h"
+#include "base/SoftwareId.h"
+#include "base/Startup.h"
+#include "base/qt/QtSettingsStore.h"
 #include "cli/Command.h"
 #include "import/ImportController.h"
 #include "import/StartupLoads.h"
@@ -19,10 +23,6 @@
 #include "jvlink/JvDataFiles.h"
 #include "platform/FileIo.h"
 #include "platform/Terminal.h"
-#include "shell/ProgramLog.h"
-#include "shell/SoftwareId.h"
-#include "shell/Startup.h"
-#include "shell/qt/QtSettingsStore.h"
 #include "store/StorePaths.h"
 
 namespace kv::cli {

@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
+#include "base/qt/QtSettingsStore.h"
 #include "cli/Command.h"
 #include "jvlink/FolderJvLink.h"
-#include "shell/qt/QtSettingsStore.h"
 
 namespace kv::cli {
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/Startup.h"
 #include "card/CardReadCache.h"
 #include "cli/Command.h"
 #include "platform/FileIo.h"
@@ -14,7 +15,6 @@
 #include "reftimes/ReferenceLists.h"
 #include "selection/ParamBuild.h"
 #include "selection/ParamFile.h"
-#include "shell/Startup.h"
 
 namespace kv::cli {
 namespace {

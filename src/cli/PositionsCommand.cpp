@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "base/qt/QtSettingsStore.h"
 #include "cli/Command.h"
 #include "cli/PositionsDownloadCommand.h"
 #include "position/PositionRegistration.h"
 #include "reftimes/ReferenceLists.h"
-#include "shell/qt/QtSettingsStore.h"
 
 namespace kv::cli {
 namespace {

@@ -11,10 +11,10 @@
 #include <ostream>
 #include <string>
 
+#include "base/qt/QtSettingsStore.h"
 #include "position/qt/PositionDownloader.h"
 #include "position/qt/PositionUrl.h"
 #include "reftimes/ReferenceLists.h"
-#include "shell/qt/QtSettingsStore.h"
 
 namespace kv::cli {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Startup.h"
+#include "base/qt/QtSettingsStore.h"
 #include "card/CardBuild.h"
 #include "card/CardReadCache.h"
 #include "card/CardSources.h"
@@ -21,8 +23,6 @@
 #include "platform/FileIo.h"
 #include "platform/ShiftJis.h"
 #include "selection/PredictScore.h"
-#include "shell/Startup.h"
-#include "shell/qt/QtSettingsStore.h"
 #include "store/JockeyFile.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
+#include "base/CodeTables.h"
 #include "cli/Command.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv::cli {

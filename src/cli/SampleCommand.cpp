@@ -9,10 +9,10 @@
 #include <ostream>
 #include <string>
 
+#include "base/Progress.h"
 #include "cli/Command.h"
 #include "platform/Terminal.h"
 #include "sample/SampleGenerator.h"
-#include "shell/Progress.h"
 
 namespace kv::cli {
 namespace {

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "card/CardReadCache.h"
 #include "export/ExportSchema.h"
 #include "export/SqliteDb.h"
@@ -18,8 +20,6 @@
 #include "platform/ShiftJis.h"
 #include "position/PositionLine.h"
 #include "reftimes/ReferenceLists.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 #include "store/EntriesFiles.h"
 #include "store/HorseIndex.h"
 #include "store/JvRecord.h"

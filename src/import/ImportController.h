@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/SettingsStore.h"
 #include "import/ImportProposal.h"
 #include "jvlink/JvLink.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
-#include "shell/SettingsStore.h"
 #include "store/StoreReport.h"
 
 namespace kv {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 
 namespace kv {
 

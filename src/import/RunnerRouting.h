@@ -12,9 +12,9 @@
 #include <string_view>
 #include <thread>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "import/RecordRouting.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 #include "store/StoreBatch.h"
 
 namespace kv {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 namespace kv {
 

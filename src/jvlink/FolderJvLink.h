@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/SettingsStore.h"
 #include "jvlink/CacheDownload.h"
 #include "jvlink/FilePrefetch.h"
 #include "jvlink/JvLink.h"
-#include "shell/SettingsStore.h"
 
 namespace kv {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "card/CardReadCache.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 
 namespace kv {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/CodeTables.h"
 #include "platform/ShiftJis.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 namespace kv {
 

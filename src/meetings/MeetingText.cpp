@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/CodeTables.h"
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingSelection.h"
 #include "meetings/MeetingWindow.h"
 #include "meetings/RaceGrid.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv {

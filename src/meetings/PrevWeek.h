@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 namespace kv {
 

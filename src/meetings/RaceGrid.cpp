@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/CodeTables.h"
 #include "platform/ShiftJis.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 namespace kv {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/NameValueList.h"
-#include "shell/Progress.h"
+#include "base/NameValueList.h"
+#include "base/Progress.h"
 
 namespace kv {
 

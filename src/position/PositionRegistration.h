@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
-#include "shell/SettingsStore.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/SettingsStore.h"
 
 namespace kv {
 

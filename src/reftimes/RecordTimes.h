@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/NameValueList.h"
-#include "shell/ProgramContext.h"
+#include "base/NameValueList.h"
+#include "base/ProgramContext.h"
 
 namespace kv {
 

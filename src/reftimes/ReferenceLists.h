@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 namespace kv {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/NameValueList.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
+#include "base/NameValueList.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 
 namespace kv {
 

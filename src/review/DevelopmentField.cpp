@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <map>
 
+#include "base/CodeTables.h"
 #include "card/IndexMath.h"
 #include "position/PositionLine.h"
 #include "review/ReviewStyle.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Records.h"
 #include "card/CardSources.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Records.h"
 #include "review/ReviewStyle.h"
-#include "shell/Records.h"
 
 namespace kv {
 

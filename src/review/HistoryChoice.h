@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 namespace kv {
 

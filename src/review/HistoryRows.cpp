@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/CodeTables.h"
 #include "card/IndexMath.h"
 #include "card/RunnerIndexes.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Records.h"
 #include "review/ReviewStyle.h"
-#include "shell/Records.h"
 
 namespace kv {
 

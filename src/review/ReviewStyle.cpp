@@ -1,7 +1,7 @@
 #include "review/ReviewStyle.h"
 
+#include "base/BracketColours.h"
 #include "platform/ShiftJis.h"
-#include "shell/BracketColours.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/Progress.h"
+#include "base/Progress.h"
 
 namespace kv {
 

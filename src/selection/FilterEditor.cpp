@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "shell/CodeTables.h"
+#include "base/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv {

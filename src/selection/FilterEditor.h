@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/NameValueList.h"
 #include "selection/FilterFile.h"
-#include "shell/NameValueList.h"
 
 namespace kv {
 

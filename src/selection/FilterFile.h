@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #include "selection/FilterResultTexts.h"
 
+#include "base/CodeTables.h"
 #include "selection/MatchFilters.h"
-#include "shell/CodeTables.h"
 #include "store/JvRecord.h"
 
 namespace kv {

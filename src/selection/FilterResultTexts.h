@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 namespace kv {
 

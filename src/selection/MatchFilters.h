@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Records.h"
 #include "selection/FilterFile.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "card/CardReadCache.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 
 namespace kv {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/CodeTables.h"
+#include "base/Startup.h"
 #include "card/IndexMath.h"
 #include "platform/ShiftJis.h"
 #include "selection/ParamFile.h"
-#include "shell/CodeTables.h"
-#include "shell/Startup.h"
 #include "store/JvRecord.h"
 
 namespace kv {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/NameValueList.h"
+#include "base/Records.h"
 #include "card/CardCells.h"
-#include "shell/NameValueList.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/Startup.h"
 #include "card/IndexMath.h"
 #include "platform/ShiftJis.h"
 #include "selection/ParamRates.h"
-#include "shell/Startup.h"
 
 namespace kv {
 namespace {

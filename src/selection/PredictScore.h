@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/NameValueList.h"
+#include "base/Records.h"
 #include "selection/RatioFile.h"
 #include "selection/SelectionColours.h"
-#include "shell/NameValueList.h"
-#include "shell/Records.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "selection/RatioEditor.h"
 
-#include "shell/Startup.h"
+#include "base/Startup.h"
 
 namespace kv {
 namespace {

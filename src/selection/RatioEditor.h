@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "selection/RatioFile.h"
-#include "shell/ProgramContext.h"
 
 namespace kv {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Startup.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/ShiftJis.h"
 #include "selection/FilterExchange.h"
-#include "shell/Startup.h"
 #include "store/LineFile.h"
 
 namespace kv {

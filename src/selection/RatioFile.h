@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/NameValueList.h"
-#include "shell/ProgramContext.h"
-#include "shell/SettingsStore.h"
+#include "base/NameValueList.h"
+#include "base/ProgramContext.h"
+#include "base/SettingsStore.h"
 
 namespace kv {
 

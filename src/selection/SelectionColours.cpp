@@ -1,6 +1,6 @@
 #include "selection/SelectionColours.h"
 
-#include "shell/BracketColours.h"
+#include "base/BracketColours.h"
 
 namespace kv {
 

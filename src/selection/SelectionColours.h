@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/BracketColours.h"
+#include "base/BracketColours.h"
 
 namespace kv {
 
@@ -27,7 +27,7 @@ inline constexpr Rgb kHeaderColour{127, 217, 223};
 inline constexpr Rgb kMaxRateColour{199, 165, 204};
 
 // The background of a horse number by bracket 1-8 (any other bracket RGB(0,255,255)); whether its
-// text is white is BracketTextWhite (shell/BracketColours.h).
+// text is white is BracketTextWhite (base/BracketColours.h).
 Rgb BracketColour(int32_t waku);
 
 }  // namespace kv

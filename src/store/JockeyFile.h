@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/NameValueList.h"
+#include "base/NameValueList.h"
 
 namespace kv {
 

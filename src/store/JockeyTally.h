@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/NameValueList.h"
+#include "base/NameValueList.h"
 
 namespace kv {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/Progress.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "shell/Progress.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/StoreBatch.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/NameValueList.h"
 #include "platform/FileIo.h"
-#include "shell/NameValueList.h"
 
 namespace kv {
 

@@ -17,11 +17,11 @@
 #include "BridgeOptions.h"
 #include "BridgeRun.h"
 #include "DeliveryWriter.h"
+#include "base/Progress.h"
+#include "base/SettingsStore.h"
 #include "jvlink/FolderJvLink.h"
 #include "platform/FileIo.h"
 #include "sample/SampleGenerator.h"
-#include "shell/Progress.h"
-#include "shell/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace kvbridge {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/CodeTables.h"
 #include "card/CardClicks.h"
 #include "card/CardGrid.h"
 #include "card/CardInfo.h"
 #include "card/CardNavigation.h"
 #include "platform/ShiftJis.h"
-#include "shell/CodeTables.h"
 
 namespace kv {
 namespace {

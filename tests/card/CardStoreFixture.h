@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
 #include "platform/FileIo.h"
 #include "position/PositionFile.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
 #include "store/Calendar.h"
 #include "store/HorseIndex.h"
 #include "store/JvRecord.h"

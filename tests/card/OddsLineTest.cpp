@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/Progress.h"
 #include "card/OddsLine.h"
-#include "shell/Progress.h"
 #include "store/OddsStore.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"

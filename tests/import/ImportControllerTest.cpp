@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "base/SettingsStore.h"
 #include "import/ImportController.h"
 #include "import/ImportFixtures.h"
 #include "import/ScriptedLink.h"
@@ -15,7 +16,6 @@
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
 #include "reftimes/VariantStore.h"
-#include "shell/SettingsStore.h"
 #include "store/ResultsFiles.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"

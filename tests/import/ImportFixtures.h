@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/Startup.h"
 #include "platform/FileIo.h"
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
-#include "shell/Startup.h"
 #include "support/RecordBuilder.h"
 #include "support/TempDir.h"
 

@@ -4,11 +4,11 @@
 
 #include <csignal>
 
+#include "base/NameValueList.h"
 #include "import/ImportFixtures.h"
 #include "import/RecordRouting.h"
 #include "platform/KvError.h"
 #include "reftimes/RecordTimes.h"
-#include "shell/NameValueList.h"
 #include "store/Calendar.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"

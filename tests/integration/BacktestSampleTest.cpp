@@ -7,7 +7,7 @@
 
 #include "SampleStore.h"
 #include "backtest/Backtest.h"
-#include "shell/Progress.h"
+#include "base/Progress.h"
 
 namespace kv::integration {
 namespace {

@@ -10,12 +10,12 @@
 #include <set>
 
 #include "SampleStore.h"
+#include "base/SoftwareId.h"
 #include "card/OddsLine.h"
 #include "card/PayoutFlash.h"
 #include "card/RealTime.h"
 #include "jvlink/FolderJvLink.h"
 #include "platform/FileIo.h"
-#include "shell/SoftwareId.h"
 #include "store/JvRecord.h"
 #include "store/OddsStore.h"
 #include "support/CliRunner.h"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include "base/Startup.h"
 #include "import/StartupLoads.h"
 #include "jvlink/FolderJvLink.h"
 #include "meetings/MeetingDay.h"
@@ -12,7 +13,6 @@
 #include "position/PositionRegistration.h"
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
-#include "shell/Startup.h"
 #include "store/EntriesFiles.h"
 
 namespace kv::integration {

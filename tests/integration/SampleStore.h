@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramContext.h"
+#include "base/SettingsStore.h"
 #include "import/ImportController.h"
 #include "meetings/MeetingLoad.h"
 #include "sample/SampleGenerator.h"
-#include "shell/ProgramContext.h"
-#include "shell/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace kv::integration {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "SampleStore.h"
+#include "base/Progress.h"
 #include "card/CardReadCache.h"
 #include "export/SqliteDb.h"
 #include "export/SqliteExport.h"
 #include "meetings/CsvBatch.h"
 #include "platform/KvError.h"
 #include "platform/ShiftJis.h"
-#include "shell/Progress.h"
 
 namespace kv::integration {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/Progress.h"
+#include "base/Progress.h"
 
 namespace kv::testing {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "platform/FileIo.h"
 #include "position/PositionFile.h"
-#include "shell/ProgramContext.h"
 #include "store/JvRecord.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"

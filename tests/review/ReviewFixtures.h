@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 namespace kv::reviewtest {
 

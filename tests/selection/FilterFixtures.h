@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/Records.h"
 #include "selection/FilterFile.h"
-#include "shell/Records.h"
 
 namespace kv::filtertest {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/SettingsStore.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/ShiftJis.h"
 #include "selection/RatioFile.h"
-#include "shell/SettingsStore.h"
 #include "store/LineFile.h"
 #include "support/TempDir.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/Progress.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
-#include "shell/Progress.h"
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
 #include "store/OddsStore.h"

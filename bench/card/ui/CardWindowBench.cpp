@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindow.h"
 #include "card/CardBenchStore.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardGrid.h"
 #include "card/ui/RaceCardWindow.h"
-#include "shell/ui/MainWindow.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QPointer>
 
 #include "backtest/ui/BacktestWindow.h"
-#include "shell/ui/MainWindow.h"
+#include "base/ui/MainFrame.h"
 
 namespace kv {
 namespace {
 
-QMenu* OptionMenu(MainWindow& main) {
+QMenu* OptionMenu(MainFrame& main) {
   for (QAction* top : main.menuBar()->actions()) {
     if (top->menu() && top->text() == QStringLiteral("オプション(&O)")) return top->menu();
   }
@@ -20,7 +20,7 @@ QMenu* OptionMenu(MainWindow& main) {
 
 }  // namespace
 
-void InstallBacktest(MainWindow& main) {
+void InstallBacktest(MainFrame& main) {
   QMenu* options = OptionMenu(main);
   if (!options) return;
   options->addSeparator();

@@ -2,10 +2,10 @@
 
 namespace kv {
 
-class MainWindow;
+class MainFrame;
 
 // Adds "バックテスト(&K)..." to the main window's オプション menu; it opens the backtest window
 // over the store of the main window (one window, shown again when it is open already).
-void InstallBacktest(MainWindow& main);
+void InstallBacktest(MainFrame& main);
 
 }  // namespace kv

@@ -11,7 +11,7 @@
 
 namespace kv {
 
-CardWindows::CardWindows(MainWindow& main)
+CardWindows::CardWindows(MainFrame& main)
     : m_main(main),
       m_cache(std::make_unique<CardReadCache>()),
       m_payoutFlash(InstallPayoutFlash(main)) {

@@ -11,18 +11,18 @@ namespace kv {
 
 class CardReadCache;
 class PayoutFlashBox;
-class MainWindow;
+class MainFrame;
 class RaceCardWindow;
 
 // The one owner of the open race cards and of "the current card": the newest opened, and when it
 // closes the newest still open. Windows of later folders (horse history, furlong chart, rates,
 // filter results, prediction sheet) ask Current() and connect to the signals below; the card
-// announces through them what the user asked for. Created after MainWindow and passed by reference
-// to the install functions.
+// announces through them what the user asked for. Created after the main window and passed by
+// reference to the install functions.
 class CardWindows : public QObject {
   Q_OBJECT
  public:
-  explicit CardWindows(MainWindow& main);
+  explicit CardWindows(MainFrame& main);
   ~CardWindows() override;
 
   // Opens a card on race `raceNo` (1-12) of course `courseIndex` (0-based) of CurrentMeetingDay;
@@ -57,7 +57,7 @@ class CardWindows : public QObject {
   void CardMoved(kv::RaceCardWindow* card);
 
  private:
-  MainWindow& m_main;
+  MainFrame& m_main;
   std::unique_ptr<CardReadCache> m_cache;
   PayoutFlashBox* m_payoutFlash = nullptr;
   std::vector<QPointer<RaceCardWindow>> m_cards;

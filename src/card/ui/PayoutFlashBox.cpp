@@ -5,8 +5,8 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "shell/qt/SystemLocale.h"
-#include "shell/ui/MainWindow.h"
+#include "base/qt/SystemLocale.h"
+#include "base/ui/MainFrame.h"
 
 namespace kv {
 namespace {
@@ -108,6 +108,6 @@ void PayoutFlashBox::RunFlash(JvLink& link, const std::filesystem::path& dataDir
   link.JVClose();
 }
 
-PayoutFlashBox* InstallPayoutFlash(MainWindow& main) { return new PayoutFlashBox(&main); }
+PayoutFlashBox* InstallPayoutFlash(MainFrame& main) { return new PayoutFlashBox(&main); }
 
 }  // namespace kv

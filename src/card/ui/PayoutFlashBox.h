@@ -15,7 +15,7 @@ namespace kv {
 
 class JvLink;
 class Progress;
-class MainWindow;
+class MainFrame;
 
 // `PayoutFlashBox` ("払い戻し 速報"): the payouts of the card's race from JV-Link's flash results,
 // before the results are imported. Created once at program start and shown modally by the race
@@ -51,6 +51,6 @@ class PayoutFlashBox : public QDialog {
 };
 
 // Creates the main window's payout flash (a child dialog of `main`, object name "THaraiBox").
-PayoutFlashBox* InstallPayoutFlash(MainWindow& main);
+PayoutFlashBox* InstallPayoutFlash(MainFrame& main);
 
 }  // namespace kv

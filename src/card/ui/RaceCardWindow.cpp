@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/ui/Dialogs.h"
+#include "base/ui/MainFrame.h"
 #include "card/CardBuild.h"
 #include "card/CardCellStyle.h"
 #include "card/CardClicks.h"
@@ -32,8 +34,6 @@
 #include "card/ui/RaceCardGrid.h"
 #include "platform/KvError.h"
 #include "reftimes/RecordTimes.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 #include "store/JvRecord.h"
 #include "store/StorePaths.h"
 
@@ -86,7 +86,7 @@ const char* const kModeHints[] = {
 // and restores the previous text when it leaves.
 class HoverStatus : public QObject {
  public:
-  HoverStatus(MainWindow& main, QString text, QObject* parent)
+  HoverStatus(MainFrame& main, QString text, QObject* parent)
       : QObject(parent), m_main(main), m_text(std::move(text)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Enter) {
@@ -99,14 +99,14 @@ class HoverStatus : public QObject {
   }
 
  private:
-  MainWindow& m_main;
+  MainFrame& m_main;
   QString m_text;
   QString m_before;
 };
 
 }  // namespace
 
-RaceCardWindow::RaceCardWindow(MainWindow& main, CardWindows& owner, CardReadCache& cache,
+RaceCardWindow::RaceCardWindow(MainFrame& main, CardWindows& owner, CardReadCache& cache,
                                int courseSlot, int raceIndex)
     : QWidget(nullptr),
       m_main(main),

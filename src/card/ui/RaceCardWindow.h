@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <vector>
 
+#include "base/Records.h"
 #include "card/CardGrid.h"
 #include "card/RealTime.h"
-#include "shell/Records.h"
 
 class QAbstractButton;
 class QLabel;
@@ -22,7 +22,7 @@ namespace kv {
 class CardReadCache;
 class CardWindows;
 class RaceCardGrid;
-class MainWindow;
+class MainFrame;
 
 // `RaceCardWindow`: the race card, an MDI child that shows one race of CurrentMeetingDay — one row
 // per runner with bracket, horse number, name, jockeys, trainer or odds and the index columns —
@@ -43,7 +43,7 @@ class RaceCardWindow : public QWidget {
  public:
   // The card of race `raceIndex` (0-based) of course slot `courseSlot` (1-based) of
   // main.Context().CurrentMeetingDay. ShowIn puts it on the screen and fills it.
-  RaceCardWindow(MainWindow& main, CardWindows& owner, CardReadCache& cache, int courseSlot,
+  RaceCardWindow(MainFrame& main, CardWindows& owner, CardReadCache& cache, int courseSlot,
                  int raceIndex);
   ~RaceCardWindow() override;
 
@@ -130,7 +130,7 @@ class RaceCardWindow : public QWidget {
   void ClearCells();
   QWidget* Frame() const;
 
-  MainWindow& m_main;
+  MainFrame& m_main;
   CardWindows& m_owner;
   CardReadCache& m_cache;
   int m_courseSlot;

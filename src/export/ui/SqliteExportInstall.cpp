@@ -7,11 +7,12 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/ui/Dialogs.h"
+#include "base/ui/MainFrame.h"
 #include "export/SqliteExport.h"
 #include "platform/KvError.h"
-#include "shell/Progress.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
@@ -31,7 +32,7 @@ class DialogProgress final : public Progress {
   QProgressDialog& m_dialog;
 };
 
-QMenu* FileMenu(MainWindow& main) {
+QMenu* FileMenu(MainFrame& main) {
   for (QAction* top : main.menuBar()->actions()) {
     if (top->menu() && top->text() == QStringLiteral("ファイル(&F)")) return top->menu();
   }
@@ -40,7 +41,7 @@ QMenu* FileMenu(MainWindow& main) {
 
 }  // namespace
 
-bool RunSqliteExport(MainWindow& main, const QString& file) {
+bool RunSqliteExport(MainFrame& main, const QString& file) {
   QProgressDialog dialog(QStringLiteral("書き出しの準備中"), QStringLiteral("中止"), 0, 0, &main);
   dialog.setObjectName(QStringLiteral("SqliteExportProgress"));
   dialog.setWindowTitle(QStringLiteral("SQLiteエクスポート"));
@@ -68,7 +69,7 @@ bool RunSqliteExport(MainWindow& main, const QString& file) {
   }
 }
 
-void InstallSqliteExport(MainWindow& main) {
+void InstallSqliteExport(MainFrame& main) {
   QMenu* file = FileMenu(main);
   if (!file) return;
   auto* action = new QAction(QStringLiteral("SQLiteエクスポート(&Q)..."), file);

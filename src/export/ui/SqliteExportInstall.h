@@ -4,14 +4,14 @@
 
 namespace kv {
 
-class MainWindow;
+class MainFrame;
 
 // Adds "SQLiteエクスポート(&Q)..." to the main window's file menu: the user picks a database file
 // and the whole store is written into it with a progress dialog that can cancel between days.
-void InstallSqliteExport(MainWindow& main);
+void InstallSqliteExport(MainFrame& main);
 
 // The export into `file` with the progress dialog; the result goes to the status bar's first
 // panel and errors to the caution box. Returns false when it failed or was cancelled.
-bool RunSqliteExport(MainWindow& main, const QString& file);
+bool RunSqliteExport(MainFrame& main, const QString& file);
 
 }  // namespace kv

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "base/ThrottledProgress.h"
+#include "base/ui/MainFrame.h"
 #include "import/ImportController.h"
 #include "import/ui/ImportDialog.h"
 #include "jvlink/ui/JvLinkSettingsDialog.h"
-#include "shell/ThrottledProgress.h"
-#include "shell/ui/MainWindow.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
 
@@ -26,9 +26,9 @@ constexpr std::chrono::milliseconds kYieldInterval{16};
 
 class ImportFeature final : public QObject {
  public:
-  explicit ImportFeature(MainWindow& main) : QObject(&main), m_main(main) {
+  explicit ImportFeature(MainFrame& main) : QObject(&main), m_main(main) {
     main.installEventFilter(this);
-    connect(&main, &MainWindow::activationDutiesArmed, this, [this] { m_armed = true; });
+    connect(&main, &MainFrame::activationDutiesArmed, this, [this] { m_armed = true; });
   }
 
   void OpenDialog() {
@@ -71,7 +71,7 @@ class ImportFeature final : public QObject {
   }
 
  private:
-  MainWindow& m_main;
+  MainFrame& m_main;
   ImportState m_state;
   bool m_dialogOpen = false;
   bool m_armed = true;  // the next activation may open the dialog
@@ -79,7 +79,7 @@ class ImportFeature final : public QObject {
 
 }  // namespace
 
-void InstallImport(MainWindow& main) {
+void InstallImport(MainFrame& main) {
   auto* feature = new ImportFeature(main);
   main.EnableCommand(QStringLiteral("JRAVANJ1"), QStringLiteral("ButtonJVLink"),
                      [feature] { feature->OpenDialog(); });

@@ -2,7 +2,7 @@
 
 namespace kv {
 
-class MainWindow;
+class MainFrame;
 
 // Wires the import into the main window:
 // - "Ｄａｔａ.Ｌａｂ取込み" (ButtonJVLink) and "JRA-VAN登録(&J)" (JRAVANJ1) open the import dialog
@@ -12,6 +12,6 @@ class MainWindow;
 // - The activation duty opens the import dialog while Data/calendar.dat does not exist. Closing
 //   the dialog hands the activation back to the main window; that return is not a new activation
 //   and does not reopen it. The user coming back to the program from another one is, and does.
-void InstallImport(MainWindow& main);
+void InstallImport(MainFrame& main);
 
 }  // namespace kv

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/ui/Dialogs.h"
 #include "jvlink/FolderJvLink.h"
-#include "shell/ui/Dialogs.h"
 
 namespace kv {
 

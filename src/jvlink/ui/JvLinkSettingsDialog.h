@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/SettingsStore.h"
 #include "jvlink/JvLink.h"
-#include "shell/SettingsStore.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 class QComboBox;
 class QPushButton;

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/ui/MdiChild.h"
 #include "meetings/MeetingSelection.h"
 #include "meetings/MeetingWindow.h"
 #include "meetings/PrevWeek.h"
 #include "meetings/RaceGrid.h"
-#include "shell/ui/MdiChild.h"
 #include "store/EntriesFiles.h"
 
 namespace kv {

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <string>
 
+#include "base/ProgramContext.h"
 #include "meetings/MeetingLoad.h"
-#include "shell/ProgramContext.h"
 
 class QLabel;
 class QMdiArea;
@@ -25,7 +25,7 @@ namespace kv {
 // block (context.PrevWeekTally, PrevWeekDays, PrevWeekDayCount); every day step does the same.
 // The races and runners live in context.CurrentMeetingDay, where the race card finds them.
 //
-// What the main window does around it (MainWindow):
+// What the main window does around it (MainFrame):
 //  - After MeetingSelectionDialog was accepted: create it (parent nullptr), SetCsvTicked with the
 //  tick of
 //    `W1`, connect the signals below, then ShowIn(mdiArea): it sits in its own QMdiSubWindow at

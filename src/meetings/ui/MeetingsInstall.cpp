@@ -5,25 +5,25 @@
 #include <QPushButton>
 #include <exception>
 
+#include "base/ui/Dialogs.h"
+#include "base/ui/MainFrame.h"
 #include "card/CardReadCache.h"
 #include "card/ui/CardWindows.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/ui/MeetingSelectionDialog.h"
 #include "meetings/ui/MeetingWindow.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
-void SetMeetingSelectionEnabled(MainWindow& main, bool enabled) {
+void SetMeetingSelectionEnabled(MainFrame& main, bool enabled) {
   main.Action(QStringLiteral("S1"))->setEnabled(enabled);
   main.ToolButton(QStringLiteral("ButtonRead"))->setEnabled(enabled);
 }
 
 }  // namespace
 
-void RunBatch(MainWindow& main) {
+void RunBatch(MainFrame& main) {
   const bool writeCsv = main.Action(QStringLiteral("W1"))->isChecked();
   CardReadCache cache;
   QString problem;
@@ -47,7 +47,7 @@ void RunBatch(MainWindow& main) {
 
 namespace {
 
-void OpenMeetingWindow(MainWindow& main, CardWindows& cards) {
+void OpenMeetingWindow(MainFrame& main, CardWindows& cards) {
   auto* window = new MeetingWindow(main.Context(), nullptr);
   window->SetCsvTicked(main.Action(QStringLiteral("W1"))->isChecked());
   QObject::connect(window, &MeetingWindow::meetingWindowOpened, &main, [&main] {
@@ -60,7 +60,7 @@ void OpenMeetingWindow(MainWindow& main, CardWindows& cards) {
   });
   QObject::connect(window, &MeetingWindow::childWindowsChanged, &main,
                    [&main](int open) { SetMeetingSelectionEnabled(main, open == 0); });
-  QObject::connect(window, &MeetingWindow::statusTextChanged, &main, &MainWindow::SetStatusText);
+  QObject::connect(window, &MeetingWindow::statusTextChanged, &main, &MainFrame::SetStatusText);
   QObject::connect(window, &MeetingWindow::batchRequested, &main, [&main] { RunBatch(main); });
   ConnectRaceCards(*window, cards);
   window->ShowIn(main.MdiArea());
@@ -73,7 +73,7 @@ void ConnectRaceCards(MeetingWindow& window, CardWindows& cards) {
                    [&cards](int courseIndex, int raceNo) { cards.Open(courseIndex, raceNo); });
 }
 
-void InstallMeetings(MainWindow& main, CardWindows& cards) {
+void InstallMeetings(MainFrame& main, CardWindows& cards) {
   main.EnableCommand(QStringLiteral("S1"), QStringLiteral("ButtonRead"), [&main, &cards] {
     MeetingSelectionDialog dialog(main.Context(), &main);
     if (dialog.exec() == QDialog::Accepted) OpenMeetingWindow(main, cards);

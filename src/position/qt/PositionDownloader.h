@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
-#include "shell/SettingsStore.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/SettingsStore.h"
 
 class QIODevice;
 class QNetworkProxy;

@@ -7,23 +7,23 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/ui/Dialogs.h"
+#include "base/ui/MainFrame.h"
 #include "platform/KvError.h"
 #include "position/PositionRegistration.h"
 #include "position/ui/PositionDownloadDialog.h"
 #include "position/ui/PositionUrlDialog.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
 const QString kCautionCaption = QStringLiteral("注意！");
 
-QLabel* ModePanel(MainWindow& main) {
+QLabel* ModePanel(MainFrame& main) {
   return main.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
 }
 
-void ShowMode(MainWindow& main, const QString& text) {
+void ShowMode(MainFrame& main, const QString& text) {
   if (QLabel* panel = ModePanel(main)) {
     panel->setText(text);
     panel->repaint();
@@ -36,7 +36,7 @@ void ShowMode(MainWindow& main, const QString& text) {
 // line); paint requests and timers get through at most every kPaintIntervalMs.
 class ModePanelProgress final : public Progress {
  public:
-  explicit ModePanelProgress(MainWindow& main) : m_main(main) { m_sincePaint.start(); }
+  explicit ModePanelProgress(MainFrame& main) : m_main(main) { m_sincePaint.start(); }
   void SetMax(int max) override {
     m_main.StatusProgress().SetMax(max);
     m_main.StatusProgressBar()->repaint();
@@ -54,13 +54,13 @@ class ModePanelProgress final : public Progress {
 
  private:
   static constexpr qint64 kPaintIntervalMs = 50;
-  MainWindow& m_main;
+  MainFrame& m_main;
   QElapsedTimer m_sincePaint;
 };
 
 // The shared caution box with `caption` for this one message; it goes back to "注意！" for the
 // next user.
-void Caution(MainWindow& main, const QString& caption, const QString& text) {
+void Caution(MainFrame& main, const QString& caption, const QString& text) {
   CautionBox* box = main.CautionBox();
   box->setWindowTitle(caption);
   box->ShowMessage(text);
@@ -68,7 +68,7 @@ void Caution(MainWindow& main, const QString& caption, const QString& text) {
 }
 
 // The activation duty that opens the download dialog while Data/position.dat is missing.
-void RunDownloadDuty(MainWindow& main) {
+void RunDownloadDuty(MainFrame& main) {
   std::error_code ec;
   if (std::filesystem::exists(main.Context().StorePath() / "position.dat", ec)) return;
   RunDownloadDialog(main);
@@ -76,7 +76,7 @@ void RunDownloadDuty(MainWindow& main) {
 
 }  // namespace
 
-void RunDownloadDialog(MainWindow& main) {
+void RunDownloadDialog(MainFrame& main) {
   PositionDownloadDialog dialog(main.Context(), main.Settings(), main.StatusProgress(), &main);
   dialog.exec();
   main.StatusProgressBar()->setValue(0);
@@ -84,13 +84,13 @@ void RunDownloadDialog(MainWindow& main) {
   main.RefreshHeader();
 }
 
-void A1Click(MainWindow& main) {
+void A1Click(MainFrame& main) {
   ShowMode(main, QStringLiteral("オートモード"));
   RunDownloadDialog(main);
   ShowMode(main, QString());
 }
 
-void M1Click(MainWindow& main) {
+void M1Click(MainFrame& main) {
   ModePanelProgress progress(main);
   PositionRegistration outcome;
   QString problem;
@@ -112,8 +112,8 @@ void M1Click(MainWindow& main) {
   ShowMode(main, QString());
 }
 
-void InstallPositionData(MainWindow& main) {
-  MainWindow* window = &main;
+void InstallPositionData(MainFrame& main) {
+  MainFrame* window = &main;
   main.EnableCommand(QStringLiteral("A1"), QStringLiteral("ButtonPositionData"),
                      [window] { A1Click(*window); });
   main.EnableCommand(QStringLiteral("M1"), QString(), [window] { M1Click(*window); });

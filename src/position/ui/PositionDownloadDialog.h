@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/ProgramContext.h"
-#include "shell/Progress.h"
-#include "shell/SettingsStore.h"
+#include "base/ProgramContext.h"
+#include "base/Progress.h"
+#include "base/SettingsStore.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/Dialogs.h"
 #include "position/qt/PositionDownloader.h"
 #include "position/qt/PositionUrl.h"
-#include "shell/ui/Dialogs.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "shell/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 class QLabel;
 class QLineEdit;

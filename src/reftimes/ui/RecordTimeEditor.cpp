@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/ui/MainFrame.h"
 #include "platform/KvError.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
-#include "shell/ui/MainWindow.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -287,8 +287,8 @@ void RecordTimeEditor::accept() {
   QDialog::accept();
 }
 
-void InstallRecordTable(MainWindow& main) {
-  MainWindow* window = &main;
+void InstallRecordTable(MainFrame& main) {
+  MainFrame* window = &main;
   main.EnableCommand(QStringLiteral("T1"), QStringLiteral("ButtonRecord"), [window] {
     RecordTimeEditor dialog(window->Context(), window);
     dialog.exec();

@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
+#include "base/NameValueList.h"
+#include "base/ProgramContext.h"
 #include "reftimes/ui/TimeTableLogic.h"
-#include "shell/NameValueList.h"
-#include "shell/ProgramContext.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -14,7 +14,7 @@ class QToolButton;
 
 namespace kv {
 
-class MainWindow;
+class MainFrame;
 
 // `RecordTimeEditor`: the record time table editor, modal. It reads its own copies of
 // Data/record.dat and Data/Furlong.dat when it is made and shows one of three tables over the grid
@@ -75,6 +75,6 @@ class RecordTimeEditor : public QDialog {
 
 // Enables "レコード(&T)" (T1) and the tool button "レコード" (ButtonRecord): each opens a new
 // RecordTimeEditor modally over the main window.
-void InstallRecordTable(MainWindow& main);
+void InstallRecordTable(MainFrame& main);
 
 }  // namespace kv

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/CodeTables.h"
+#include "base/CodeTables.h"
 
 namespace kv {
 namespace {

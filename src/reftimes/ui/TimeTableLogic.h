@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/NameValueList.h"
+#include "base/NameValueList.h"
 
 namespace kv {
 

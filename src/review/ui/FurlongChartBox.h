@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 class QLabel;
 class QPushButton;

@@ -11,10 +11,10 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "base/ui/MdiChild.h"
 #include "review/ui/RaceDevelopmentWindow.h"
 #include "review/ui/ReviewControls.h"
 #include "review/ui/ReviewGrid.h"
-#include "shell/ui/MdiChild.h"
 
 namespace kv {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "review/HistoryChoice.h"
 #include "review/HistoryRows.h"
 #include "review/ui/HistoryCard.h"
-#include "shell/ProgramContext.h"
 
 class QLabel;
 class QMdiArea;

@@ -14,12 +14,12 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "base/ui/MdiChild.h"
 #include "card/CardSources.h"
 #include "jvlink/JvLink.h"
 #include "review/ui/HorseHistoryWindow.h"
 #include "review/ui/ReviewControls.h"
 #include "review/ui/ReviewGrid.h"
-#include "shell/ui/MdiChild.h"
 #include "store/JvRecord.h"
 
 namespace kv {

@@ -5,11 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "card/CardReadCache.h"
 #include "review/DevelopmentDiagram.h"
 #include "review/DevelopmentField.h"
 #include "review/DevelopmentGrid.h"
-#include "shell/ProgramContext.h"
 
 class QLabel;
 class QMdiArea;

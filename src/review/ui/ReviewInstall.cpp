@@ -3,25 +3,25 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "base/ui/MainFrame.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardWindow.h"
 #include "review/ui/CardHistory.h"
 #include "review/ui/FurlongChartBox.h"
 #include "review/ui/HorseHistoryWindow.h"
 #include "review/ui/ReviewGrid.h"
-#include "shell/ui/MainWindow.h"
 
 namespace kv {
 namespace {
 
-void SetMeetingSelectionEnabled(MainWindow& main, bool enabled) {
+void SetMeetingSelectionEnabled(MainFrame& main, bool enabled) {
   if (QAction* action = main.Action(QStringLiteral("S1"))) action->setEnabled(enabled);
   if (QPushButton* button = main.ToolButton(QStringLiteral("ButtonRead"))) {
     button->setEnabled(enabled);
   }
 }
 
-void OpenHistory(MainWindow& main, CardWindows& cards, RaceCardWindow* card, int runnerIndex) {
+void OpenHistory(MainFrame& main, CardWindows& cards, RaceCardWindow* card, int runnerIndex) {
   if (card == nullptr || runnerIndex < 0 ||
       runnerIndex >= static_cast<int>(card->Race().Horses->size())) {
     return;
@@ -38,7 +38,7 @@ void OpenHistory(MainWindow& main, CardWindows& cards, RaceCardWindow* card, int
 
 }  // namespace
 
-void InstallReview(MainWindow& main, CardWindows& cards) {
+void InstallReview(MainFrame& main, CardWindows& cards) {
   auto* furlong = new FurlongChartBox(&main);
   QObject::connect(&cards, &CardWindows::HorseHistoryRequested, &main,
                    [&main, &cards](RaceCardWindow* card, int runnerIndex) {

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "shell/ui/MainWindow.h"
+#include "base/ui/MainFrame.h"
 
 namespace kv {
 
@@ -10,7 +10,7 @@ ExchangeFileDialog::ExchangeFileDialog(QWidget* parent) : QObject(parent), m_par
   setObjectName(QStringLiteral("ExchangeFileDialog"));
 }
 
-ExchangeFileDialog& ExchangeFileDialog::Of(MainWindow& main) {
+ExchangeFileDialog& ExchangeFileDialog::Of(MainFrame& main) {
   auto* dialog = main.findChild<ExchangeFileDialog*>(QStringLiteral("ExchangeFileDialog"),
                                                      Qt::FindDirectChildrenOnly);
   if (dialog == nullptr) dialog = new ExchangeFileDialog(&main);

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace kv {
 
-class MainWindow;
+class MainFrame;
 
 // The one open-file dialog of the main window that serves the filter, parameter and ratio
 // imports. Its filter list is "フィルター|*Filter.txt|パラメーター|*Param.txt|係数|*Ratio.txt";
@@ -20,7 +20,7 @@ class ExchangeFileDialog : public QObject {
   enum class Kind { Filter = 1, Param = 2, Ratio = 3 };
 
   // The main window's dialog, created on first use.
-  static ExchangeFileDialog& Of(MainWindow& main);
+  static ExchangeFileDialog& Of(MainFrame& main);
 
   // Asks for a file in `folder` under `title` with the kind's entry chosen; an empty text when
   // the user cancels.

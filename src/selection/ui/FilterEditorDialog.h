@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <array>
 
+#include "base/ProgramContext.h"
 #include "selection/FilterEditor.h"
-#include "shell/ProgramContext.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "shell/Records.h"
+#include "base/Records.h"
 
 class QLabel;
 

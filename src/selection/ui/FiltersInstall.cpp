@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "base/ui/Dialogs.h"
+#include "base/ui/MainFrame.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardWindow.h"
 #include "platform/KvError.h"
@@ -10,8 +12,6 @@
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/FilterEditorDialog.h"
 #include "selection/ui/FilterResultsWindow.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -21,13 +21,13 @@ QString PathText(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
-void ShowError(MainWindow& main, const KvError& error) {
+void ShowError(MainFrame& main, const KvError& error) {
   QMessageBox::critical(&main, QStringLiteral("Kelvane"), QString::fromUtf8(error.what()));
 }
 
 }  // namespace
 
-void ImportFilters(MainWindow& main) {
+void ImportFilters(MainFrame& main) {
   ProgramContext& context = main.Context();
   const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
       QStringLiteral("フィルターファイルのインポート"), PathText(context.FilterDir),
@@ -43,7 +43,7 @@ void ImportFilters(MainWindow& main) {
   }
 }
 
-void ExportFilters(MainWindow& main) {
+void ExportFilters(MainFrame& main) {
   ProgramContext& context = main.Context();
   try {
     if (!ExportFilterFile(FilterFilePath(context),
@@ -55,7 +55,7 @@ void ExportFilters(MainWindow& main) {
   }
 }
 
-void InstallFilters(MainWindow& main, CardWindows& cards) {
+void InstallFilters(MainFrame& main, CardWindows& cards) {
   if (main.CreationError().isEmpty()) {
     try {
       RunFilterCleanup(main.Context());

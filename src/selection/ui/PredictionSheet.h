@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 class QComboBox;
 class QToolButton;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <optional>
 
+#include "base/ui/Dialogs.h"
+#include "base/ui/MainFrame.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardWindow.h"
 #include "platform/FileIo.h"
@@ -19,8 +21,6 @@
 #include "selection/ui/PredictionSheet.h"
 #include "selection/ui/RatioEditorDialog.h"
 #include "selection/ui/TargetRateWindow.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 #include "store/StoreWriter.h"
 
 namespace kv {
@@ -28,13 +28,13 @@ namespace {
 
 const QString kBroken = QStringLiteral("ファイルが壊れています。");
 
-void Caution(MainWindow& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
+void Caution(MainFrame& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
 
 // Writes RatioSelection to the settings when the main window closes (the settings store lives
 // with the main window, so its children's destructors come too late).
 class SelectionWriter : public QObject {
  public:
-  explicit SelectionWriter(MainWindow& main) : QObject(&main), m_main(main) {
+  explicit SelectionWriter(MainFrame& main) : QObject(&main), m_main(main) {
     main.installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -45,10 +45,10 @@ class SelectionWriter : public QObject {
   }
 
  private:
-  MainWindow& m_main;
+  MainFrame& m_main;
 };
 
-void RunRatioDuty(MainWindow& main) {
+void RunRatioDuty(MainFrame& main) {
   try {
     RatioActivationDuty(main.Context());
   } catch (const KvError& e) {
@@ -58,7 +58,7 @@ void RunRatioDuty(MainWindow& main) {
 
 // Opens a rate window for a card's column; a right click on its close button offers to close
 // every rate window of that card.
-void OpenRateWindow(MainWindow& main, CloseRatesDialog& confirm, RaceCardWindow* card, int column) {
+void OpenRateWindow(MainFrame& main, CloseRatesDialog& confirm, RaceCardWindow* card, int column) {
   RateWindowSource source;
   source.Race = card->Race();
   source.Column = column;
@@ -85,7 +85,7 @@ void OpenRateWindow(MainWindow& main, CloseRatesDialog& confirm, RaceCardWindow*
 
 }  // namespace
 
-void ImportRatios(MainWindow& main) {
+void ImportRatios(MainFrame& main) {
   ProgramContext& context = main.Context();
   const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
       QStringLiteral("係数ファイルのインポート"), QString::fromStdString(context.RatioDir.string()),
@@ -104,7 +104,7 @@ void ImportRatios(MainWindow& main) {
   }
 }
 
-void ExportRatios(MainWindow& main) {
+void ExportRatios(MainFrame& main) {
   const std::string today = TodayYmd();
   try {
     if (ExportRatioFile(main.Context(), today).Status == ExportStatus::Missing) {
@@ -115,7 +115,7 @@ void ExportRatios(MainWindow& main) {
   }
 }
 
-void ImportParams(MainWindow& main) {
+void ImportParams(MainFrame& main) {
   ProgramContext& context = main.Context();
   const QString file = ExchangeFileDialog::Of(main).AskOpenFile(
       QStringLiteral("パラメータファイルのインポート"),
@@ -130,7 +130,7 @@ void ImportParams(MainWindow& main) {
   }
 }
 
-RatesDialogs InstallRatioCommands(MainWindow& main) {
+RatesDialogs InstallRatioCommands(MainFrame& main) {
   ProgramContext& context = main.Context();
   if (main.CreationError().isEmpty()) LoadParamList(context);
   RatesDialogs dialogs;
@@ -153,7 +153,7 @@ RatesDialogs InstallRatioCommands(MainWindow& main) {
 
 namespace kv {
 
-RatesDialogs InstallRates(MainWindow& main, CardWindows& cards) {
+RatesDialogs InstallRates(MainFrame& main, CardWindows& cards) {
   RatesDialogs dialogs = InstallRatioCommands(main);
   cards.AddHighlightBlocker(dialogs.TipSheet);
   cards.AddHighlightBlocker(dialogs.RaceTip);

@@ -5,7 +5,7 @@
 namespace kv {
 
 class CardWindows;
-class MainWindow;
+class MainFrame;
 class MemoItemsEditor;
 class CloseRatesDialog;
 class RatioEditorDialog;
@@ -27,19 +27,19 @@ struct RatesDialogs {
 // ratio and parameter files ("予想係数のインポート(&B)", "予想係数のエクスポート(&N)",
 // "パラメーターのインポート(&Q)") and RatioSelection written to the settings when the main
 // window closes.
-RatesDialogs InstallRatioCommands(MainWindow& main);
+RatesDialogs InstallRatioCommands(MainFrame& main);
 
 // InstallRatioCommands, and the race cards' part: a header double-click that the card passed
 // (RateWindowRequested) opens a new `TargetRateWindow` for that column, registered with the card
 // (closed on navigation and on closing) and placed where the card says; "予想"
 // (PredictionRequested) shows the prediction sheet modally for the card's race. The sheet and the
 // ratio editor suspend the cards' highlight keys while they are visible.
-RatesDialogs InstallRates(MainWindow& main, CardWindows& cards);
+RatesDialogs InstallRates(MainFrame& main, CardWindows& cards);
 
 // The commands behind the menu items, for tests and for the menu wiring. Each shows its refusals
 // in the caution box; the imports ask in the main window's ExchangeFileDialog.
-void ImportRatios(MainWindow& main);
-void ExportRatios(MainWindow& main);
-void ImportParams(MainWindow& main);
+void ImportRatios(MainFrame& main);
+void ExportRatios(MainFrame& main);
+void ImportParams(MainFrame& main);
 
 }  // namespace kv

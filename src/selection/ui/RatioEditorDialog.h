@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "shell/ProgramContext.h"
+#include "base/ProgramContext.h"
 
 class QComboBox;
 class QLineEdit;

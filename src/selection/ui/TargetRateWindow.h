@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramContext.h"
 #include "card/CardCells.h"
-#include "shell/ProgramContext.h"
 
 class QLabel;
 class QToolButton;

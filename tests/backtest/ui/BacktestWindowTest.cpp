@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/MainWindow.h"
 #include "backtest/BacktestFixture.h"
 #include "backtest/ui/BacktestInstall.h"
 #include "backtest/ui/BacktestWindow.h"
-#include "shell/SettingsStore.h"
-#include "shell/ui/MainWindow.h"
+#include "base/SettingsStore.h"
 
 using namespace kv;
 

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "base/Progress.h"
+#include "base/qt/SystemLocale.h"
+#include "base/ui/AppFont.h"
 #include "card/ui/PayoutFlashBox.h"
 #include "jvlink/JvLink.h"
-#include "shell/Progress.h"
-#include "shell/qt/SystemLocale.h"
-#include "shell/ui/AppFont.h"
 
 using namespace kv;
 

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/MainWindow.h"
+#include "base/SettingsStore.h"
 #include "export/SqliteDb.h"
 #include "export/ui/SqliteExportInstall.h"
 #include "meetings/MeetingStoreFixture.h"
-#include "shell/SettingsStore.h"
-#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 using meetings_test::FixtureStore;

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/MainWindow.h"
 #include "import/ScriptedLink.h"
 #include "import/ui/ImportDialog.h"
 #include "import/ui/ImportInstall.h"
 #include "platform/FileIo.h"
-#include "shell/ui/MainWindow.h"
 #include "store/StorePaths.h"
 
 using namespace kv;

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/MainWindow.h"
 #include "meetings/ui/MeetingsInstall.h"
-#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 

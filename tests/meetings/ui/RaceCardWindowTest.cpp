@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "app/MainWindow.h"
+#include "base/ui/Dialogs.h"
 #include "card/CardCellStyle.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardGrid.h"
@@ -26,8 +28,6 @@
 #include "meetings/MeetingStoreFixture.h"
 #include "meetings/ui/MeetingWindow.h"
 #include "meetings/ui/MeetingsInstall.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 #include "store/HorseIndex.h"
 #include "store/OddsStore.h"
 #include "store/StorePaths.h"

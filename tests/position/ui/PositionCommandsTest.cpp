@@ -13,12 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/MainWindow.h"
+#include "base/ui/Dialogs.h"
 #include "platform/FileIo.h"
 #include "position/PositionFile.h"
 #include "position/ui/PositionCommands.h"
 #include "position/ui/PositionDownloadDialog.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 

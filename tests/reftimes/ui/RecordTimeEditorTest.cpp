@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/MainWindow.h"
 #include "platform/FileIo.h"
 #include "position/PackedDigits.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/ui/RecordTimeEditor.h"
-#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 using Lines = std::vector<std::string>;

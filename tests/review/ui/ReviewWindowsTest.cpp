@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/MainWindow.h"
+#include "base/SettingsStore.h"
 #include "card/CardStoreFixture.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardGrid.h"
@@ -29,8 +31,6 @@
 #include "review/ui/HorseHistoryWindow.h"
 #include "review/ui/RaceDevelopmentWindow.h"
 #include "review/ui/ReviewInstall.h"
-#include "shell/SettingsStore.h"
-#include "shell/ui/MainWindow.h"
 #include "store/Calendar.h"
 #include "store/EntriesFiles.h"
 #include "store/StoreEncoding.h"

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/MainWindow.h"
+#include "base/ui/Dialogs.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardWindow.h"
 #include "platform/FileIo.h"
@@ -21,8 +23,6 @@
 #include "selection/ui/FilterEditorDialog.h"
 #include "selection/ui/FilterResultsWindow.h"
 #include "selection/ui/FiltersInstall.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/MainWindow.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardGrid.h"
 #include "card/ui/RaceCardWindow.h"
@@ -22,7 +23,6 @@
 #include "selection/ui/RatesGrid.h"
 #include "selection/ui/RatesInstall.h"
 #include "selection/ui/TargetRateWindow.h"
-#include "shell/ui/MainWindow.h"
 
 using namespace kv;
 using meetings_test::FixtureStore;

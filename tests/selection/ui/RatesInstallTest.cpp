@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/MainWindow.h"
+#include "base/ui/Dialogs.h"
 #include "platform/FileIo.h"
 #include "selection/ParamFile.h"
 #include "selection/RatioFile.h"
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/RatesInstall.h"
-#include "shell/ui/Dialogs.h"
-#include "shell/ui/MainWindow.h"
 #include "store/LineFile.h"
 
 using namespace kv;

@@ -1,0 +1,7 @@
+#include "base/ui/MainFrame.h"
+
+namespace kv {
+
+MainFrame::~MainFrame() = default;
+
+}  // namespace kv
