@@ -4,7 +4,7 @@
 #include "Records.h"
 #include "check/StoreCheck.h"
 #include "platform/KvError.h"
-#include "store/StoreLines.h"
+#include "store/LineFileImage.h"
 
 using namespace kv;
 

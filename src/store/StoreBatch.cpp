@@ -12,9 +12,9 @@
 #include "store/HorseIndex.h"
 #include "store/JockeyFile.h"
 #include "store/LineFile.h"
+#include "store/LineFileImage.h"
 #include "store/OddsStore.h"
 #include "store/PatchJournal.h"
-#include "store/StoreLines.h"
 #include "store/StorePaths.h"
 #include "store/StoreReport.h"
 

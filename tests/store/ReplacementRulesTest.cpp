@@ -3,9 +3,9 @@
 #include "platform/FileIo.h"
 #include "store/EntriesFiles.h"
 #include "store/LineFile.h"
+#include "store/LineFileImage.h"
 #include "store/ResultsFiles.h"
 #include "store/StoreFixtures.h"
-#include "store/StoreLines.h"
 #include "store/StorePaths.h"
 #include "support/TempDir.h"
 

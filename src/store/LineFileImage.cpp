@@ -1,4 +1,4 @@
-#include "store/StoreLines.h"
+#include "store/LineFileImage.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,24 +18,6 @@ constexpr size_t kHorsesPerRace = 18;
 constexpr size_t kRunnersPerDay = kRacesPerDay * kHorsesPerRace;  // 216
 constexpr size_t kEntrySlotLines = 3 * kRacesPerDay;              // 36
 constexpr size_t kEntryRaceBytes = 890;
-
-RecordKind KindOf(LineRule rule) {
-  switch (rule) {
-    case LineRule::ResultRace:
-    case LineRule::OtherRace:
-    case LineRule::EntryRace:
-      return RecordKind::RA;
-    case LineRule::Payout:
-      return RecordKind::HR;
-    default:
-      return RecordKind::SE;
-  }
-}
-
-bool InRange(std::string_view record, size_t pos, int low, int high) {
-  auto value = FieldDigits(record, pos, 2);
-  return value && *value >= low && *value <= high;
-}
 
 // Whether an incoming record may replace the stored line of the same key. Both creation dates
 // are compared as dates; a stored line whose date is not a date counts as older than any record.
@@ -96,122 +78,6 @@ bool SameKey(LineRule rule, std::string_view line, std::string_view record) {
 }
 
 }  // namespace
-
-std::string_view WriterName(LineRule rule) {
-  switch (rule) {
-    case LineRule::ResultRace:
-      return "WriteResultRace";
-    case LineRule::ResultRunner:
-      return "WriteResultRunner";
-    case LineRule::OtherRace:
-      return "WriteOtherRace";
-    case LineRule::OtherRunner:
-      return "WriteOtherRunner";
-    case LineRule::EntryRace:
-      return "WriteEntryRace";
-    case LineRule::EntryRunner:
-      return "WriteEntryRunner";
-    case LineRule::Payout:
-      return "WritePayout";
-  }
-  return "";
-}
-
-std::string CheckLineRecord(LineRule rule, std::string_view record) {
-  RecordKind kind = KindOf(rule);
-  size_t length = RecordLength(kind);
-  if (record.size() < length) {
-    return "shorter than " + std::to_string(length) + " bytes";
-  }
-  if (!IsWholeRecord(record, kind)) return "line break inside the record";
-  if (!ParseYmd(CreationDate(record))) return "creation date is not a date";
-  switch (rule) {
-    case LineRule::ResultRace:
-    case LineRule::Payout:
-      if (!InRange(record, 24, 1, 99)) return "day of the meeting is not 01-99";
-      if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
-      break;
-    case LineRule::ResultRunner:
-      if (!InRange(record, 24, 1, 99)) return "day of the meeting is not 01-99";
-      if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
-      if (!InRange(record, 29, 1, 18)) return "horse number is not 01-18";
-      break;
-    case LineRule::EntryRace:
-      // The meeting-day line keeps meeting and day as one hexadecimal digit each.
-      if (!InRange(record, 20, 1, 10)) return "course is not a JRA course 01-10";
-      if (!InRange(record, 22, 1, 15)) return "meeting number is not 01-15";
-      if (!InRange(record, 24, 1, 15)) return "day of the meeting is not 01-15";
-      if (!InRange(record, 26, 1, 12)) return "race number is not 01-12";
-      break;
-    default:
-      break;
-  }
-  return "";
-}
-
-std::string StoredForm(LineRule rule, std::string_view record) {
-  switch (rule) {
-    case LineRule::EntryRace:
-      return std::string(record.substr(0, kEntryRaceBytes));
-    case LineRule::EntryRunner: {
-      std::string line(Field(record, 1, 104));
-      line += Field(record, 289, 44);
-      line += Field(record, 360, 6);
-      line += Field(record, 382, 6);
-      return line;
-    }
-    default:
-      return std::string(StoredLine(record, KindOf(rule)));
-  }
-}
-
-std::string_view LineBytes::Adopt(std::string bytes) {
-  m_adopted.push_back(std::make_unique<std::string>(std::move(bytes)));
-  return *m_adopted.back();
-}
-
-std::string_view LineBytes::Adopt(MappedFile file) {
-  m_mapped.push_back(std::move(file));
-  return m_mapped.back().Bytes();
-}
-
-std::string_view LineBytes::Keep(std::string_view line) {
-  constexpr size_t kChunkBytes = 64 * 1024;
-  size_t needed = line.size() + 2;
-  if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < needed) {
-    size_t size = std::max(kChunkBytes, needed);
-    m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size, 0});
-  }
-  Chunk& chunk = m_chunks.back();
-  char* at = chunk.data.get() + chunk.used;
-  char* end = std::copy(line.begin(), line.end(), at);
-  end[0] = '\r';
-  end[1] = '\n';
-  chunk.used += needed;
-  return std::string_view(at, line.size());
-}
-
-bool LineBytes::FollowedByCrLf(std::string_view line) const {
-  if (line.data() == nullptr) return false;
-  std::less<const char*> before;
-  std::optional<bool> inside;
-  auto look = [&](std::string_view buffer) {
-    const char* begin = buffer.data();
-    const char* end = begin + buffer.size();
-    if (before(line.data(), begin) || before(end, line.data())) return;
-    size_t after = static_cast<size_t>(end - line.data()) - line.size();
-    inside = after >= 2 && line.data()[line.size()] == '\r' && line.data()[line.size() + 1] == '\n';
-  };
-  for (const auto& buffer : m_adopted) {
-    look(*buffer);
-    if (inside) return *inside;
-  }
-  for (const auto& file : m_mapped) {
-    look(file.Bytes());
-    if (inside) return *inside;
-  }
-  return true;  // a kept line
-}
 
 LineFileImage::LineFileImage(LineRule rule, std::vector<std::string> lines) : m_rule(rule) {
   std::string joined;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/MappedFile.h"
+#include "store/LineBytes.h"
+#include "store/LineRules.h"
 
 namespace kv {
 
@@ -17,55 +18,6 @@ namespace kv {
 // image, apply one record and save it; StoreBatch loads each file once, applies every record of a
 // delivered file in delivery order and saves once. Both run this one Apply, so both give the same
 // bytes.
-
-enum class LineRule {
-  ResultRace,    // SR: RaceKey, line (day-1)*12 + race-1, replaced by same or newer
-  ResultRunner,  // SU: RunnerKey, line (day-1)*216 + (race-1)*18 + horse-1, same or newer
-  OtherRace,     // SL, SF: RaceKey, appended, replaced only by strictly newer
-  OtherRunner,   // UL, UF: RunnerKey, appended and kept sorted by key, same or newer
-  EntryRace,     // DE: RaceKey, 36 lines in three course slots, strictly newer
-  EntryRunner,   // DU: EntryRunnerKey, 160-byte lines sorted by race, horse number and name
-                 //     (as text), strictly newer
-  Payout,        // HR (our own kind): RaceKey, line (day-1)*12 + race-1, same or newer
-};
-
-// The writer's operation name ("WriteResultRace", ...), used in reports.
-std::string_view WriterName(LineRule rule);
-
-// Why `record` cannot be filed under `rule` ("" when it can): too short for its kind, a line break
-// inside it, a creation date that is not a date, or a day / race / horse number / course that
-// has no place in the file's layout.
-std::string CheckLineRecord(LineRule rule, std::string_view record);
-
-// The bytes a file of `rule` keeps of a record: the record without CR LF (SR, SU, SL, SF, UL, UF),
-// its first 890 bytes (DE), or the 160 bytes 1-104, 289-332, 360-365, 382-387 (DU).
-std::string StoredForm(LineRule rule, std::string_view record);
-
-// The bytes the lines of a LineFileImage point into: the file as loaded, kept whole, and every
-// line filed since, copied into large chunks. Nothing is freed or moved before the owner goes, so
-// views handed out stay valid for the owner's life (moving the owner keeps them valid too).
-class LineBytes {
- public:
-  // Takes over a whole buffer (a loaded file) and returns a view of all of it.
-  std::string_view Adopt(std::string bytes);
-  // The same for a file mapped whole.
-  std::string_view Adopt(MappedFile file);
-  // Copies `line`, followed by CR LF, and returns a view of the copy without the CR LF.
-  std::string_view Keep(std::string_view line);
-  // Whether the bytes right after `line` (a view handed out here) are CR LF.
-  bool FollowedByCrLf(std::string_view line) const;
-
- private:
-  struct Chunk {
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
-    size_t used = 0;
-  };
-  std::vector<std::unique_ptr<std::string>> m_adopted;
-  std::vector<MappedFile> m_mapped;
-  std::vector<Chunk> m_chunks;
-};
-
 class LineFileImage {
  public:
   // `lines` as loaded (empty for a new file).
