@@ -16,7 +16,7 @@ namespace kv {
 // local-government track, 1-10 a JRA course. Missing store files are normal and leave the values
 // that need them at 0.
 
-// The details of one run as the store holds them (the `_UmaInfo` of the race card), reused for
+// The details of one run as the store holds them, reused for
 // all runs of a runner.
 struct RunDetails {
   int32_t Waku = 0;

@@ -25,7 +25,7 @@ namespace kv {
 //
 // How the main window's ButtonReadClick uses it:
 //   MeetingSelectionDialog dialog(context, this);
-//   if (dialog.exec() == QDialog::Accepted) open a MeetingWindow (see KaisaiUnit.h);
+//   if (dialog.exec() == QDialog::Accepted) open a MeetingWindow (see MeetingWindow.h);
 //   then enable ButtonRead and S1 only when no child window is open.
 class MeetingSelectionDialog : public QDialog {
   Q_OBJECT
