@@ -7,26 +7,13 @@
 #include <shellapi.h>
 // clang-format on
 
-#include <cstdio>
 #include <iostream>
 #include <vector>
 
 #include "BridgeOptions.h"
 #include "BridgeRun.h"
 #include "ComJvLink.h"
-
-namespace {
-
-std::string LocalNow() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
-                t.wMinute, t.wSecond);
-  return text;
-}
-
-}  // namespace
+#include "WindowsHost.h"
 
 int main() {
   SetConsoleOutputCP(CP_UTF8);
@@ -40,20 +27,28 @@ int main() {
   const auto options = kvbridge::ParseBridgeOptions(args, why);
   if (!options) {
     std::cerr << why << "\n" << kvbridge::BridgeUsage() << "\n";
-    return 2;
+    return kvbridge::kExitUsage;
   }
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-    std::cerr << "COM could not be started\n";
-    return 1;
+  if (options->help) {
+    std::cout << kvbridge::BridgeHelp();
+    return kvbridge::kExitDone;
   }
-  int status = 1;
+  if (options->version) {
+    std::cout << "kelvane-jvbridge " << KELVANE_BRIDGE_VERSION << "\n";
+    return kvbridge::kExitDone;
+  }
+  const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(started)) {
+    std::cerr << "COM could not be started: " << kvbridge::HresultText(started) << "\n";
+    return kvbridge::kExitComFailure;
+  }
+  int status = kvbridge::kExitComFailure;
   {
     kvbridge::ComJvLink link;
     if (!link.Ready()) {
       std::cerr << link.Why() << "\n";
     } else {
-      const kvbridge::BridgeClock clock{LocalNow, [](int ms) { Sleep(static_cast<DWORD>(ms)); }};
-      status = kvbridge::RunBridge(*options, link, std::cout, clock);
+      status = kvbridge::RunBridgeOnWindows(*options, link, std::cout);
     }
   }
   CoUninitialize();

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "BridgeOptions.h"
 #include "BridgeRun.h"
 #include "DeliveryWriter.h"
+#include "JvResults.h"
 #include "base/Progress.h"
 #include "base/SettingsStore.h"
 #include "jvlink/FolderJvLink.h"
@@ -79,66 +82,135 @@ TEST(DeliveryWriter, WritesOnlyWholeFilesAndOneRecordTypePerFile) {
             (std::vector<std::string>{"RAVM20240105000102.jvd", "RAVM20240105000102_SE.jvd"}));
 }
 
-// A JV-Link that serves files from memory and counts its downloads.
+// A JV-Link that serves files from memory, answers with scripted result codes, and logs every
+// call that opens, closes, cancels, skips or deletes.
 class ScriptedSource final : public JvSource {
  public:
   std::vector<std::pair<std::string, std::vector<std::string>>> files;
   OpenResult open{0, 0, 0, "20240105000103"};
-  std::deque<int> statuses;
-  std::string openedSpec, openedFrom;
-  int openedOption = 0, gets = 0, readError = 0, cancels = 0;
+  std::deque<int> openCodes;  // what JVOpen / JVRTOpen answer, one an open (then open.code)
+  std::deque<int> statuses;   // what JVStatus answers, one a call (then the download count)
+  bool stalls = false;        // JVStatus stays at 0
+  // Codes Gets answers, one a call, before it serves record (file, record).
+  std::map<std::pair<size_t, size_t>, std::deque<int>> faults;
+  // Records announced whole whose last byte does not arrive.
+  std::set<std::pair<size_t, size_t>> shortRecords;
+  std::function<void()> onStatus;
+  std::string softwareId, openedSpec, openedFrom, log;
+  int openedOption = 0, gets = 0;
 
-  int Init(const std::string&) override { return 0; }
+  int Init(const std::string& id) override {
+    softwareId = id;
+    return 0;
+  }
   int SetUIProperties() override { return 0; }
   OpenResult Open(const std::string& spec, const std::string& from, int option) override {
+    log += "open ";
     openedSpec = spec;
     openedFrom = from;
     openedOption = option;
-    m_file = m_record = 0;
-    open.readCount = static_cast<int>(files.size());
-    return open;
+    OpenResult result = open;
+    result.code = NextOpenCode();
+    result.readCount = static_cast<int>(files.size());
+    return result;
   }
-  int RTOpen(const std::string&, const std::string&) override { return Open("", "", 0).code; }
+  int RTOpen(const std::string&, const std::string&) override {
+    log += "rtopen ";
+    return NextOpenCode();
+  }
   int Status() override {
+    if (onStatus) onStatus();
+    if (stalls) return 0;
     const int status = statuses.empty() ? open.downloadCount : statuses.front();
     if (!statuses.empty()) statuses.pop_front();
     return status;
   }
   int Gets(std::string& record, std::string& fileName) override {
     ++gets;
-    if (readError != 0 && m_file == 1) return readError;
     if (m_file >= files.size()) return 0;
     fileName = files[m_file].first;
+    auto fault = faults.find({m_file, m_record});
+    if (fault != faults.end() && !fault->second.empty()) {
+      const int code = fault->second.front();
+      fault->second.pop_front();
+      return code;
+    }
     if (m_record >= files[m_file].second.size()) {
       ++m_file;
       m_record = 0;
       return -1;
     }
+    const bool cut = shortRecords.count({m_file, m_record}) > 0;
     record = files[m_file].second[m_record++];
-    return static_cast<int>(record.size());
+    const int length = static_cast<int>(record.size());
+    if (cut) record.pop_back();
+    return length;
   }
-  int Cancel() override { return ++cancels, 0; }
-  int Close() override { return 0; }
+  void Skip() override {
+    log += "skip ";
+    ++m_file;
+    m_record = 0;
+  }
+  int FileDelete(const std::string& name) override {
+    log += "delete:" + name + " ";
+    return 0;
+  }
+  int Cancel() override {
+    log += "cancel ";
+    return 0;
+  }
+  int Close() override {
+    log += "close ";
+    return 0;
+  }
 
  private:
+  int NextOpenCode() {
+    m_file = m_record = 0;
+    if (openCodes.empty()) return open.code;
+    const int code = openCodes.front();
+    openCodes.pop_front();
+    return code;
+  }
   size_t m_file = 0, m_record = 0;
 };
 
-const BridgeClock kClock{[] { return std::string("20250210093000"); }, [](int) {}};
+// The machine as the run sees it: a clock that moves only when the run waits, every wait of a
+// second or more noted (in seconds), and Ctrl-C pressed when a test says so.
+struct TestHost {
+  long long clock = 0;
+  std::vector<int> waits;
+  bool interrupted = false;
+  BridgeHost Host() {
+    return {[] { return std::string("20250210093000"); }, [this] { return clock; },
+            [this](int milliseconds) {
+              if (interrupted) return false;
+              clock += milliseconds;
+              if (milliseconds >= 1000) waits.push_back(milliseconds / 1000);
+              return true;
+            }};
+  }
+};
+
+const std::string kRa = "RAVM20240105000102.jvd", kSe = "SEVM20240105000103.jvd";
 
 class BridgeRunTest : public ::testing::Test {
  protected:
   BridgeRunTest() {
-    source.files = {{"RAVM20240105000102.jvd", {"RA-a\r\n", "RA-b\r\n"}},
-                    {"SEVM20240105000103.jvd", {"SE-a\r\n"}}};
+    source.files = {{kRa, {"RA-a\r\n", "RA-b\r\n"}}, {kSe, {"SE-a\r\n"}}};
     options.outDir = (dir.path() / "out").string();
   }
   int Run() {
     lines.str("");
-    return RunBridge(options, source, lines, kClock);
+    source.log.clear();
+    return RunBridge(options, source, lines, host.Host());
+  }
+  std::vector<std::string> Written() {
+    return fs::exists(options.outDir) ? Names(options.outDir) : std::vector<std::string>{};
   }
   kv::TempDir dir;
   ScriptedSource source;
+  TestHost host;
   BridgeOptions options;
   std::ostringstream lines;
 };
@@ -147,7 +219,8 @@ TEST_F(BridgeRunTest, ASetupWritesEveryFileAndTheNextStart) {
   options.kind = OpenKind::Setup;
   source.open.downloadCount = 2;
   source.statuses = {0, 1, 1, 2};
-  ASSERT_EQ(Run(), 0) << lines.str();
+  ASSERT_EQ(Run(), kExitDone) << lines.str();
+  EXPECT_EQ(source.softwareId, "UNKNOWN");
   EXPECT_EQ(source.openedFrom, kFullSetupStart);
   EXPECT_EQ(source.openedOption, 3);
   EXPECT_EQ(lines.str(),
@@ -155,42 +228,295 @@ TEST_F(BridgeRunTest, ASetupWritesEveryFileAndTheNextStart) {
             "ダウンロード中 0/2\nダウンロード中 1/2\nダウンロード中 2/2\n2 files written to " +
                 options.outDir + "\nJVClose正常終了:0\n");
   const fs::path out = options.outDir;
-  EXPECT_EQ(Bytes(out / "RAVM20240105000102.jvd"), "RA-a\r\nRA-b\r\n");
-  EXPECT_EQ(Bytes(out / "SEVM20240105000103.jvd"), "SE-a\r\n");
+  EXPECT_EQ(Bytes(out / kRa), "RA-a\r\nRA-b\r\n");
+  EXPECT_EQ(Bytes(out / kSe), "SE-a\r\n");
   EXPECT_EQ(Bytes(out / kLastTimestampFile), "20240105000103\r\n");
 
-  // The next normal run starts where this one ended and skips what is already written.
+  // The next normal run starts where this one ended and passes over what is already written
+  // with JVSkip, reading one record of each file only.
   options.kind = OpenKind::Normal;
-  kv::WriteFileAtomically(out / "SEVM20240105000103.jvd", "kept\r\n");
-  ASSERT_EQ(Run(), 0) << lines.str();
+  kv::WriteFileAtomically(out / kSe, "kept\r\n");
+  source.gets = 0;
+  ASSERT_EQ(Run(), kExitDone) << lines.str();
   EXPECT_EQ(source.openedFrom, "20240105000103");
   EXPECT_EQ(source.openedOption, 1);
-  EXPECT_EQ(Bytes(out / "SEVM20240105000103.jvd"), "kept\r\n");
-  EXPECT_NE(lines.str().find("0 files written"), std::string::npos) << lines.str();
+  EXPECT_EQ(source.log, "open skip skip close ");
+  EXPECT_EQ(source.gets, 3);
+  EXPECT_EQ(Bytes(out / kSe), "kept\r\n");
+  EXPECT_NE(lines.str().find("0 files written to " + options.outDir + ", 2 already there"),
+            std::string::npos)
+      << lines.str();
 }
 
-TEST_F(BridgeRunTest, FailuresLeaveNoPartialFileAndNoNewStart) {
+TEST_F(BridgeRunTest, EachKindOpensWithItsOption) {
+  const struct {
+    OpenKind kind;
+    bool noDialog;
+    int option;
+  } cases[] = {{OpenKind::Normal, false, 1},     {OpenKind::Normal, true, 1},
+               {OpenKind::Setup, false, 3},      {OpenKind::Setup, true, 4},
+               {OpenKind::QuickSetup, false, 3}, {OpenKind::QuickSetup, true, 4}};
   options.fromTime = "20240101000000";
-  source.readError = -403;
-  EXPECT_EQ(Run(), 1);
-  EXPECT_NE(lines.str().find("JVReadエラー:-403"), std::string::npos) << lines.str();
-  const fs::path out = options.outDir;
-  EXPECT_EQ(Names(out), std::vector<std::string>{"RAVM20240105000102.jvd"});
+  for (const auto& c : cases) {
+    options.kind = c.kind;
+    options.noDialog = c.noDialog;
+    ASSERT_EQ(Run(), kExitDone) << lines.str();
+    EXPECT_EQ(source.openedOption, c.option) << static_cast<int>(c.kind) << " " << c.noDialog;
+  }
+}
 
-  source.readError = 0;
-  source.open.downloadCount = 1;
-  source.statuses = {-502};
-  EXPECT_EQ(Run(), 1);
-  EXPECT_NE(lines.str().find("JVStatusエラー:-502"), std::string::npos) << lines.str();
-  EXPECT_EQ(source.cancels, 1);
+// Each answer of JVOpen and JVGets that has a remedy, and some that have none: the calls the
+// bridge makes, the waits, what is written, and the line that says what happened.
+TEST_F(BridgeRunTest, ResultCodesAreAnsweredAsDocumented) {
+  const std::vector<std::string> both = {kRa, kSe, kLastTimestampFile}, raOnly = {kRa}, none;
+  const std::deque<int> stillDownloading(121, -3);  // 60.5 s at 500 ms a call
+  const struct {
+    const char* name;
+    std::deque<int> openCodes;
+    std::map<std::pair<size_t, size_t>, std::deque<int>> faults;
+    bool shortRecord, interrupt;
+    int status;
+    std::string log;
+    std::vector<int> waits;
+    std::vector<std::string> written;
+    std::string says;
+  } cases[] = {
+      {"-3: called again",
+       {},
+       {{{0, 0}, {-3, -3}}},
+       false,
+       false,
+       kExitDone,
+       "open close ",
+       {},
+       both,
+       "JVGets: the next file is still downloading"},
+      {"-3 past the time limit",
+       {},
+       {{{0, 0}, stillDownloading}},
+       false,
+       false,
+       kExitFailed,
+       "open cancel close ",
+       {},
+       none,
+       "JVGets: the next file did not arrive in 1 min"},
+      {"-3 and Ctrl-C",
+       {},
+       {{{1, 0}, {-3}}},
+       false,
+       true,
+       kExitFailed,
+       "open cancel close ",
+       {},
+       raOnly,
+       "interrupted"},
+      {"-403: deleted, opened again",
+       {},
+       {{{1, 0}, {-403}}},
+       false,
+       false,
+       kExitDone,
+       "open delete:" + kSe + " close open skip close ",
+       {},
+       both,
+       "JVGetsエラー:-403 (" + kSe + ")\nJVFiledelete正常終了:0 (" + kSe +
+           ")\nJVClose正常終了:0\n"
+           "opening again (1 of 3)"},
+      {"-402 four times: given up",
+       {},
+       {{{1, 0}, {-402, -402, -402, -402}}},
+       false,
+       false,
+       kExitFailed,
+       "open delete:" + kSe + " close open skip delete:" + kSe + " close open skip delete:" + kSe +
+           " close open skip delete:" + kSe + " close ",
+       {},
+       raOnly,
+       kSe + " was damaged 4 times"},
+      {"-421 from JVGets: opened again later",
+       {},
+       {{{1, 0}, {-421}}},
+       false,
+       false,
+       kExitDone,
+       "open close open skip close ",
+       {30},
+       both,
+       "trying again in 30 s (1 of 3)"},
+      {"-502: no remedy",
+       {},
+       {{{1, 0}, {-502}}},
+       false,
+       false,
+       kExitFailed,
+       "open close ",
+       {},
+       raOnly,
+       "JVGetsエラー:-502 (" + kSe + ")"},
+      {"a record short of its length",
+       {},
+       {},
+       true,
+       false,
+       kExitFailed,
+       "open close ",
+       {},
+       raOnly,
+       "JVGets: a record of 6 bytes came with 5 (" + kSe + ")"},
+      {"-504 twice",
+       {-504, -504},
+       {},
+       false,
+       false,
+       kExitDone,
+       "open close open close open close ",
+       {30, 60},
+       both,
+       "JVOpenエラー:-504\nJVClose正常終了:0\ntrying again in 60 s (2 of 3)"},
+      {"-504 four times",
+       {-504, -504, -504, -504},
+       {},
+       false,
+       false,
+       kExitFailed,
+       "open close open close open close open close ",
+       {30, 60, 120},
+       none,
+       "JVOpenエラー:-504"},
+      {"-504 and Ctrl-C in the wait",
+       {-504},
+       {},
+       false,
+       true,
+       kExitFailed,
+       "open close ",
+       {},
+       none,
+       "interrupted"},
+      {"-1: nothing to read",
+       {-1},
+       {},
+       false,
+       false,
+       kExitDone,
+       "open close ",
+       {},
+       none,
+       "該当データなし\nJVClose正常終了:0"},
+      {"-201: no remedy",
+       {-201},
+       {},
+       false,
+       false,
+       kExitFailed,
+       "open close ",
+       {},
+       none,
+       "JVOpenエラー:-201"},
+  };
+  options.fromTime = "20240101000000";
+  options.timeoutMinutes = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(options.outDir);
+    source.openCodes = c.openCodes;
+    source.faults = c.faults;
+    source.shortRecords.clear();
+    if (c.shortRecord) source.shortRecords = {{1, 0}};
+    host = TestHost();
+    host.interrupted = c.interrupt;
+    EXPECT_EQ(Run(), c.status) << lines.str();
+    EXPECT_EQ(source.log, c.log);
+    EXPECT_EQ(host.waits, c.waits);
+    EXPECT_EQ(Written(), c.written);
+    EXPECT_NE(lines.str().find(c.says), std::string::npos) << lines.str();
+  }
+}
 
-  source.open.code = -1;
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(lines.str(), "JVInit正常終了:0\n該当データなし\n");
-  EXPECT_FALSE(fs::exists(out / kLastTimestampFile));
+// The download: JVStatus errors with and without a remedy, no progress for the time limit, and
+// Ctrl-C; each cancels the download before it closes.
+TEST_F(BridgeRunTest, TheDownloadWaitEndsCancelled) {
+  const struct {
+    const char* name;
+    std::deque<int> statuses;
+    bool stalls, interrupt;
+    int status;
+    std::string log, says;
+  } cases[] = {
+      {"-431 once",
+       {-431},
+       false,
+       false,
+       kExitDone,
+       "open cancel close open close ",
+       "JVStatusエラー:-431\nJVCancel正常終了:0\nJVClose正常終了:0\ntrying again in 30 s"},
+      {"-502", {0, -502}, false, false, kExitFailed, "open cancel close ", "JVStatusエラー:-502"},
+      {"no progress",
+       {},
+       true,
+       false,
+       kExitFailed,
+       "open cancel close ",
+       "JVStatus: no file arrived in the last 1 min"},
+      {"Ctrl-C", {}, true, true, kExitFailed, "open cancel close ", "interrupted"},
+  };
+  options.fromTime = "20240101000000";
+  options.timeoutMinutes = 1;
+  source.open.downloadCount = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(options.outDir);
+    source.statuses = c.statuses;
+    source.stalls = c.stalls;
+    host = TestHost();
+    source.onStatus = [&] { host.interrupted = c.interrupt; };
+    EXPECT_EQ(Run(), c.status) << lines.str();
+    EXPECT_EQ(source.log, c.log);
+    EXPECT_NE(lines.str().find(c.says), std::string::npos) << lines.str();
+    EXPECT_EQ(fs::exists(fs::path(options.outDir) / kLastTimestampFile), c.status == kExitDone);
+  }
+}
 
-  options.fromTime.clear();  // a normal run with nothing stored to start from
-  EXPECT_EQ(Run(), 2);
+TEST_F(BridgeRunTest, RealtimeOpensAreClosedAndNoDataFails) {
+  options.kind = OpenKind::Realtime;
+  options.realtimeSpec = "0B12";
+  options.realtimeKey = "20240105";
+  source.openCodes = {-1};
+  EXPECT_EQ(Run(), kExitFailed);
+  EXPECT_EQ(source.log, "rtopen close ");
+  EXPECT_NE(lines.str().find("JVRTOpenエラー:-1\n該当データなし\nJVClose正常終了:0\n"),
+            std::string::npos)
+      << lines.str();
+
+  source.openCodes = {-504};
+  EXPECT_EQ(Run(), kExitDone) << lines.str();
+  EXPECT_EQ(source.log, "rtopen close rtopen close ");
+  const fs::path folder = fs::path(options.outDir) / "realtime" / "0B12" / "20240105";
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{kRa, kSe}));
+}
+
+TEST_F(BridgeRunTest, WithoutAStartNothingIsOpened) {
+  EXPECT_EQ(Run(), kExitUsage);  // a normal run with nothing stored to start from
+  EXPECT_EQ(source.log, "");
+}
+
+TEST(BridgeResults, RemediesFollowTheCodes) {
+  const std::pair<int, Remedy> cases[] = {
+      {-3, Remedy::CallAgain},
+      {-402, Remedy::DeleteAndReopen},
+      {-403, Remedy::DeleteAndReopen},
+      {-410, Remedy::Fail},
+      {-411, Remedy::RetryLater},
+      {-421, Remedy::RetryLater},
+      {-431, Remedy::RetryLater},
+      {-432, Remedy::Fail},
+      {-504, Remedy::RetryLater},
+      {-501, Remedy::Fail},
+      {-502, Remedy::Fail},
+      {-201, Remedy::Fail},
+  };
+  for (const auto& [code, remedy] : cases) EXPECT_EQ(RemedyFor(code), remedy) << code;
 }
 
 TEST(BridgeOptions, RefusesWhatItCannotTake) {
@@ -200,6 +526,9 @@ TEST(BridgeOptions, RefusesWhatItCannotTake) {
       {"--realtime", "0B99", "20240105", "--out", "x"},
       {"--realtime", "0B12", "2024", "--out", "x"},
       {"--setup", "--quick-setup", "--out", "x"},
+      {"--timeout", "0", "--out", "x"},
+      {"--timeout", "5m", "--out", "x"},
+      {"--timeout"},
       {"--setup"},
       {"--out"},
       {"--bogus", "--out", "x"}};
@@ -213,6 +542,17 @@ TEST(BridgeOptions, RefusesWhatItCannotTake) {
       ParseBridgeOptions({"--realtime", "0B31", "2024010506010101", "--out", "d"}, why);
   ASSERT_TRUE(options) << why;
   EXPECT_EQ(options->kind, OpenKind::Realtime);
+  const auto unattended =
+      ParseBridgeOptions({"--setup", "--no-dialog", "--timeout", "90", "--out", "d"}, why);
+  ASSERT_TRUE(unattended) << why;
+  EXPECT_TRUE(unattended->noDialog);
+  EXPECT_EQ(unattended->timeoutMinutes, 90);
+  for (const char* stop : {"--help", "--version"}) {
+    const auto shown = ParseBridgeOptions({stop}, why);
+    ASSERT_TRUE(shown) << stop << ": " << why;
+    EXPECT_TRUE(std::string(stop) == "--help" ? shown->help : shown->version);
+  }
+  EXPECT_EQ(BridgeHelp().rfind(BridgeUsage(), 0), 0u);
   EXPECT_EQ(QuickSetupStart("20250210093000"), "20240107000000");  // 2024 is a leap year
 }
 
@@ -236,6 +576,12 @@ class FolderSource final : public JvSource {
   int Gets(std::string& record, std::string& fileName) override {
     return m_link.JVRead(record, fileName);
   }
+  void Skip() override {
+    std::string record, name;
+    while (m_link.JVRead(record, name) > 0) {
+    }
+  }
+  int FileDelete(const std::string& name) override { return m_link.JVFiledelete(name); }
   int Cancel() override { return m_link.JVCancel(), 0; }
   int Close() override { return m_link.JVClose(); }
 
@@ -262,9 +608,19 @@ TEST(BridgeWithSample, WritesTheDeliveredFilesByteForByte) {
   options.kind = OpenKind::Setup;
   options.outDir = (dir.path() / "bridged").string();
   std::ostringstream lines;
-  const BridgeClock clock{[] { return std::string("20250210093000"); },
-                          [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }};
-  ASSERT_EQ(RunBridge(options, source, lines, clock), 0) << lines.str();
+  const auto start = std::chrono::steady_clock::now();
+  const BridgeHost host{
+      [] { return std::string("20250210093000"); },
+      [start] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
+      },
+      [](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+      }};
+  ASSERT_EQ(RunBridge(options, source, lines, host), 0) << lines.str();
 
   std::vector<std::string> expected;
   for (const std::string& name : Names(delivered)) {
@@ -289,7 +645,7 @@ TEST(BridgeWithSample, WritesTheDeliveredFilesByteForByte) {
   options.kind = OpenKind::Realtime;
   options.realtimeSpec = "0B12";
   options.realtimeKey = day;
-  ASSERT_EQ(RunBridge(options, source, lines, clock), 0) << lines.str();
+  ASSERT_EQ(RunBridge(options, source, lines, host), 0) << lines.str();
   const fs::path served = delivered / "realtime" / "0B12" / day;
   const fs::path bridged = fs::path(options.outDir) / "realtime" / "0B12" / day;
   ASSERT_EQ(Names(bridged), Names(served));
