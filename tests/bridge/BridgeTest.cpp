@@ -268,156 +268,104 @@ TEST_F(BridgeRunTest, EachKindOpensWithItsOption) {
 // Each answer of JVOpen and JVGets that has a remedy, and some that have none: the calls the
 // bridge makes, the waits, what is written, and the line that says what happened.
 TEST_F(BridgeRunTest, ResultCodesAreAnsweredAsDocumented) {
-  const std::vector<std::string> both = {kRa, kSe, kLastTimestampFile}, raOnly = {kRa}, none;
-  const std::deque<int> stillDownloading(121, -3);  // 60.5 s at 500 ms a call
-  const struct {
+  const std::vector<std::string> both = {kRa, kSe, kLastTimestampFile}, raOnly = {kRa};
+  struct Case {
     const char* name;
-    std::deque<int> openCodes;
-    std::map<std::pair<size_t, size_t>, std::deque<int>> faults;
-    bool shortRecord, interrupt;
-    int status;
+    std::deque<int> openCodes = {};
+    std::map<std::pair<size_t, size_t>, std::deque<int>> faults = {};
+    bool shortRecord = false, interrupt = false;
+    int status = kExitDone;
     std::string log;
-    std::vector<int> waits;
-    std::vector<std::string> written;
+    std::vector<int> waits = {};  // seconds, the waits of a second or more
+    long long waited = 0;         // milliseconds, all the waits
+    std::vector<std::string> written = {};
     std::string says;
-  } cases[] = {
-      {"-3: called again",
-       {},
-       {{{0, 0}, {-3, -3}}},
-       false,
-       false,
-       kExitDone,
-       "open close ",
-       {},
-       both,
-       "JVGets: the next file is still downloading"},
-      {"-3 past the time limit",
-       {},
-       {{{0, 0}, stillDownloading}},
-       false,
-       false,
-       kExitFailed,
-       "open cancel close ",
-       {},
-       none,
-       "JVGets: the next file did not arrive in 1 min"},
-      {"-3 and Ctrl-C",
-       {},
-       {{{1, 0}, {-3}}},
-       false,
-       true,
-       kExitFailed,
-       "open cancel close ",
-       {},
-       raOnly,
-       "interrupted"},
-      {"-403: deleted, opened again",
-       {},
-       {{{1, 0}, {-403}}},
-       false,
-       false,
-       kExitDone,
-       "open delete:" + kSe + " close open skip close ",
-       {},
-       both,
-       "JVGetsエラー:-403 (" + kSe + ")\nJVFiledelete正常終了:0 (" + kSe +
-           ")\nJVClose正常終了:0\n"
-           "opening again (1 of 3)"},
-      {"-402 four times: given up",
-       {},
-       {{{1, 0}, {-402, -402, -402, -402}}},
-       false,
-       false,
-       kExitFailed,
-       "open delete:" + kSe + " close open skip delete:" + kSe + " close open skip delete:" + kSe +
-           " close open skip delete:" + kSe + " close ",
-       {},
-       raOnly,
-       kSe + " was damaged 4 times"},
-      {"-421 from JVGets: opened again later",
-       {},
-       {{{1, 0}, {-421}}},
-       false,
-       false,
-       kExitDone,
-       "open close open skip close ",
-       {30},
-       both,
-       "trying again in 30 s (1 of 3)"},
-      {"-502: no remedy",
-       {},
-       {{{1, 0}, {-502}}},
-       false,
-       false,
-       kExitFailed,
-       "open close ",
-       {},
-       raOnly,
-       "JVGetsエラー:-502 (" + kSe + ")"},
-      {"a record short of its length",
-       {},
-       {},
-       true,
-       false,
-       kExitFailed,
-       "open close ",
-       {},
-       raOnly,
-       "JVGets: a record of 6 bytes came with 5 (" + kSe + ")"},
-      {"-504 twice",
-       {-504, -504},
-       {},
-       false,
-       false,
-       kExitDone,
-       "open close open close open close ",
-       {30, 60},
-       both,
-       "JVOpenエラー:-504\nJVClose正常終了:0\ntrying again in 60 s (2 of 3)"},
-      {"-504 four times",
-       {-504, -504, -504, -504},
-       {},
-       false,
-       false,
-       kExitFailed,
-       "open close open close open close open close ",
-       {30, 60, 120},
-       none,
-       "JVOpenエラー:-504"},
-      {"-504 and Ctrl-C in the wait",
-       {-504},
-       {},
-       false,
-       true,
-       kExitFailed,
-       "open close ",
-       {},
-       none,
-       "interrupted"},
-      {"-1: nothing to read",
-       {-1},
-       {},
-       false,
-       false,
-       kExitDone,
-       "open close ",
-       {},
-       none,
-       "該当データなし\nJVClose正常終了:0"},
-      {"-201: no remedy",
-       {-201},
-       {},
-       false,
-       false,
-       kExitFailed,
-       "open close ",
-       {},
-       none,
-       "JVOpenエラー:-201"},
+  };
+  const Case cases[] = {
+      {.name = "-3: called again",
+       .faults = {{{0, 0}, {-3, -3}}},
+       .log = "open close ",
+       .waited = 1000,
+       .written = both,
+       .says = "JVGets: the next file is still downloading"},
+      {.name = "-3 past the time limit",
+       .faults = {{{0, 0}, std::deque<int>(121, -3)}},  // the 121st comes 60 s after the first
+       .status = kExitFailed,
+       .log = "open cancel close ",
+       .waited = 60000,
+       .says = "JVGets: the next file did not arrive in 1 min"},
+      {.name = "-3 and Ctrl-C",
+       .faults = {{{1, 0}, {-3}}},
+       .interrupt = true,
+       .status = kExitFailed,
+       .log = "open cancel close ",
+       .written = raOnly,
+       .says = "interrupted"},
+      {.name = "-403: deleted, opened again",
+       .faults = {{{1, 0}, {-403}}},
+       .log = "open delete:" + kSe + " close open skip close ",
+       .written = both,
+       .says = "JVGetsエラー:-403 (" + kSe + ")\nJVFiledelete正常終了:0 (" + kSe +
+               ")\nJVClose正常終了:0\nopening again (1 of 3)"},
+      {.name = "-402 four times: given up",
+       .faults = {{{1, 0}, {-402, -402, -402, -402}}},
+       .status = kExitFailed,
+       .log = "open delete:" + kSe + " close open skip delete:" + kSe +
+              " close open skip delete:" + kSe + " close open skip delete:" + kSe + " close ",
+       .written = raOnly,
+       .says = kSe + " was damaged 4 times"},
+      {.name = "-421 from JVGets: opened again later",
+       .faults = {{{1, 0}, {-421}}},
+       .log = "open close open skip close ",
+       .waits = {30},
+       .waited = 30000,
+       .written = both,
+       .says = "trying again in 30 s (1 of 3)"},
+      {.name = "-502: no remedy",
+       .faults = {{{1, 0}, {-502}}},
+       .status = kExitFailed,
+       .log = "open close ",
+       .written = raOnly,
+       .says = "JVGetsエラー:-502 (" + kSe + ")"},
+      {.name = "a record short of its length",
+       .shortRecord = true,
+       .status = kExitFailed,
+       .log = "open close ",
+       .written = raOnly,
+       .says = "JVGets: a record of 6 bytes came with 5 (" + kSe + ")"},
+      {.name = "-504 twice",
+       .openCodes = {-504, -504},
+       .log = "open close open close open close ",
+       .waits = {30, 60},
+       .waited = 90000,
+       .written = both,
+       .says = "JVOpenエラー:-504\nJVClose正常終了:0\ntrying again in 60 s (2 of 3)"},
+      {.name = "-504 four times",
+       .openCodes = {-504, -504, -504, -504},
+       .status = kExitFailed,
+       .log = "open close open close open close open close ",
+       .waits = {30, 60, 120},
+       .waited = 210000,
+       .says = "JVOpenエラー:-504"},
+      {.name = "-504 and Ctrl-C in the wait",
+       .openCodes = {-504},
+       .interrupt = true,
+       .status = kExitFailed,
+       .log = "open close ",
+       .says = "interrupted"},
+      {.name = "-1: nothing to read",
+       .openCodes = {-1},
+       .log = "open close ",
+       .says = "該当データなし\nJVClose正常終了:0"},
+      {.name = "-201: no remedy",
+       .openCodes = {-201},
+       .status = kExitFailed,
+       .log = "open close ",
+       .says = "JVOpenエラー:-201"},
   };
   options.fromTime = "20240101000000";
   options.timeoutMinutes = 1;
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(options.outDir);
     source.openCodes = c.openCodes;
@@ -429,6 +377,7 @@ TEST_F(BridgeRunTest, ResultCodesAreAnsweredAsDocumented) {
     EXPECT_EQ(Run(), c.status) << lines.str();
     EXPECT_EQ(source.log, c.log);
     EXPECT_EQ(host.waits, c.waits);
+    EXPECT_EQ(host.clock, c.waited);
     EXPECT_EQ(Written(), c.written);
     EXPECT_NE(lines.str().find(c.says), std::string::npos) << lines.str();
   }
@@ -437,34 +386,41 @@ TEST_F(BridgeRunTest, ResultCodesAreAnsweredAsDocumented) {
 // The download: JVStatus errors with and without a remedy, no progress for the time limit, and
 // Ctrl-C; each cancels the download before it closes.
 TEST_F(BridgeRunTest, TheDownloadWaitEndsCancelled) {
-  const struct {
+  struct Case {
     const char* name;
-    std::deque<int> statuses;
-    bool stalls, interrupt;
-    int status;
+    std::deque<int> statuses = {};
+    bool stalls = false, interrupt = false;
+    int status = kExitFailed;
+    long long waited = 0;  // milliseconds
     std::string log, says;
-  } cases[] = {
-      {"-431 once",
-       {-431},
-       false,
-       false,
-       kExitDone,
-       "open cancel close open close ",
-       "JVStatusエラー:-431\nJVCancel正常終了:0\nJVClose正常終了:0\ntrying again in 30 s"},
-      {"-502", {0, -502}, false, false, kExitFailed, "open cancel close ", "JVStatusエラー:-502"},
-      {"no progress",
-       {},
-       true,
-       false,
-       kExitFailed,
-       "open cancel close ",
-       "JVStatus: no file arrived in the last 1 min"},
-      {"Ctrl-C", {}, true, true, kExitFailed, "open cancel close ", "interrupted"},
+  };
+  const Case cases[] = {
+      {.name = "-431 once",
+       .statuses = {-431},
+       .status = kExitDone,
+       .waited = 30000,
+       .log = "open cancel close open close ",
+       .says = "JVStatusエラー:-431\nJVCancel正常終了:0\nJVClose正常終了:0\ntrying again in 30 s"},
+      {.name = "-502",
+       .statuses = {0, -502},
+       .waited = 100,
+       .log = "open cancel close ",
+       .says = "ダウンロード中 0/2\nJVStatusエラー:-502"},
+      {.name = "no progress",
+       .stalls = true,
+       .waited = 60000,
+       .log = "open cancel close ",
+       .says = "JVStatus: no file arrived in the last 1 min"},
+      {.name = "Ctrl-C",
+       .stalls = true,
+       .interrupt = true,
+       .log = "open cancel close ",
+       .says = "interrupted"},
   };
   options.fromTime = "20240101000000";
   options.timeoutMinutes = 1;
   source.open.downloadCount = 2;
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(options.outDir);
     source.statuses = c.statuses;
@@ -473,6 +429,7 @@ TEST_F(BridgeRunTest, TheDownloadWaitEndsCancelled) {
     source.onStatus = [&] { host.interrupted = c.interrupt; };
     EXPECT_EQ(Run(), c.status) << lines.str();
     EXPECT_EQ(source.log, c.log);
+    EXPECT_EQ(host.clock, c.waited);
     EXPECT_NE(lines.str().find(c.says), std::string::npos) << lines.str();
     EXPECT_EQ(fs::exists(fs::path(options.outDir) / kLastTimestampFile), c.status == kExitDone);
   }
@@ -576,7 +533,7 @@ class FolderSource final : public JvSource {
   int Gets(std::string& record, std::string& fileName) override {
     return m_link.JVRead(record, fileName);
   }
-  void Skip() override {
+  void Skip() override {  // the folder stand-in has no JVSkip: the rest of the file is dropped
     std::string record, name;
     while (m_link.JVRead(record, name) > 0) {
     }
