@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and the demo need.
-# Idempotent: prints nothing and installs nothing when all are present.
+# Idempotent: prints nothing and installs nothing when all are present. The JV-Link bridge is a
+# 32-bit Windows program, and its tests run under wine32, which comes from Debian's i386
+# architecture: that is added to dpkg first when a package of it is missing.
 set -euo pipefail
 
 packages=(
@@ -10,7 +12,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth imagemagick xdotool openbox x11-utils
   libsqlite3-dev
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 file
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 file
   clang-format
 )
 
@@ -23,5 +25,8 @@ done
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 echo "Installing: ${missing[*]}"
+if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -13,5 +13,6 @@ bash scripts/build.sh build-asan -DKELVANE_SANITIZE=ON -DKELVANE_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# The JV-Link bridge for Windows: cross-built with mingw-w64, its COM layer tested under wine.
+# The JV-Link bridge for Windows: cross-built with mingw-w64; its COM layer tested under wine as a
+# 64-bit and a 32-bit program, and the shipped 32-bit exe run under wine32.
 bash scripts/build-bridge.sh
