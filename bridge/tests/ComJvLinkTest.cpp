@@ -73,8 +73,9 @@ class FakeJvLink final : public IDispatch {
   ArrayForm form = ArrayForm::InVariant;
   // Codes JVGets answers, one a call, before it serves record (file, record).
   std::map<std::pair<size_t, size_t>, std::deque<long>> faults;
-  int downloadCount = 0;  // files JVOpen leaves to download
-  bool downloads = true;  // false: the download never gets anywhere
+  std::deque<long> openCodes;  // what JVOpen answers, one an open (then 0)
+  int downloadCount = 0;       // files JVOpen leaves to download
+  bool downloads = true;       // false: the download never gets anywhere
   HRESULT getsFails = S_OK;
   std::set<std::wstring> unknown;  // names GetIDsOfNames does not know
   std::function<void()> onStatus;  // runs inside every JVStatus
@@ -155,6 +156,11 @@ class FakeJvLink final : public IDispatch {
           *arg(4).plVal = downloadCount;
           *arg(5).pbstrVal = SysAllocString(L"20240105123456");
           log += "JVOpen:" + std::to_string(option) + " ";
+          if (!openCodes.empty()) {
+            answer = openCodes.front();
+            openCodes.pop_front();
+            break;
+          }
           m_file = m_record = 0;
           m_downloaded = 0;
           if (downloadCount > 0 && downloads) PostMessageW(m_window, kFileDownloaded, 0, 0);
@@ -439,33 +445,66 @@ void EveryFormOfTheArray() {
   }
 }
 
-// -3, then a damaged file: JVGets is asked again, the file deleted by name, JV-Link closed and
-// opened again, and the file already written passed over with JVSkip. JVInit gets "UNKNOWN",
-// JV-Link's dialogs a hidden window of the bridge.
+// JV-Link's documented answers through COM: -3 is asked again, a damaged file deleted by name,
+// JV-Link closed and opened again with the file already written passed over by JVSkip, and
+// maintenance waited out. Every file arrives whole. JVInit gets "UNKNOWN".
 void RemediesReachJvLinkByName() {
-  FakeJvLink fake;
-  Deliver(fake);
-  fake.faults[{0, 0}] = {-3, -3};
-  fake.faults[{1, 0}] = {-403};
-  Run run("kv-bridge-remedies");
-  run.options.noDialog = true;
-  CHECK(run.Go(fake) == kvbridge::kExitDone);
-  CHECK(fake.log ==
-        "ParentHWnd JVInit JVOpen:4 JVFiledelete:" + kSeName + " JVClose JVOpen:4 JVSkip JVClose ");
-  CHECK(fake.softwareId == L"UNKNOWN");
-  CHECK(fake.parent != 0 && fake.parentHidden);
-  CHECK(Bytes(run.out / kSeName) == Record("SE", 'b'));
-  CHECK_IN("JVGetsエラー:-403 (" + kSeName + ")", run.lines);
-  if (failures) std::fprintf(stderr, "%s%s\n", run.lines.c_str(), fake.log.c_str());
+  const struct {
+    const char* name;
+    std::deque<long> openCodes;
+    std::map<std::pair<size_t, size_t>, std::deque<long>> faults;
+    std::string log;
+  } cases[] = {
+      {"-3", {}, {{{0, 0}, {-3, -3}}}, "JVInit JVOpen:4 JVClose "},
+      {"-403",
+       {},
+       {{{1, 0}, {-403}}},
+       "JVInit JVOpen:4 JVFiledelete:" + kSeName + " JVClose JVOpen:4 JVSkip JVClose "},
+      {"-402",
+       {},
+       {{{1, 0}, {-402}}},
+       "JVInit JVOpen:4 JVFiledelete:" + kSeName + " JVClose JVOpen:4 JVSkip JVClose "},
+      {"-504", {-504}, {}, "JVInit JVOpen:4 JVClose JVOpen:4 JVClose "},
+  };
+  for (const auto& c : cases) {
+    const int before = failures;
+    FakeJvLink fake;
+    Deliver(fake);
+    fake.openCodes = c.openCodes;
+    fake.faults = c.faults;
+    Run run("kv-bridge-remedies");
+    run.options.noDialog = true;
+    kvbridge::ComJvLink link(&fake);
+    std::ostringstream printed;
+    long long clock = 0;
+    const kvbridge::BridgeHost host{[] { return std::string("20240106000000"); },
+                                    [&clock] { return clock; },
+                                    [&clock](int milliseconds) {
+                                      clock += milliseconds;
+                                      return true;
+                                    }};
+    CHECK(kvbridge::RunBridge(run.options, link, printed, host) == kvbridge::kExitDone);
+    CHECK(fake.log == c.log);
+    CHECK(fake.softwareId == L"UNKNOWN");
+    CHECK(Bytes(run.out / kRaName) == Record("RA", 'a') + Record("RA", 'c'));
+    CHECK(Bytes(run.out / kSeName) == Record("SE", 'b'));
+    CHECK(fs::exists(run.out / kvbridge::kLastTimestampFile));
+    if (failures > before) {
+      std::fprintf(stderr, "  (%s)\n%s%s\n", c.name, printed.str().c_str(), fake.log.c_str());
+    }
+  }
 }
 
-// The fake's download moves only while the bridge's thread answers window messages.
+// The fake's download moves only while the bridge's thread answers window messages; JV-Link's
+// dialogs belong to a hidden window of the bridge, set before JVInit.
 void TheDownloadMovesWhileTheBridgeWaits() {
   FakeJvLink fake;
   Deliver(fake);
   fake.downloadCount = 3;
   Run run("kv-bridge-pump");
   CHECK(run.Go(fake) == kvbridge::kExitDone);
+  CHECK(fake.log == "ParentHWnd JVInit JVOpen:3 JVClose ");
+  CHECK(fake.parent != 0 && fake.parentHidden);
   CHECK_IN("ダウンロード中 3/3", run.lines);
   CHECK(fs::exists(run.out / kvbridge::kLastTimestampFile));
 }
