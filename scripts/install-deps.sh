@@ -14,6 +14,7 @@ packages=(
   libsqlite3-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 file
   clang-format
+  faketime
 )
 
 missing=()

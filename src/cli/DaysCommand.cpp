@@ -1,6 +1,8 @@
-// kelvane-cli days [YEAR] and day YYYYMMDD: the meeting selection and the meeting window's race
-// grid in the terminal.
+// kelvane-cli days [YEAR | --newest] and day YYYYMMDD: the meeting selection and the meeting
+// window's race grid in the terminal.
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
 #include "store/StoreEncoding.h"
+#include "store/StorePaths.h"
 
 namespace kv::cli {
 
@@ -28,19 +31,48 @@ MeetingDayLister StoreLister(const std::filesystem::path& home) {
 
 bool IsYear(const std::string& text) { return text.size() == 4 && AllDigits(text); }
 
-// Every day of the year (default: this year, or last year while this year has none), newest
-// first, one per line.
+// The newest year the store holds files of days in: a year folder of results or of entries.
+int NewestStoredYear(const std::filesystem::path& home) {
+  int newest = 0;
+  for (const char* folder : {"S_DATA", "R_DATA"}) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(StoreRoot(home) / folder, error), end;
+         !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (IsYear(name)) newest = std::max(newest, std::stoi(name));
+    }
+  }
+  return newest;
+}
+
+// Every day of the year, newest first, one per line. Without a year: this year, or last year
+// while this year has none, or else the newest year with days. --newest: the store's newest day
+// alone, whatever today is (status 1 when the store has no day).
 int RunDays(CommandContext& context) {
-  if (context.args.size() > 1 || (context.args.size() == 1 && !IsYear(context.args[0]))) {
-    return UsageError(context, "usage: kelvane-cli days [YEAR]");
+  const auto& args = context.args;
+  if (args.size() > 1 || (args.size() == 1 && !IsYear(args[0]) && args[0] != "--newest")) {
+    return UsageError(context, "usage: kelvane-cli days [YEAR | --newest]");
   }
   const MeetingDayLister lister = StoreLister(context.home);
   std::vector<std::string> days;
   int year = 0;
-  if (context.args.empty()) {
-    year = ChooseBaseYear(CurrentYear(), lister, days);
+  if (args.empty()) {
+    DefaultDays shown = ChooseDefaultDays(CurrentYear(), NewestStoredYear(context.home), lister);
+    if (shown.Year != shown.BaseYear) {
+      context.err << "no meeting days in " << shown.BaseYear << "; showing " << shown.Year
+                  << ", the newest year with days\n";
+    }
+    year = shown.Year;
+    days = std::move(shown.Days);
+  } else if (args[0] == "--newest") {
+    year = NewestMeetingYear(NewestStoredYear(context.home), lister);
+    if (year == 0) {
+      context.err << "no meeting days in the store\n";
+      return 1;
+    }
+    days = {lister(year).back()};
   } else {
-    year = std::stoi(context.args[0]);
+    year = std::stoi(args[0]);
     days = lister(year);
   }
   if (days.empty()) {
@@ -79,7 +111,7 @@ int RunDay(CommandContext& context) {
   return 0;
 }
 
-const CommandRegistration kDays{"days", "days [YEAR]", RunDays};
+const CommandRegistration kDays{"days", "days [YEAR | --newest]", RunDays};
 const CommandRegistration kDay{"day", "day YYYYMMDD", RunDay};
 
 }  // namespace

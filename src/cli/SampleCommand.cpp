@@ -11,6 +11,7 @@
 
 #include "base/Progress.h"
 #include "cli/Command.h"
+#include "meetings/MeetingSelection.h"
 #include "platform/Terminal.h"
 #include "sample/SampleGenerator.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr const char* kUsage =
     "sample --out DIR [--first-year Y] [--years N] [--seed S] [--weeks W]";
-// Without --first-year the sample ends with this year.
-constexpr int kDefaultLastYear = 2025;
 
 template <typename Number>
 std::optional<Number> ParseNumber(const std::string& text) {
@@ -96,7 +95,11 @@ int RunSample(CommandContext& context) {
     if (!ok) return UsageError(context, name + " needs a number");
   }
   if (!haveOut) return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
-  options.firstYear = firstYear.value_or(std::max(2008, kDefaultLastYear - options.years + 1));
+  options.firstYear = firstYear.value_or(DefaultFirstYear(options.years, CurrentYear()));
+  const int lastYear = options.firstYear + options.years - 1;
+  context.out << "seasons " << options.firstYear;
+  if (lastYear != options.firstYear) context.out << "–" << lastYear;
+  context.out << "\n" << std::flush;
 
   const auto started = std::chrono::steady_clock::now();
   SampleSummary summary;

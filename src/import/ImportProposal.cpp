@@ -3,21 +3,19 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/LocalTime.h"
+
 namespace kv {
 
 namespace chr = std::chrono;
 
 chr::local_seconds LocalNow() {
-  const std::time_t now = chr::system_clock::to_time_t(chr::system_clock::now());
-  // One thread calls this (the user-interface thread, or the CLI), so the shared buffer of
-  // std::localtime is safe here.
-  const std::tm* local = std::localtime(&now);
-  if (local == nullptr) return chr::local_seconds(chr::seconds(now));
-  const chr::year_month_day date{chr::year(local->tm_year + 1900),
-                                 chr::month(static_cast<unsigned>(local->tm_mon + 1)),
-                                 chr::day(static_cast<unsigned>(local->tm_mday))};
-  return chr::local_days(date) + chr::hours(local->tm_hour) + chr::minutes(local->tm_min) +
-         chr::seconds(local->tm_sec);
+  const std::tm local = LocalTimeNow();
+  const chr::year_month_day date{chr::year(local.tm_year + 1900),
+                                 chr::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                 chr::day(static_cast<unsigned>(local.tm_mday))};
+  return chr::local_days(date) + chr::hours(local.tm_hour) + chr::minutes(local.tm_min) +
+         chr::seconds(local.tm_sec);
 }
 
 std::string JvTimeText(chr::local_seconds time) {

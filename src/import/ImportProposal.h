@@ -15,7 +15,7 @@ namespace kv {
 // The clock of the import: the local wall time ("now" of the log lines and of the quick-setup
 // start). Tests fix it.
 using LocalClock = std::function<std::chrono::local_seconds()>;
-// The machine's local time, to the second.
+// The local time of the process's clock (LocalTimeNow), to the second.
 std::chrono::local_seconds LocalNow();
 
 // A local time as JV-Link takes it: "yyyymmddhhnnss".

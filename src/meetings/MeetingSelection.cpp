@@ -37,10 +37,27 @@ MeetingYearChoice ChooseMeetingYears(int currentYear, const MeetingDayLister& li
   return choice;
 }
 
-int CurrentYear() {
-  const std::tm local = LocalTimeNow();
-  return local.tm_year + 1900;
+int NewestMeetingYear(int fromYear, const MeetingDayLister& listDays) {
+  for (int year = fromYear; year >= kFirstMeetingYear; --year) {
+    if (!listDays(year).empty()) return year;
+  }
+  return 0;
 }
+
+DefaultDays ChooseDefaultDays(int currentYear, int newestStoredYear,
+                              const MeetingDayLister& listDays) {
+  DefaultDays shown;
+  shown.BaseYear = ChooseBaseYear(currentYear, listDays, shown.Days);
+  shown.Year = shown.BaseYear;
+  if (!shown.Days.empty()) return shown;
+  if (const int newest = NewestMeetingYear(newestStoredYear, listDays); newest != 0) {
+    shown.Year = newest;
+    shown.Days = listDays(newest);
+  }
+  return shown;
+}
+
+int CurrentYear() { return LocalTimeNow().tm_year + 1900; }
 
 std::string SelectionDateText(std::string_view line) {
   const auto ymd = ParseYmd(Field(line, 1, 8));

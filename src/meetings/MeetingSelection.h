@@ -34,7 +34,22 @@ int ChooseBaseYear(int currentYear, const MeetingDayLister& listDays,
 // The lines in reverse order: ascending as listed, newest first as shown.
 std::vector<std::string> NewestFirst(std::vector<std::string> ascending);
 
-// The year of today's date by the system clock (local time).
+// The newest year from `fromYear` down to 2008 that has at least one day; 0 when none has.
+int NewestMeetingYear(int fromYear, const MeetingDayLister& listDays);
+
+// What a day list without a chosen year shows (kelvane-cli days): the base year's lines when it
+// has any; otherwise those of the newest year with days, looked for from `newestStoredYear` (the
+// newest year the store holds files of) down to 2008. Year is the year listed, BaseYear when no
+// year has a day. Days are ascending.
+struct DefaultDays {
+  int BaseYear = 0;
+  int Year = 0;
+  std::vector<std::string> Days;
+};
+DefaultDays ChooseDefaultDays(int currentYear, int newestStoredYear,
+                              const MeetingDayLister& listDays);
+
+// The year of today's date on the process's clock (LocalTimeNow).
 int CurrentYear();
 
 // Row painting of the selection grid (UTF-8 texts). The date area is "M月DD日 " — month without

@@ -1,5 +1,6 @@
 #include "sample/SampleGenerator.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/KvError.h"
@@ -41,6 +42,8 @@ std::string Description(const SampleOptions& options, const SampleSummary& summa
 }
 
 }  // namespace
+
+int DefaultFirstYear(int years, int currentYear) { return std::max(2008, currentYear - years); }
 
 SampleSummary GenerateSample(const SampleOptions& options, Progress& progress) {
   if (options.firstYear < 2008 || options.firstYear > 2090) {

@@ -34,6 +34,11 @@ struct SampleSummary {
   long long bytes = 0;
 };
 
+// The first year of a sample of `years` seasons that ends with the last complete year before
+// `currentYear`, so that a selection made today finds its days in last year; never before 2008
+// (then the seasons run on from 2008).
+int DefaultFirstYear(int years, int currentYear);
+
 // Writes the sample into options.out (see SampleOutput for how an existing folder is treated).
 // Throws KvError for options it cannot honour ("first year ... 2008") and for write failures.
 SampleSummary GenerateSample(const SampleOptions& options, Progress& progress);

@@ -9,7 +9,7 @@ namespace kv {
 
 // Moving Data/Filter.txt between the store and the user's exchange folder (UserDir/Filter).
 
-// Today's local date as "yyyymmdd".
+// Today's local date on the process's clock (LocalTimeNow) as "yyyymmdd".
 std::string TodayYmd();
 
 // The name of an exported exchange file: the date "yyyymmdd" followed by the kind and ".txt"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <map>
 
+#include "platform/LocalTime.h"
 #include "store/Calendar.h"
 #include "store/DaySlots.h"
 #include "store/JvRecord.h"
@@ -18,11 +18,7 @@ namespace {
 
 constexpr size_t kEntrySlotLines = 36;
 
-std::string ThisYear() {
-  std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  return std::to_string(local->tm_year + 1900);
-}
+std::string ThisYear() { return std::to_string(LocalTimeNow().tm_year + 1900); }
 
 // The day-slot code of an entries race line: course, meeting and day as one hexadecimal digit
 // each; "" when the line's numbers do not fit.

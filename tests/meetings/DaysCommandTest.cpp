@@ -7,6 +7,7 @@
 
 #include "meetings/MeetingStoreFixture.h"
 #include "support/CliRunner.h"
+#include "support/TempDir.h"
 
 namespace kv {
 namespace {
@@ -40,6 +41,50 @@ TEST_F(DaysCommand, ListsTheYearNewestFirst) {
             "2019071311325000000  2019/07/13 (土)  福島 2回 5日\n");
   EXPECT_EQ(RunCli(store.DataDir(), "days 2018").out, "");
   EXPECT_EQ(RunCli(store.DataDir(), "days 19").status, 2);
+}
+
+// Without a year at several dates: this year, then last year, then the newest year with days
+// (said on the error stream), which may lie after today; --newest ignores the date.
+TEST_F(DaysCommand, WithoutAYearFollowsTheClock) {
+  ASSERT_TRUE(HaveFaketime()) << "faketime is missing: bash scripts/install-deps.sh";
+  store.ResultRace({RaceId{"20180714", 3, 2, 5, 1}, '1', "", "24", "1150"});
+  const std::string days2019 = RunCli(store.DataDir(), "days 2019").out;
+  const std::string days2018 = "2018071411325000000  2018/07/14 (土)  福島 2回 5日\n";
+  ASSERT_EQ(RunCli(store.DataDir(), "days 2018").out, days2018);
+  const std::string newest = days2019.substr(0, days2019.find('\n') + 1);
+  struct Case {
+    const char* moment;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"2019-08-01 12:00:00", days2019},
+      {"2018-12-31 23:59:50", days2018},
+      {"2020-01-04 06:30:00", days2019},
+      {"2021-01-01 00:00:10",
+       "no meeting days in 2020; showing 2019, the newest year with days\n" + days2019},
+      {"2040-06-15 12:00:00",
+       "no meeting days in 2039; showing 2019, the newest year with days\n" + days2019},
+      {"2017-05-05 12:00:00",
+       "no meeting days in 2016; showing 2019, the newest year with days\n" + days2019},
+  };
+  for (const Case& c : cases) {
+    const std::string home = "--home " + ShellQuote(store.DataDir().string());
+    const CliRun listed = kv::RunCli(home + " days", AtClock(c.moment), CliStderr::Merge);
+    EXPECT_EQ(listed.status, 0) << c.moment;
+    EXPECT_EQ(listed.out, c.shown) << c.moment;
+    const CliRun newestDay = kv::RunCli(home + " days --newest", AtClock(c.moment));
+    EXPECT_EQ(newestDay.status, 0) << c.moment;
+    EXPECT_EQ(newestDay.out, newest) << c.moment;
+  }
+}
+
+TEST_F(DaysCommand, AnEmptyStoreHasNoNewestDay) {
+  const TempDir empty;
+  std::filesystem::create_directories(empty.path() / "Data");
+  const CliRun listed = RunCli(empty.path(), "days --newest");
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.out, "");
+  EXPECT_EQ(RunCli(empty.path(), "days --oldest").status, 2);
 }
 
 TEST_F(DaysCommand, PrintsTheRaceGridOfADay) {

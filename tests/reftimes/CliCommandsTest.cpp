@@ -12,6 +12,7 @@
 #include "reftimes/TrackVariantTable.h"
 #include "reftimes/VariantStore.h"
 #include "support/CliRunner.h"
+#include "support/FixedClock.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -71,6 +72,7 @@ TEST_F(ReferenceCommands, PositionsAddTakesANewerFileAndSetsAsideAnOldOne) {
   auto place = [&](const std::string& raceKey) {
     NameValueList lines({raceKey + "12001700"});
     PositionFile().SavePositions(lines, file, quiet);
+    SetLocalWriteTime(file, 2019, 7, 21, 18);
   };
   place("2019072005030101");
   const CliRun first = Run("positions add '" + file.string() + "'");
@@ -79,7 +81,7 @@ TEST_F(ReferenceCommands, PositionsAddTakesANewerFileAndSetsAsideAnOldOne) {
   EXPECT_THAT(first.out, HasSubstr("1 races added"));
   EXPECT_FALSE(fs::exists(file));
 
-  place("2019072005030102");  // written today again: not newer than LastPos
+  place("2019072005030102");  // written the same day again: not newer than LastPos
   const CliRun second = Run("positions add '" + file.string() + "'");
   EXPECT_EQ(second.status, 1);
   EXPECT_THAT(second.out, HasSubstr("注意！: 古いファイルです\n"));

@@ -13,6 +13,7 @@
 
 #include "SampleReader.h"
 #include "platform/KvError.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 namespace kv::test {
@@ -176,6 +177,47 @@ TEST(SampleCommand, WritesASampleAndReportsUsageErrors) {
     const int status = std::system(bad.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << ": " << ReadAll(log);
   }
+}
+
+// Without --first-year the seasons end with the last complete year before today, whatever
+// today is (never starting before 2008); with it the bytes do not depend on the date.
+TEST(SampleCommand, DefaultSeasonsEndLastYearAndAFirstYearIgnoresTheDate) {
+  ASSERT_TRUE(fs::exists(KELVANE_CLI_PATH)) << "build kelvane-cli first";
+  ASSERT_TRUE(HaveFaketime()) << "faketime is missing: bash scripts/install-deps.sh";
+  TempDir dir;
+  const std::string out = ShellQuote((dir.path() / "s").string());
+  struct Case {
+    const char* moment;
+    const char* options;
+    const char* seasons;
+    const char* results;
+  };
+  const Case cases[] = {
+      {"2027-01-04 06:30:00", "", "seasons 2025–2026\n", "results 202501"},
+      {"2031-12-31 23:59:30", "", "seasons 2029–2030\n", "results 202901"},
+      {"2040-01-01 00:00:10", "--years 1", "seasons 2039\n", "results 203901"},
+      {"2027-06-15 12:00:00", "--years 18", "seasons 2009–2026\n", "results 200901"},
+      {"2027-06-15 12:00:00", "--years 20", "seasons 2008–2027\n", "results 20080720"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli("sample --out " + out + " --weeks 2 " + c.options, AtClock(c.moment));
+    EXPECT_EQ(run.status, 0) << c.moment << " " << c.options;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.seasons) << c.moment << " " << c.options;
+    EXPECT_NE(run.out.find(c.results), std::string::npos) << run.out;
+  }
+
+  const std::string a = ShellQuote((dir.path() / "a").string());
+  const std::string b = ShellQuote((dir.path() / "b").string());
+  ASSERT_EQ(
+      RunCli("sample --out " + a + " --first-year 2024 --weeks 3", AtClock("2026-05-01 12:00:00"))
+          .status,
+      0);
+  ASSERT_EQ(
+      RunCli("sample --out " + b + " --first-year 2024 --weeks 3", AtClock("2039-11-20 12:00:00"))
+          .status,
+      0);
+  EXPECT_EQ(Fingerprint(dir.path() / "a"), Fingerprint(dir.path() / "b"));
+  EXPECT_NE(ReadAll(dir.path() / "a" / "sample.txt").find("results 202401"), std::string::npos);
 }
 
 }  // namespace

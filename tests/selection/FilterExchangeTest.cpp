@@ -3,6 +3,7 @@
 #include "platform/FileIo.h"
 #include "selection/FilterExchange.h"
 #include "selection/FilterFixtures.h"
+#include "support/FixedClock.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -41,7 +42,15 @@ TEST(FilterExchange, ExportKeepsOnly250CharacterLinesUnderTheDateName) {
   WriteFileAtomically(store, good + "\r\n" + good.substr(0, 238) + "\r\n" + good + "0\r\n");
   EXPECT_TRUE(ExportFilterFile(store, target));
   EXPECT_EQ(*ReadFileBytes(target), good + "\r\n");
-  EXPECT_EQ(TodayYmd().size(), 8u);
+}
+
+TEST(FilterExchange, TodayIsTheDateOnTheProcessClock) {
+  {
+    const FixedClock clock(2027, 1, 4, 0, 0);
+    EXPECT_EQ(TodayYmd(), "20270104");
+  }
+  const FixedClock clock(2040, 12, 31, 23, 59);
+  EXPECT_EQ(TodayYmd(), "20401231");
 }
 
 }  // namespace

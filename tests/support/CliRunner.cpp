@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kv {
 
@@ -17,6 +18,14 @@ std::string ShellQuote(const std::string& text) {
   }
   return quoted + "'";
 }
+
+std::string AtClock(const std::string& moment) {
+  return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+         "faketime -f " +
+         ShellQuote("@" + moment);
+}
+
+bool HaveFaketime() { return std::system("faketime -f '+0' true >/dev/null 2>&1") == 0; }
 
 CliRun RunCli(const std::string& args, const std::string& environment, CliStderr stderrMode) {
 #ifdef KELVANE_CLI_PATH

@@ -1,7 +1,9 @@
 #include "base/qt/SystemLocale.h"
 
-#include <QDate>
 #include <QLocale>
+#include <ctime>
+
+#include "platform/LocalTime.h"
 
 namespace kv {
 
@@ -12,7 +14,10 @@ CurrencyFormat SystemCurrencyFormat() {
 }
 
 std::string TodayDigits() {
-  return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const std::tm local = LocalTimeNow();
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
 }
 
 }  // namespace kv

@@ -13,7 +13,7 @@ namespace kv {
 // amount of this program is in.
 CurrencyFormat SystemCurrencyFormat();
 
-// Today's date on the system clock (local time), "yyyymmdd".
+// Today's date on the process's clock (LocalTimeNow), "yyyymmdd".
 std::string TodayDigits();
 
 }  // namespace kv

@@ -19,6 +19,7 @@
 #include "position/PositionFile.h"
 #include "position/ui/PositionCommands.h"
 #include "position/ui/PositionDownloadDialog.h"
+#include "support/FixedClock.h"
 
 using namespace kv;
 
@@ -175,6 +176,7 @@ void PositionCommandsTest::additionAddsOnlyNewRacesAndShowsLastPos() {
   m_settings->Write("LastPos", "20000101");
   PlaceCandidate("LastPos.dat", {kRaceA, kRaceB});
   PlaceCandidate("Position.dat", {kRaceB});
+  SetLocalWriteTime(context.UserDir / "LastPos.dat", 2026, 3, 15, 0);
 
   ModalAnswerer answerer(*m_main);
   m_main->Action(QStringLiteral("M1"))->trigger();
@@ -188,10 +190,10 @@ void PositionCommandsTest::additionAddsOnlyNewRacesAndShowsLastPos() {
   QCOMPARE(stored.Lines(), (std::vector<std::string>{kRaceA, kRaceB}));
   // Only the addition was handled; the replacement waits for the next run.
   QVERIFY(std::filesystem::exists(context.UserDir / "Position.dat"));
-  const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
-  QCOMPARE(m_settings->Read("LastPos").value(), today);
+  // LastPos takes the file's date.
+  QCOMPARE(m_settings->Read("LastPos").value(), std::string("20260315"));
   QCOMPARE(m_main->findChild<QLineEdit*>(QStringLiteral("PosDataField"))->text(),
-           QString::fromStdString(today));
+           QStringLiteral("20260315"));
   QVERIFY(!m_main->StatusProgressBar()->isVisible());
 }
 

@@ -23,6 +23,7 @@
 #include "selection/ui/FilterEditorDialog.h"
 #include "selection/ui/FilterResultsWindow.h"
 #include "selection/ui/FiltersInstall.h"
+#include "support/FixedClock.h"
 
 using namespace kv;
 
@@ -143,9 +144,11 @@ void FilterCommandsTest::exportWritesTheDayNamedFile() {
   QCOMPARE(answerer.messages, QStringList{QStringLiteral("フィルターファイルがありません。")});
 
   WriteFileAtomically(StoreFile(), m_good + "\r\n" + m_good.substr(0, 238) + "\r\n");
-  m_main->Action(QStringLiteral("P2"))->trigger();
-  const std::filesystem::path exported =
-      m_main->Context().FilterDir / ExportFileName(TodayYmd(), "Filter");
+  {
+    const FixedClock clock(2027, 1, 4, 23, 59);
+    m_main->Action(QStringLiteral("P2"))->trigger();
+  }
+  const std::filesystem::path exported = m_main->Context().FilterDir / "20270104Filter.txt";
   QCOMPARE(*ReadFileBytes(exported), m_good + "\r\n");
   QCOMPARE(answerer.messages.size(), 1);
 }

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/RatesInstall.h"
 #include "store/LineFile.h"
+#include "support/FixedClock.h"
 
 using namespace kv;
 
@@ -108,10 +108,11 @@ class RatesInstallTest : public QObject {
     std::string expected = "mine,100,0,-20";
     for (int i = 0; i < 24; ++i) expected += ",0";
     QCOMPARE(m_main->Context().RatioList[0], expected);
-    m_main->Action(QStringLiteral("N9"))->trigger();
-    const std::string today =
-        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
-    QCOMPARE(ReadFileBytes(UserDir() / "Ratio" / (today + "Ratio.txt")),
+    {
+      const FixedClock clock(2040, 12, 31, 23, 59);
+      m_main->Action(QStringLiteral("N9"))->trigger();
+    }
+    QCOMPARE(ReadFileBytes(UserDir() / "Ratio" / "20401231Ratio.txt"),
              std::optional<std::string>(m_main->Context().RatioList[0] + "\r\n"));
   }
 
