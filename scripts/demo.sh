@@ -3,7 +3,8 @@
 # cached in .demo/sample), imports it and registers its positions in a demo home of its own, and
 # opens the application there. The demo home (.demo/home) has its own XDG data, config and
 # documents folders, so the user's real Kelvane data and settings are never touched.
-# Without a display it prints the newest meeting day's race grid instead.
+# Without a display it prints the newest meeting day's race grid instead. The newest day is the
+# store's (days --newest), whatever today's date is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -78,13 +79,36 @@ feature_race() {
   echo "$best"
 }
 
+# The course name of slot 1-3 in a listing line of `days` ("... 2026/12/27 (日)  中山 5回 6日  阪神 ...").
+course_of_slot() {
+  printf '%s\n' "$1" | awk -F'  ' -v slot="$2" '{ split($(2 + slot), parts, " "); print parts[1] }'
+}
+
+# How many steps down the selection dialog's year box goes to the year of `day`: 0 when the
+# dialog's base year (this year, or last year while this year has none, as `days` without a year
+# reports it) is that year, 1 when the base year has no day and the day's year is older (the box
+# offers it next); fails when the box cannot reach it.
+year_steps() {
+  local day=$1 err base first
+  err=$(mktemp)
+  first=$("$cli" --home "$data" days 2>"$err" | awk 'NR == 1 { print substr($0, 1, 8) }')
+  base=$(sed -n 's/^no meeting days in \([0-9]\{4\}\); .*/\1/p' "$err")
+  rm -f "$err"
+  if [ -z "$base" ]; then
+    [ "${first:0:4}" = "${day:0:4}" ] && echo 0
+  elif [ "${day:0:4}" -lt "$base" ]; then
+    echo 1
+  fi
+}
+
 # Opens the newest meeting day and the race card of its feature race in the running program,
-# as a user would: "出馬表選択" from the file menu, OK on the newest day, a double click on the
-# race in the meeting window. The meeting window's grid is found on the screen by its light blue
-# race-number column (RGB 173,216,230, 25 px wide); its course columns are 210 px wide and its
-# rows 20 px high.
+# as a user would: "出馬表選択" from the file menu, the day's year in the year box, OK on the
+# newest day, a double click on the race in the meeting window. The meeting window's grid is
+# found on the screen by its light blue race-number column (RGB 173,216,230, 25 px wide); its
+# course columns are 210 px wide and its rows 20 px high.
 open_feature_card() {
-  local pid=$1 day=$2 wid dialog slot race left top grid_top
+  local pid=$1 steps=$2 slot=$3 race=$4 wid dialog left top grid_top
+  [ -n "$steps" ] || return 1
   for _ in $(seq 100); do
     wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Kelvane$' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
     sleep 0.2
@@ -102,8 +126,12 @@ open_feature_card() {
   sleep 0.5
   xdotool windowactivate "$dialog" 2>/dev/null || true
   sleep 0.5
+  # The year box has the focus when the dialog opens.
+  for _ in $(seq "$steps"); do
+    xdotool key --clearmodifiers Down
+    sleep 0.3
+  done
   xdotool key --clearmodifiers Return
-  read -r slot race < <(feature_race "$day")
   for _ in $(seq 20); do
     sleep 0.5
     # The first row of the window's 10th pixel column in the race-number colour.
@@ -118,20 +146,36 @@ open_feature_card() {
     $((top + grid_top + 20 * (race - 1) + 10)) click 1 click --repeat 2 --delay 80 1
 }
 
+if ! newest_line=$("$cli" --home "$data" days --newest); then
+  echo "The demo store holds no meeting day: remove $demo and run scripts/demo.sh again." >&2
+  exit 1
+fi
+newest=${newest_line:0:8}
+newest_date=$(printf '%s\n' "$newest_line" | awk -F'  ' '{ print $2 }')
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "Opening Kelvane (demo home: $HOME)"
+  read -r slot race < <(feature_race "$newest")
+  course=$(course_of_slot "$newest_line" "$slot")
+  echo "Opening Kelvane (demo home: $HOME) on the newest meeting day, $newest_date,"
+  echo "with the race card of its feature race, $course ${race}R"
+  steps=$(year_steps "$newest")
   "$root/build/kelvane" &
   app=$!
-  newest=$("$cli" --home "$data" days | awk 'NR == 1 { print substr($0, 1, 8) }')
-  if command -v xdotool >/dev/null && [ -n "${DISPLAY:-}" ]; then
-    open_feature_card "$app" "$newest" ||
-      echo "Could not open the meeting window by itself: choose 開催選択 in the window."
+  if ! { command -v xdotool >/dev/null && [ -n "${DISPLAY:-}" ] &&
+    open_feature_card "$app" "$steps" "$slot" "$race"; }; then
+    if [ -n "$steps" ]; then
+      echo "Could not open the day by itself. To open it by hand: choose 開催選択 in the ファイル menu,"
+      echo "pick ${newest:0:4} in the year box and $newest_date in the list, press OK, and double-click"
+      echo "race $race of $course in the meeting window."
+    else
+      echo "Could not open the day by itself: 開催選択 offers this year and the years before it, and"
+      echo "${newest:0:4} lies after today's date. \`build/kelvane-cli --home $data day $newest\` prints its races."
+    fi
   fi
   wait "$app"
   exit $?
 fi
 
-newest=$("$cli" --home "$data" days | awk 'NR == 1 { print substr($0, 1, 8) }')
 echo
 echo "Newest meeting day of the sample, $newest:"
 "$cli" --home "$data" day "$newest"
