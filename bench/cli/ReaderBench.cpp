@@ -1,7 +1,7 @@
 // Times the reading commands as a user runs them, one process each, on a many-season store:
-// `kelvane-cli card` for a race of every course of the newest results day with three courses, and
-// `kelvane-cli csv` of that day. Each is run --runs times (default 5); min / median wall time and
-// peak memory are printed.
+// `kelvane-cli card` for a race of every course of the store's newest results day with three
+// courses, and `kelvane-cli csv` of that day. Each is run --runs times (default 5); min / median
+// wall time and peak memory are printed.
 //
 //   bench_ReaderBench [--cli PATH] [--sample DIR] [--work DIR] [--runs N]
 //
@@ -31,7 +31,8 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The newest results day (not an entries day) on which three courses race, from `days`.
+// The newest results day (not an entries day) on which three courses race in one year's `days`
+// listing; "" when there is none.
 std::string NewestThreeCourseDay(const fs::path& daysOutput) {
   std::ifstream in(daysOutput);
   std::string line;
@@ -39,6 +40,24 @@ std::string NewestThreeCourseDay(const fs::path& daysOutput) {
     if (line.find("(entries)") == std::string::npos && Count(line, "回") == 3) {
       return line.substr(0, 8);
     }
+  }
+  return {};
+}
+
+// The same day picked from the store, whatever today is: the year of its newest day
+// (`days --newest`), else the years before it.
+std::string NewestThreeCourseDay(const fs::path& cli, const std::string& home,
+                                 const fs::path& work) {
+  const fs::path output = work / "days.txt";
+  Spawn({cli.string(), "--home", home, "days", "--newest"}, {}, output.string());
+  std::ifstream in(output);
+  std::string newest;
+  std::getline(in, newest);
+  const int newestYear = newest.size() >= 4 ? std::atoi(newest.substr(0, 4).c_str()) : 0;
+  for (int year = newestYear; year >= 2008; --year) {
+    Spawn({cli.string(), "--home", home, "days", std::to_string(year)}, {}, output.string());
+    const std::string day = NewestThreeCourseDay(output);
+    if (!day.empty()) return day;
   }
   return {};
 }
@@ -87,8 +106,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Spawn({cli.string(), "--home", home, "days"}, {}, (work / "days.txt").string());
-  const std::string day = NewestThreeCourseDay(work / "days.txt");
+  const std::string day = NewestThreeCourseDay(cli, home, work);
   if (day.empty()) {
     std::fprintf(stderr, "no three-course results day in the store\n");
     return 1;
