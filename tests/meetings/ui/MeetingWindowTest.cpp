@@ -2,7 +2,9 @@
 // MeetingSelectionDialog, open MeetingWindow on it, step between days, double-click a race and
 // close the window.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,8 +17,10 @@
 #include "meetings/MeetingStoreFixture.h"
 #include "meetings/ui/MeetingSelectionDialog.h"
 #include "meetings/ui/MeetingWindow.h"
+#include "support/FixedClock.h"
 
 using namespace kv;
+using namespace Qt::StringLiterals;
 using meetings_test::FixtureStore;
 using meetings_test::RaceId;
 
@@ -26,6 +30,8 @@ class MeetingWindowTest : public QObject {
  private slots:
   void initTestCase();
   void yearBoxOffersOnlyYearsWithDays();
+  void yearBoxFollowsTheClock_data();
+  void yearBoxFollowsTheClock();
   void chosenDayOpensWithItsCourseColumns();
   void cancelChangesNothing();
 
@@ -68,6 +74,41 @@ void MeetingWindowTest::yearBoxOffersOnlyYearsWithDays() {
   years->setCurrentIndex(1);
   QCOMPARE(grid->rowCount(), 1);
   QCOMPARE(dialog.Days().front().substr(0, 8), std::string("20181201"));
+}
+
+void MeetingWindowTest::yearBoxFollowsTheClock_data() {
+  QTest::addColumn<QDate>("today");
+  QTest::addColumn<QStringList>("years");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("a day of 2019") << QDate(2019, 7, 20) << QStringList{u"2019"_s, u"2018"_s} << 2;
+  QTest::newRow("January 2020") << QDate(2020, 1, 4) << QStringList{u"2019"_s, u"2018"_s} << 2;
+  QTest::newRow("New Year 2021") << QDate(2021, 1, 1)
+                                 << QStringList{u"2020"_s, u"2019"_s, u"2018"_s} << 0;
+  QTest::newRow("2040") << QDate(2040, 6, 15) << QStringList{u"2039"_s, u"2019"_s, u"2018"_s} << 0;
+}
+
+// The dialog made without a year reads the process's clock. The year box has the focus when the
+// dialog opens, so that the arrow keys choose the year (the demo relies on it).
+void MeetingWindowTest::yearBoxFollowsTheClock() {
+  QFETCH(QDate, today);
+  QFETCH(QStringList, years);
+  QFETCH(int, rows);
+  const FixedClock clock(today.year(), today.month(), today.day(), 0, 0);
+  MeetingSelectionDialog dialog(m_context, nullptr);
+  auto* box = Find<QComboBox>(&dialog, "ComboBox1");
+  QStringList offered;
+  for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+  QCOMPARE(offered, years);
+  auto* grid = Find<QTableWidget>(&dialog, "StringGrid1");
+  QCOMPARE(grid->rowCount(), rows);
+
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QCOMPARE(QApplication::focusWidget(), box);
+  QTest::keyClick(box, Qt::Key_Down);
+  QCOMPARE(box->currentIndex(), 1);
+  QCOMPARE(grid->rowCount(), static_cast<int>(dialog.Days().size()));
+  QVERIFY(grid->rowCount() > 0);
 }
 
 void MeetingWindowTest::chosenDayOpensWithItsCourseColumns() {
