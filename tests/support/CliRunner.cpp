@@ -21,8 +21,8 @@ std::string ShellQuote(const std::string& text) {
 
 std::string AtClock(const std::string& moment) {
   return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-         "faketime -f " +
-         ShellQuote("@" + moment);
+         "FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f " +
+         ShellQuote(moment);
 }
 
 bool HaveFaketime() { return std::system("faketime -f '+0' true >/dev/null 2>&1") == 0; }

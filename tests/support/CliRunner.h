@@ -20,9 +20,10 @@ enum class CliStderr { Drop, Merge };
 CliRun RunCli(const std::string& args, const std::string& environment = "",
               CliStderr stderrMode = CliStderr::Drop);
 
-// The `environment` of RunCli that starts kelvane-cli with its clock at `moment` (local time,
-// "2038-05-02 09:00:00"), through faketime; the clock runs on from there. The sanitizer runtime
-// is told to accept faketime's preloaded library.
+// The `environment` of RunCli that runs kelvane-cli with its wall clock standing at `moment`
+// (local time, "2038-05-02 09:00:00"), through faketime, so that a slow run cannot cross into
+// another day; the monotonic clock, which waits measure, runs on. The sanitizer runtime is told
+// to accept faketime's preloaded library.
 std::string AtClock(const std::string& moment);
 
 // Whether faketime can be run (bash scripts/install-deps.sh installs it).
