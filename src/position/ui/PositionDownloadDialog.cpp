@@ -18,6 +18,11 @@ namespace kv {
 namespace {
 
 const QString kNotFound = QStringLiteral("指定したページまたはファイルが見つかりませんでした．");
+// On a first start nothing is set yet: the server is not asked, and the user learns where to set
+// the URL.
+const QString kNoUrl = QStringLiteral(
+    "展開データの取得先 URL が設定されていません．\n"
+    "オプションメニューの「展開データ取得先」で設定してください．");
 
 // The hourglass for as long as the object lives.
 class WaitCursor {
@@ -114,6 +119,10 @@ void PositionDownloadDialog::FormShow() {
 // HEAD of the URL: the not-found message on failure; otherwise the server date is remembered and,
 // on the first success, the information lines are shown.
 bool PositionDownloadDialog::AskServer() {
+  if (m_url.isEmpty()) {
+    ShowMessage(kNoUrl);
+    return false;
+  }
   const PositionHead head = m_downloader->Head(m_url);
   if (!head.found) {
     ShowMessage(kNotFound);

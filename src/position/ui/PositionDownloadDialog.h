@@ -24,6 +24,7 @@ class PositionDownloader;
 // data set from the URL of the "PositionUrl" setting. Opening asks the server about the file (HEAD)
 // and shows what it said in `Memo1`; "OK" asks again, downloads the file, rebuilds PositionIndex,
 // extends TrackVariantList and stores the server's date of the file as LastPos, then closes.
+// With no URL set (a first start), opening and "OK" ask no server and say where to set one.
 // The file arrives in a temporary file beside Data/position.dat and takes its place only when the
 // whole body came and reads as position data; a failed transfer leaves the old file, the index,
 // the track variants and LastPos as they were. While the transfer runs the dialog cannot be left.

@@ -245,10 +245,11 @@ void PositionCommandsTest::largeAdditionRepaintsTheBarOnlyWhenItsFillChanges() {
 void PositionCommandsTest::automaticModeRunsTheDownloadDialog() {
   ModalAnswerer answerer(*m_main);
   QTest::mouseClick(m_main->ToolButton(QStringLiteral("ButtonPositionData")), Qt::LeftButton);
-  // No URL is set: the opening reports the file as not found, then the dialog is cancelled.
+  // No URL is set: the opening says where to set one, then the dialog is cancelled.
   QCOMPARE(answerer.shown.size(), size_t(2));
-  QCOMPARE(answerer.shown[0].text,
-           QStringLiteral("指定したページまたはファイルが見つかりませんでした．"));
+  QCOMPARE(answerer.shown[0].text, QStringLiteral("展開データの取得先 URL が設定されていません．\n"
+                                                  "オプションメニューの「展開データ取得先」で設定"
+                                                  "してください．"));
   QCOMPARE(answerer.shown[1].window, QStringLiteral("Position.dat のダウンロード"));
   QCOMPARE(answerer.shown[1].mode, QStringLiteral("オートモード"));
   QCOMPARE(ModeText(), QString());

@@ -29,6 +29,9 @@ using kv::testing::LoopbackHttpServer;
 namespace {
 
 const QString kNotFound = QStringLiteral("指定したページまたはファイルが見つかりませんでした．");
+const QString kNoUrl = QStringLiteral(
+    "展開データの取得先 URL が設定されていません．\n"
+    "オプションメニューの「展開データ取得先」で設定してください．");
 const QDateTime kServerTime(QDate(2019, 7, 20), QTime(12, 0), Qt::UTC);
 
 std::string PositionBytes(const std::vector<std::string>& lines, const std::filesystem::path& dir) {
@@ -59,6 +62,8 @@ class PositionDownloadDialogTest : public QObject {
   void okDownloadsAndRegistersTheDataSet();
   void headAnswered302IsAskedAgainAtItsLocation();
   void localCopyIsFetchedThroughAFileUrl();
+  void withoutUrlSaysWhereToSetOne_data();
+  void withoutUrlSaysWhereToSetOne();
   void unreachableOrMissingFileIsNotFound_data();
   void unreachableOrMissingFileIsNotFound();
   void failedTransferLeavesTheOldDataAlone_data();
@@ -66,6 +71,7 @@ class PositionDownloadDialogTest : public QObject {
 
  private:
   std::unique_ptr<PositionDownloadDialog> OpenDialog(const QUrl& url);
+  std::unique_ptr<PositionDownloadDialog> ShowDialog();
   template <class T>
   T* Find(QObject* parent, const char* name) {
     T* child = parent->findChild<T*>(QString::fromLatin1(name));
@@ -147,6 +153,11 @@ void PositionDownloadDialogTest::cleanup() { m_dir.reset(); }
 
 std::unique_ptr<PositionDownloadDialog> PositionDownloadDialogTest::OpenDialog(const QUrl& url) {
   m_settings.Write(kPositionUrlSetting, url.toString().toStdString());
+  return ShowDialog();
+}
+
+// The dialog on the URL the settings hold, once its opening has ended.
+std::unique_ptr<PositionDownloadDialog> PositionDownloadDialogTest::ShowDialog() {
   auto dialog =
       std::make_unique<PositionDownloadDialog>(m_context, m_settings, m_progress, nullptr);
   dialog->Downloader().SetProxy(QNetworkProxy::NoProxy);
@@ -252,9 +263,33 @@ void PositionDownloadDialogTest::localCopyIsFetchedThroughAFileUrl() {
   QCOMPARE(m_settings.Read("LastPos").value(), ServerDate(kServerTime));
 }
 
+void PositionDownloadDialogTest::withoutUrlSaysWhereToSetOne_data() {
+  QTest::addColumn<bool>("written");
+  QTest::addColumn<QString>("stored");
+  QTest::newRow("never set (first start)") << false << QString();
+  QTest::newRow("set to nothing") << true << QString();
+  QTest::newRow("only blanks") << true << QStringLiteral("   ");
+}
+
+void PositionDownloadDialogTest::withoutUrlSaysWhereToSetOne() {
+  QFETCH(bool, written);
+  QFETCH(QString, stored);
+  if (written) m_settings.Write(kPositionUrlSetting, stored.toStdString());
+  auto dialog = ShowDialog();
+  QCOMPARE(m_messages, QStringList{kNoUrl});
+  QCOMPARE(Find<QPlainTextEdit>(dialog.get(), "Memo1")->toPlainText(), QString());
+
+  // OK says the same again and closes with nothing asked and nothing changed.
+  QTest::mouseClick(Find<QPushButton>(dialog.get(), "BitBtn1"), Qt::LeftButton);
+  QCOMPARE(m_messages, (QStringList{kNoUrl, kNoUrl}));
+  QVERIFY(!dialog->isVisible());
+  QCOMPARE(m_server.Requests(), QStringList());
+  QCOMPARE(ReadFileBytes(StoreFile("position.dat")).value(), m_oldFile);
+  QCOMPARE(m_settings.Read("LastPos").value(), std::string("20190101"));
+}
+
 void PositionDownloadDialogTest::unreachableOrMissingFileIsNotFound_data() {
   QTest::addColumn<QString>("url");
-  QTest::newRow("no URL set") << QString();
   QTest::newRow("missing file") << QStringLiteral("/Download/Gone.dat");
   QTest::newRow("302 to a missing file") << QStringLiteral("/twice/Download/Position.dat");
   QTest::newRow("neither http nor file") << QStringLiteral("ftp://127.0.0.1/Download/Position.dat");
