@@ -75,13 +75,30 @@ void PrintUsage(std::ostream& out) {
   auto commands = RegisteredCommands();
   std::sort(commands.begin(), commands.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
-  out << "usage: kelvane-cli [--home DATADIR] [--lock-wait SECONDS] COMMAND [ARGS]\n\n"
-         "DATADIR is the folder that holds Data/ (default: "
+  out << "Usage: kelvane-cli [--home DATADIR] [--lock-wait SECONDS] COMMAND [ARGS]\n"
+         "  or:  kelvane-cli --help | --version\n"
+         "The engine of the Kelvane desktop application without windows: imports JV-Data,\n"
+         "registers position data, checks the store, prints meeting days, race cards, horse\n"
+         "histories, race developments and predictions, exports CSV and SQLite, runs the\n"
+         "backtest and makes synthetic sample data. It shares the store and the settings with\n"
+         "kelvane(1), the desktop application.\n\n"
+         "Options:\n"
+         "  --home DATADIR       the folder that holds Data/ (default: "
       << DataDirPath().string()
       << ")\n"
-         "SECONDS is how long a command that writes the store waits for another writer (30)\n\n"
-         "commands:\n";
+         "  --lock-wait SECONDS  how long a command that writes the store waits for another\n"
+         "                       writer (30)\n"
+         "  --help               print this help and exit\n"
+         "  --version            print the version and exit\n\n"
+         "Commands:\n";
   for (const auto& command : commands) out << "  " << command.usage << "\n";
+}
+
+void PrintVersion(std::ostream& out) {
+  out << "kelvane-cli " KELVANE_VERSION
+         "\n"
+         "Copyright (c) The Kelvane developers.\n"
+         "MIT licence: see /usr/share/doc/kelvane/copyright or LICENSE in the source.\n";
 }
 
 }  // namespace
@@ -90,6 +107,10 @@ void PrintUsage(std::ostream& out) {
 int main(int argc, char** argv) {
   using namespace kv::cli;
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--version") {
+    PrintVersion(std::cout);
+    return 0;
+  }
   std::filesystem::path home = kv::DataDirPath();
   size_t next = 0;
   if (next < args.size() && args[next] == "--home") {
