@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 file
   clang-format
   faketime
+  dpkg-dev lintian help2man appstream man-db
 )
 
 missing=()
