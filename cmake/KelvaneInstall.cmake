@@ -10,6 +10,8 @@ set(KELVANE_HOMEPAGE "https://kelvane.org" CACHE STRING
 set(KELVANE_BRIDGE_EXE "${PROJECT_SOURCE_DIR}/build-bridge/kelvane-jvbridge.exe" CACHE FILEPATH
   "The Windows JV-Link bridge to install (scripts/build-bridge.sh builds it there)")
 
+include(${CMAKE_CURRENT_LIST_DIR}/KelvaneReleaseTime.cmake)
+
 set(kelvane_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/kelvane)
 set(kelvane_generated ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${kelvane_generated})
@@ -24,11 +26,7 @@ if(NOT kelvane_changelog_head MATCHES "^kelvane \\(([^)]+)\\) "
     "entry must be kelvane (${PROJECT_VERSION}), the version in CMakeLists.txt")
 endif()
 file(STRINGS ${kelvane_changelog} kelvane_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- .*>  " "" kelvane_release_time "${kelvane_changelog_trailer}")
-execute_process(COMMAND date -u -d "${kelvane_release_time}" +%s
-  OUTPUT_VARIABLE KELVANE_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND date -u -d "${kelvane_release_time}" +%Y-%m-%d
-  OUTPUT_VARIABLE KELVANE_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+kelvane_release_time("${kelvane_changelog_trailer}" KELVANE_RELEASE_DATE KELVANE_RELEASE_EPOCH)
 
 install(TARGETS kelvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${kelvane_doc_dir})
@@ -45,12 +43,18 @@ install(FILES ${kelvane_generated}/changelog.gz DESTINATION ${kelvane_doc_dir})
 # The manual pages are made from the programs' own --help and --version, so they say what the
 # program says. They run without a display and with the home folder written as "~", so that the
 # page shows the default folders rather than the builder's; the page's date is the release's.
-find_program(KELVANE_HELP2MAN help2man)
-if(NOT KELVANE_HELP2MAN)
-  message(FATAL_ERROR "help2man is needed for the manual pages (bash scripts/install-deps.sh)")
+# A Windows build has no manual pages.
+if(UNIX)
+  find_program(KELVANE_HELP2MAN help2man)
+  if(NOT KELVANE_HELP2MAN)
+    message(FATAL_ERROR "help2man is needed for the manual pages (bash scripts/install-deps.sh)")
+  endif()
 endif()
 set(kelvane_man_pages)
 function(kelvane_man_page program summary)
+  if(NOT UNIX)
+    return()
+  endif()
   set(page ${kelvane_generated}/${program}.1)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
