@@ -1,5 +1,6 @@
 # Run by cpack before it builds a package (CPACK_PROJECT_CONFIG_FILE): a Debian package never
-# names a maintainer that no mail reaches.
+# names a maintainer that no mail reaches, and its description names the Windows bridge only when
+# the package has it (the install leaves it out when it was not built).
 include(${CPACK_KELVANE_MODULE_DIR}/KelvaneMaintainer.cmake)
 
 if(CPACK_GENERATOR STREQUAL "DEB")
@@ -13,3 +14,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       "-DKELVANE_MAINTAINER=\"Name <user@host>\".")
   endif()
 endif()
+
+file(READ "${CPACK_PACKAGE_DESCRIPTION_FILE}" description)
+if(EXISTS "${CPACK_KELVANE_BRIDGE_EXE}")
+  file(READ "${CPACK_KELVANE_BRIDGE_DESCRIPTION_FILE}" bridge)
+  string(APPEND description "${bridge}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${description}")

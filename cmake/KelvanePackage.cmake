@@ -33,7 +33,10 @@ if(KELVANE_BUILD_UI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
 endif()
-# Read by cpack when it runs, where it checks the Maintainer.
+# Read by cpack when it runs, where it checks the Maintainer and adds the bridge's paragraph to
+# the description when the bridge is there.
 set(CPACK_KELVANE_MODULE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(CPACK_KELVANE_BRIDGE_EXE ${KELVANE_BRIDGE_EXE})
+set(CPACK_KELVANE_BRIDGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/packaging/description-bridge.txt)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/KelvaneCPackChecks.cmake)
 include(CPack)

@@ -62,8 +62,13 @@ for maintainer in "Kelvane developers <kelvane@localhost>" "Builder <root@vm>"; 
   done
 done
 
-dpkg-deb --field "$deb" Maintainer Description >"$work/fields"
-grep -q '^ [^ ]' "$work/fields" || fail "the description has no extended part"
+dpkg-deb --field "$deb" Description >"$work/description"
+grep -q '^ [^ ]' "$work/description" || fail "the description has no extended part"
+if [ -f "$bridge" ]; then
+  grep -q 'kelvane-jvbridge.exe' "$work/description" || fail "the description does not name the bridge"
+else
+  grep -q 'kelvane-jvbridge.exe' "$work/description" && fail "the description names a bridge it lacks"
+fi
 
 # After installing, `man kelvane-cli` finds the page, and groff has nothing to say about either.
 dpkg-deb --extract "$deb" "$work/root"
