@@ -238,6 +238,35 @@ TEST(Scores, ColumnsModesAndTheirNames) {
   EXPECT_EQ(RankRunners(race, *ParseScoreSpec("loss")), (std::vector<int>{3, 1}));
 }
 
+// Equal scores rank the lower horse number first, whatever the order the runners come in and
+// whichever way the score counts.
+TEST(Scores, TiesRankTheLowerHorseNumberFirst) {
+  struct Case {
+    const char* spec;
+    std::vector<std::pair<int, int>> horseAndValue;  // in the order of the race's runners
+    std::vector<int> ranked;
+  };
+  const Case cases[] = {
+      {"レベル:Max", {{9, 980}, {4, 990}, {2, 980}, {6, 990}}, {4, 6, 2, 9}},
+      {"レベル:Max", {{12, 975}, {1, 975}}, {1, 12}},
+      {"ロス", {{9, 1005}, {4, 1010}, {2, 1005}, {6, 1010}}, {2, 9, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    RaceFigures race;
+    for (const auto& [horse, value] : c.horseAndValue) {
+      RunnerFigures runner;
+      runner.Umaban = horse;
+      char text[16];
+      std::snprintf(text, sizeof text, "0000%04d0000", value);
+      runner.LevelText = text;
+      runner.Hosei = value;
+      race.Runners.push_back(runner);
+    }
+    EXPECT_EQ(RankRunners(race, *ParseScoreSpec(c.spec)), c.ranked);
+  }
+}
+
 TEST(ReportTable, TextAndCsvShowEveryRuleWithItsSplits) {
   FixtureStore store;
   BuildFourRaces(store);

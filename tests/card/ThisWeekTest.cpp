@@ -52,5 +52,32 @@ TEST_F(ThisWeekTest, FirstCalendarDayAndUnknownDaysTallyNothing) {
   EXPECT_EQ(m_context.ThisWeekDayCount, 0);
 }
 
+// A three-day weekend: 中山 (meeting 1) days 1-2 on 5/6 January 2019, days 3-5 on Saturday 12 to
+// the holiday Monday 14 January, jockey "01126" first, second and third on those three days.
+TEST(ThisWeekHoliday, TalliesEveryDayOfAThreeDayWeekend) {
+  FixtureStore store;
+  const std::pair<const char*, int> days[] = {
+      {"20190105", 1}, {"20190106", 2}, {"20190112", 3}, {"20190113", 4}, {"20190114", 5}};
+  for (const auto& [date, nichi] : days) {
+    RaceId id{date, 6, 1, nichi, 1};
+    store.ResultRace({id});
+    const std::string jockey = nichi <= 2 ? "05339" : "01126";
+    store.ResultRunner(
+        {id, 1, 1, "2016100001", "テスト", jockey, "騎手", nichi <= 2 ? 1 : nichi - 2});
+  }
+  ProgramContext context;
+  context.DataDir = store.DataDir();
+
+  EXPECT_EQ(BuildThisWeekTally(context, "20190114"), ThisWeekSource::Store);
+  EXPECT_EQ(context.ThisWeekDays.Lines(),
+            (std::vector<std::string>{"20190114", "20190113", "20190112"}));
+  EXPECT_EQ(context.ThisWeekDayCount, 3);
+  EXPECT_EQ(context.ThisWeekTally.Lines(), std::vector<std::string>{"01126=001001001000"});
+
+  EXPECT_EQ(BuildThisWeekTally(context, "20190113"), ThisWeekSource::Store);
+  EXPECT_EQ(context.ThisWeekDays.Lines(), (std::vector<std::string>{"20190113", "20190112"}));
+  EXPECT_EQ(context.ThisWeekTally.Lines(), std::vector<std::string>{"01126=001001000000"});
+}
+
 }  // namespace
 }  // namespace kv

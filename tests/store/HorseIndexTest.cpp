@@ -63,6 +63,9 @@ TEST(RunCode, FlagsCarryLetterCoursesHighMeetingsAndHighHorseNumbers) {
       {{.course = "44", .meeting = 0, .day = 0, .race = 9, .horse = 16},
        "0AA924440090",
        "201907204400000916"},
+      {{.course = "O4", .meeting = 2, .day = 3, .race = 4, .horse = 5},
+       "0AA928F42345",
+       "20190720O402030405"},  // O, the fifteenth letter, is the last one a digit can carry
       {{.course = "P1", .meeting = 1, .day = 1, .race = 1, .horse = 1},
        "0AA928011111",
        "201907200101010101"},  // a letter after O keeps only "0"
