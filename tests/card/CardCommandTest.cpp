@@ -62,8 +62,19 @@ TEST_F(CardCommandTest, CardStylesListEveryCellAsTheWindowPaintsIt) {
 TEST_F(CardCommandTest, CardAsATable) {
   CliRun out = RunCli(home + "card 20240120 1 11 --pace late");
   ASSERT_EQ(out.status, 0) << out.out;
-  EXPECT_NE(out.out.find("上がり"), std::string::npos) << out.out;
-  EXPECT_NE(out.out.find("PREVJ2"), std::string::npos);
+  // New mode. The late pace draws 34000 div the late index (960: 35.4, 965: 35.2); the corrected
+  // columns divide by the loss: 994 and 972 by 1010 are 984 and 962, 1005 and 977 by 1004 are
+  // 1000 and 973. CHARLIE has no past run: only its name, jockey, trainer and finish.
+  EXPECT_EQ(out.out,
+            "2024/01/20  中山1回6日 11R TESTRACE  芝1600  1勝クラス\n"
+            "番  馬名     騎手     前走騎手  調教師   間  前  上がり   着指   着補  レベル  補正値"
+            "  ロス    内  中    外  着\n"
+            " 1  ALPHA    JOCKEY1  PREVJ1    TRAINER   4   3    35.4    994    984     972     962"
+            "  1010  1010   0     0   3\n"
+            " 2  BRAVO    JOCKEY2  PREVJ2    TRAINER   4   1    35.2   1005   1000     977     973"
+            "  1004  1004   0  1005   2\n"
+            " 3  CHARLIE  JOCKEY3            TRAINER                                            "
+            "                           1\n");
   EXPECT_EQ(RunCli(home + "card 20240120 2 11").status, 1);  // one course only
   EXPECT_EQ(RunCli(home + "card 20240120 1 13").status, 2);  // usage
 }

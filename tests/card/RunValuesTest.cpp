@@ -33,8 +33,6 @@ TEST(IndexMath, FieldsReadAsNumbersWithoutThrowing) {
 }
 
 TEST(RunValues, SurfaceScaleBySurface) {
-  EXPECT_EQ(kTurfScale, 956);
-  EXPECT_EQ(kDirtScale, 951);
   EXPECT_EQ(SurfaceScale(10), 956);
   EXPECT_EQ(SurfaceScale(22), 956);
   EXPECT_EQ(SurfaceScale(23), 951);

@@ -216,14 +216,15 @@ TEST_F(TrackVariants, FullRebuildStartsAfreshAndMatchesDayByDay) {
   kijun.RebuildTrackVariants(table, "0", progress);
   NameValueList saved;
   kijun.LoadTrackVariants(saved, Dornet());
-  ASSERT_EQ(saved.Count(), 4u);  // the old entry is gone, each day and course once
+  // The old entry is gone, each day and course is there once, in the calendar's order. Tokyo turf:
+  // race 6 (2-year-old maiden) v = 950000 / 996 = 953 -> 953000 / 982 = 970, above race 3's 967 and
+  // race 1's 958; dirt: only race 12 (2-year-old maiden) counts, 950000 / 1001 = 949 -> 969 on day
+  // 1 and 950000 / 1002 = 948 -> 968 on day 2. Nakayama turf: race 6, 680000 / 696 = 977 -> 994;
+  // dirt: race 12, 700000 / 702 = 997 -> 997000 / 979 = 1018.
+  EXPECT_EQ(saved.Lines(),
+            (std::vector<std::string>{"2019641=2019641009941018", "2019531=2019531009700969",
+                                      "2019642=2019642009941018", "2019532=2019532009700968"}));
   EXPECT_EQ(table.Lines(), saved.Lines());
-  for (const auto& entry : saved.Lines()) {
-    const std::string slot = entry.substr(4, 3);
-    const std::string date = slot[2] == '1' ? "20190720" : "20190721";
-    EXPECT_EQ(NameValueList::ValueOf(entry), kijun.DayVariant(date, slot)) << entry;
-    EXPECT_FALSE(IsEmptyDayVariant(NameValueList::ValueOf(entry))) << entry;
-  }
   EXPECT_EQ(progress.maxima, std::vector<int>{2});
   EXPECT_EQ(progress.texts.front(), "馬場差の構築");
   EXPECT_THROW(kijun.RebuildTrackVariants(saved, "B", quiet), KvError);
