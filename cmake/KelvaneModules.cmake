@@ -79,6 +79,8 @@ function(kelvane_gtest name)
   target_compile_definitions(test_${name} PRIVATE
     KELVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KELVANE_CLI_PATH="$<TARGET_FILE:kelvane-cli>")
+  # Tests that run the CLI must run the one built from the same sources, not an older one.
+  add_dependencies(test_${name} kelvane-cli)
   if(ARGV1 STREQUAL "ONE_PROCESS")
     # Tests that share an expensive fixture (a generated and imported sample) run in one process.
     add_test(NAME test_${name} COMMAND test_${name})

@@ -13,11 +13,11 @@
 namespace kv::cardtest {
 
 // The fixture store with its reference files saved, and `home`, the "--home DIR " words for
-// kelvane-cli; skipped when kelvane-cli is not built.
+// kelvane-cli; a missing kelvane-cli fails the test.
 class FixtureCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
+    ASSERT_TRUE(std::filesystem::exists(KELVANE_CLI_PATH)) << "build kelvane-cli first";
     SaveReferenceFiles(fixture.context);
     home = "--home " + ShellQuote(fixture.context.DataDir.string()) + " ";
   }

@@ -191,7 +191,7 @@ TEST_F(RealTimeSample, FlashTallyCoversTheDrawnDayAlsoFromTheDayAfter) {
 }
 
 TEST_F(RealTimeSample, CliPrintsTheFlashAsTheWindowShowsIt) {
-  if (!fs::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
+  ASSERT_TRUE(fs::exists(KELVANE_CLI_PATH)) << "build kelvane-cli first";
   const std::string environment = "XDG_CONFIG_HOME=" + ShellQuote((temp.path() / "cfg").string());
   ASSERT_EQ(RunCli("link source " + ShellQuote(sample.Source().string()), environment).status, 0);
   const std::string home = "--home " + ShellQuote(sample.DataDir().string()) + " ";

@@ -23,7 +23,7 @@ using meetings_test::RaceId;
 class DaysCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
+    ASSERT_TRUE(std::filesystem::exists(KELVANE_CLI_PATH)) << "build kelvane-cli first";
     store.ResultRace({RaceId{"20190713", 3, 2, 5, 1}, '1', "七夕賞ステークス", "17", "2000"});
     store.ResultRace({RaceId{"20190720", 3, 2, 7, 1}, '1', "", "24", "1150", "12", "703"});
     store.ResultRace({RaceId{"20190720", 2, 2, 1, 11}, '1', "函館記念", "17", "2000"});
