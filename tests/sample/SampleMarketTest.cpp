@@ -1,9 +1,14 @@
-// The betting market of a one-year sample against the published figures of JRA's: the win pool
-// pays back its 80%, the favourite wins about a third of its races at odds near 2.4, long shots
-// return less than favourites, and every payout agrees with the odds announced before the race.
+// The betting market of one-year samples of several seeds against the published figures of JRA's:
+// the win pool pays back its 80%, the favourite wins about a third of its races and returns about
+// 0.78 of the stake, long shots return less than favourites, and every payout agrees with the
+// odds announced before the race. A figure of one year strays from the published one by chance:
+// each bound is the published figure, how near the sample promises to come to it, and four
+// standard errors of that year's own scatter, so that no seed's luck decides the outcome.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +28,7 @@ struct MarketRunner {
 };
 
 struct MarketRace {
+  int starters = 0;  // also those that started and did not finish
   std::vector<MarketRunner> runners;
   std::map<int, long long> win, place;  // horse number -> yen per 100
   // Yen per 100 paid on all winning combinations of each combination bet, by bet name.
@@ -32,6 +38,7 @@ struct MarketRace {
 std::map<std::string, MarketRace> MarketRaces(const SampleFolder& sample) {
   std::map<std::string, MarketRace> races;
   for (const std::string& se : sample.Records("SE", '7')) {
+    if (Started(se)) ++races[Cut(se, 12, 16)].starters;
     if (Number(se, sample::se::kAbnormality.pos, 1) != 0) continue;
     MarketRunner runner;
     runner.horse = Number(se, sample::se::kHorseNo.pos, 2);
@@ -80,37 +87,68 @@ std::map<std::string, MarketRace> MarketRaces(const SampleFolder& sample) {
   return races;
 }
 
+// Returns of equal stakes, in stakes: their mean and the standard error of that mean.
+struct Returns {
+  long long bets = 0;
+  double sum = 0, squares = 0;
+  void Add(double value) {
+    ++bets;
+    sum += value;
+    squares += value * value;
+  }
+  double Mean() const { return bets ? sum / double(bets) : 0; }
+  double Error() const {
+    if (bets < 2) return 0;
+    const double mean = Mean();
+    return std::sqrt(std::max(0.0, squares / double(bets) - mean * mean) / double(bets));
+  }
+};
+
 struct Bets {
-  long long staked = 0, returned = 0, wins = 0, winningOdds = 0;
+  Returns returned, wins;
+  long long winningOdds = 0;
   void Back(const MarketRace& race, const MarketRunner& runner) {
-    staked += 100;
     const auto paid = race.win.find(runner.horse);
-    if (paid == race.win.end()) return;
-    returned += paid->second;
-    ++wins;
-    winningOdds += runner.odds;
+    const bool won = paid != race.win.end();
+    returned.Add(won ? double(paid->second) / 100 : 0);
+    wins.Add(won ? 100 : 0);
+    if (won) winningOdds += runner.odds;
   }
-  double Return() const { return staked ? double(returned) / double(staked) : 0; }
-  double WinRate() const { return staked ? double(wins) * 10000 / double(staked) : 0; }
 };
 
-class SampleMarket : public ::testing::Test {
+// Published figure `published` (a band when `high` is given), `near` how far the sample may stray
+// from it, and `error` the standard error of the sample's figure.
+void ExpectNearPublished(double figure, double error, double published, double near,
+                         const char* what, double high = -1) {
+  if (high < 0) high = published;
+  EXPECT_GE(figure, published - near - 4 * error) << what;
+  EXPECT_LE(figure, high + near + 4 * error) << what;
+}
+
+constexpr uint64_t kSeeds[] = {1, 2, 3, 24, 25};
+
+// The races of a one-year sample of `seed`, generated once per test program.
+const std::map<std::string, MarketRace>& SeedRaces(uint64_t seed) {
+  static std::map<uint64_t, std::map<std::string, MarketRace>> bySeed;
+  auto found = bySeed.find(seed);
+  if (found == bySeed.end()) {
+    SampleOptions options;
+    options.firstYear = 2024;
+    options.years = 1;
+    options.seed = seed;
+    const SampleFolder sample(options);
+    found = bySeed.emplace(seed, MarketRaces(sample)).first;
+  }
+  return found->second;
+}
+
+class SampleMarket : public ::testing::TestWithParam<uint64_t> {
  protected:
-  static const std::map<std::string, MarketRace>& Races() {
-    static const SampleFolder sample = [] {
-      SampleOptions options;
-      options.firstYear = 2024;
-      options.years = 1;
-      options.seed = 23;
-      return SampleFolder(options);
-    }();
-    static const std::map<std::string, MarketRace> races = MarketRaces(sample);
-    return races;
-  }
+  static const std::map<std::string, MarketRace>& Races() { return SeedRaces(GetParam()); }
 };
 
-TEST_F(SampleMarket, PricesTheChancesAsJraPoolsDo) {
-  Bets all, favourite, longShots;
+TEST_P(SampleMarket, PricesTheChancesAsJraPoolsDo) {
+  Bets all, favourite;
   double poolReturn = 0;
   int races = 0;
   for (const auto& [key, race] : Races()) {
@@ -121,31 +159,51 @@ TEST_F(SampleMarket, PricesTheChancesAsJraPoolsDo) {
     for (const MarketRunner& runner : race.runners) {
       all.Back(race, runner);
       if (runner.popularity == 1) favourite.Back(race, runner);
-      if (runner.odds >= 1000) longShots.Back(race, runner);
       const auto paid = race.win.find(runner.horse);
       if (paid != race.win.end()) poolReturn += (1.0 / runner.odds) / shares * paid->second / 100;
     }
   }
   ASSERT_GT(races, 2000);
   std::printf(
-      "%d races: pool return %.3f, every starter %.3f, favourite wins %.1f%% at %.2f "
-      "returning %.3f, long shots (100x or more) win %.2f%% returning %.3f\n",
-      races, poolReturn / races, all.Return(), favourite.WinRate(),
-      double(favourite.winningOdds) / double(favourite.wins) / 10, favourite.Return(),
-      longShots.WinRate(), longShots.Return());
+      "seed %llu, %d races: pool return %.3f, every starter %.3f, favourite wins %.1f%% at %.2f "
+      "returning %.3f (error %.3f)\n",
+      static_cast<unsigned long long>(GetParam()), races, poolReturn / races, all.returned.Mean(),
+      favourite.wins.Mean(), double(favourite.winningOdds) / favourite.wins.sum * 100 / 10,
+      favourite.returned.Mean(), favourite.returned.Error());
+  // The pool keeps its 20% of every race; only the cut to 10 yen and the top-up to 100 yen move
+  // what a race pays back, and both by little.
   EXPECT_NEAR(poolReturn / races, 0.80, 0.03);
-  EXPECT_GE(favourite.Return(), 0.70);
-  EXPECT_LE(favourite.Return(), 0.85);
-  EXPECT_GE(favourite.WinRate(), 29.0);
-  EXPECT_LE(favourite.WinRate(), 36.0);
-  EXPECT_LT(longShots.Return(), favourite.Return() - 0.1);
-  EXPECT_LT(all.Return(), 0.80);
+  // The favourite: wins 32-33% of its races, returns about 0.78.
+  ExpectNearPublished(favourite.wins.Mean(), favourite.wins.Error(), 32, 3, "favourite wins", 33);
+  ExpectNearPublished(favourite.returned.Mean(), favourite.returned.Error(), 0.78, 0.05,
+                      "favourite returns");
+  // Backing every starter cannot beat the pool's rate.
+  EXPECT_LT(all.returned.Mean(), 0.80 + 4 * all.returned.Error());
+}
+
+// Long shots draw more money than their chances earn, so they return less than favourites. A
+// year has too few long-shot winners to show it beyond chance; the seeds together do.
+TEST(SampleMarketSeeds, LongShotsReturnLessThanFavourites) {
+  Bets favourite, longShots;
+  for (uint64_t seed : kSeeds) {
+    for (const auto& [key, race] : SeedRaces(seed)) {
+      if (race.win.empty()) continue;
+      for (const MarketRunner& runner : race.runners) {
+        if (runner.popularity == 1) favourite.Back(race, runner);
+        if (runner.odds >= 1000) longShots.Back(race, runner);
+      }
+    }
+  }
+  std::printf("long shots (100x or more) win %.2f%% returning %.3f (error %.3f)\n",
+              longShots.wins.Mean(), longShots.returned.Mean(), longShots.returned.Error());
+  const double error = std::hypot(favourite.returned.Error(), longShots.returned.Error());
+  EXPECT_LT(longShots.returned.Mean() + 4 * error, favourite.returned.Mean());
 }
 
 // Backing every combination of a pool costs 100 yen a ticket and returns what the winning tickets
 // pay: about the pool's rate when the pool prices the chances of the race, less where long shots
 // draw more money than their chances earn.
-TEST_F(SampleMarket, CombinationPoolsPayBackTheirRates) {
+TEST_P(SampleMarket, CombinationPoolsPayBackTheirRates) {
   const std::map<std::string, std::pair<double, long long (*)(long long)>> pools = {
       {"quinella", {0.775, [](long long n) { return n * (n - 1) / 2; }}},
       {"quinella place", {0.775, [](long long n) { return n * (n - 1) / 2; }}},
@@ -153,36 +211,67 @@ TEST_F(SampleMarket, CombinationPoolsPayBackTheirRates) {
       {"trio", {0.75, [](long long n) { return n * (n - 1) * (n - 2) / 6; }}},
       {"trifecta", {0.725, [](long long n) { return n * (n - 1) * (n - 2); }}}};
   for (const auto& [name, pool] : pools) {
-    long long staked = 0, returned = 0;
+    std::vector<std::pair<double, double>> stakedAndReturned;
+    double staked = 0, returned = 0;
     for (const auto& [key, race] : Races()) {
       const auto paid = race.combinations.find(name);
       if (paid == race.combinations.end() || paid->second == 0) continue;
-      staked += 100 * pool.second(static_cast<long long>(race.runners.size()));
-      returned += paid->second;
+      stakedAndReturned.emplace_back(
+          100.0 * double(pool.second(static_cast<long long>(race.runners.size()))),
+          double(paid->second));
+      staked += stakedAndReturned.back().first;
+      returned += stakedAndReturned.back().second;
     }
-    const double flat = double(returned) / double(staked);
-    std::printf("%s: every combination returns %.3f\n", name.c_str(), flat);
-    EXPECT_LE(flat, pool.first + 0.05) << name;
-    EXPECT_GE(flat, pool.first - 0.25) << name;
+    ASSERT_GT(staked, 0) << name;
+    const double flat = returned / staked;
+    // The standard error of a ratio of sums, from each race's departure from it.
+    double scatter = 0;
+    for (const auto& [stake, paid] : stakedAndReturned) {
+      scatter += (paid - flat * stake) * (paid - flat * stake);
+    }
+    const double error = std::sqrt(scatter) / staked;
+    std::printf("%s: every combination returns %.3f (error %.3f)\n", name.c_str(), flat, error);
+    EXPECT_LE(flat, pool.first + 0.05 + 4 * error) << name;
+    EXPECT_GE(flat, pool.first - 0.25 - 4 * error) << name;
   }
 }
 
-TEST_F(SampleMarket, PayoutsFollowTheAnnouncedOdds) {
+// A single winner is paid its final odds; winners of a dead heat share the pool and get less.
+// Place payouts lie between the announced low and high place odds while the usual number of
+// places is paid (3 from eight starters, 2 from five to seven); a dead heat for the last place
+// shares the pool among one place more, which may pay less than the low odds, never more than
+// the high ones. Every payout is at least 100 yen.
+TEST_P(SampleMarket, PayoutsFollowTheAnnouncedOdds) {
+  int deadHeatsForAPlace = 0;
   for (const auto& [key, race] : Races()) {
+    const size_t places = race.starters >= 8 ? 3 : race.starters >= 5 ? 2 : 0;
+    const bool deadHeat = race.place.size() > places;
+    deadHeatsForAPlace += deadHeat ? 1 : 0;
     for (const MarketRunner& runner : race.runners) {
+      SCOPED_TRACE(key + " horse " + std::to_string(runner.horse));
       const auto win = race.win.find(runner.horse);
       if (win != race.win.end() && race.win.size() == 1) {
-        EXPECT_NEAR(win->second, runner.odds * 10LL, 10) << key << " horse " << runner.horse;
+        EXPECT_NEAR(win->second, runner.odds * 10LL, 10);
+      } else if (win != race.win.end()) {
+        EXPECT_LE(win->second, runner.odds * 10LL + 10);
       }
       const auto place = race.place.find(runner.horse);
       if (place == race.place.end()) continue;
-      EXPECT_GE(place->second, runner.placeLow * 10LL) << key << " horse " << runner.horse;
-      EXPECT_LE(place->second, runner.placeHigh * 10LL) << key << " horse " << runner.horse;
+      if (!deadHeat) {
+        EXPECT_GE(place->second, runner.placeLow * 10LL);
+      }
+      if (runner.placeHigh < 9999) {
+        EXPECT_LE(place->second, runner.placeHigh * 10LL);
+      }
     }
     for (const auto& paid : race.win) EXPECT_GE(paid.second, 100) << key;
     for (const auto& paid : race.place) EXPECT_GE(paid.second, 100) << key;
   }
+  std::printf("seed %llu: %d dead heats for a place\n", static_cast<unsigned long long>(GetParam()),
+              deadHeatsForAPlace);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleMarket, ::testing::ValuesIn(kSeeds));
 
 }  // namespace
 }  // namespace kv::test
