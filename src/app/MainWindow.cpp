@@ -100,6 +100,13 @@ MainWindow::MainWindow(std::unique_ptr<SettingsStore> settings,
   m_link = std::make_unique<FolderJvLink>(*m_settings, JvCacheFolder(dataDir));
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &MainWindow::ApplicationStateChanged);
+  m_leaveCheck = new QTimer(this);
+  m_leaveCheck->setObjectName(QStringLiteral("LeaveCheck"));
+  m_leaveCheck->setSingleShot(true);
+  m_leaveCheck->setInterval(kLeaveCheckMs);
+  connect(m_leaveCheck, &QTimer::timeout, this, [this] {
+    if (QApplication::activeWindow() == nullptr) m_activationDutiesArmed = true;
+  });
   m_cautionBox = new kv::CautionBox(this);
   m_aboutBox = new AboutBox(this);
 }
@@ -303,11 +310,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // Where the platform reports no application state (offscreen, some window managers), the
     // user has left the program when, a moment after the frame lost activation, no window of
     // the program is active.
-    if (!m_runningActivationDuties) {
-      QTimer::singleShot(kLeaveCheckMs, this, [this] {
-        if (QApplication::activeWindow() == nullptr) m_activationDutiesArmed = true;
-      });
-    }
+    if (!m_runningActivationDuties) m_leaveCheck->start();
     return;
   }
   // A modal dialog that a duty opens hands activation back when it closes; running the duties

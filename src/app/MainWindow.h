@@ -17,6 +17,7 @@ class QLineEdit;
 class QMdiArea;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -110,6 +111,9 @@ class MainWindow : public MainFrame {
   std::vector<std::function<void()>> m_activationDuties;
   bool m_runningActivationDuties = false;
   bool m_activationDutiesArmed = true;  // set again when the application loses activation
+  // Runs kLeaveCheckMs after the frame lost activation (object name "LeaveCheck", so that tests
+  // can wait for it).
+  QTimer* m_leaveCheck = nullptr;
   std::map<QString, QAction*> m_actions;
   std::map<QString, QPushButton*> m_buttons;
 };

@@ -29,6 +29,13 @@ class ImportFeature final : public QObject {
   explicit ImportFeature(MainFrame& main) : QObject(&main), m_main(main) {
     main.installEventFilter(this);
     connect(&main, &MainFrame::activationDutiesArmed, this, [this] { m_armed = true; });
+    // Named as the main window's own leave check, so that tests can wait for both.
+    m_leaveCheck.setObjectName(QStringLiteral("LeaveCheck"));
+    m_leaveCheck.setSingleShot(true);
+    m_leaveCheck.setInterval(kLeaveCheckMs);
+    connect(&m_leaveCheck, &QTimer::timeout, this, [this] {
+      if (QApplication::activeWindow() == nullptr) m_armed = true;
+    });
   }
 
   void OpenDialog() {
@@ -63,9 +70,7 @@ class ImportFeature final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &m_main && event->type() == QEvent::ActivationChange &&
         !m_main.isActiveWindow() && !m_dialogOpen) {
-      QTimer::singleShot(kLeaveCheckMs, this, [this] {
-        if (QApplication::activeWindow() == nullptr) m_armed = true;
-      });
+      m_leaveCheck.start();
     }
     return QObject::eventFilter(watched, event);
   }
@@ -75,6 +80,7 @@ class ImportFeature final : public QObject {
   ImportState m_state;
   bool m_dialogOpen = false;
   bool m_armed = true;  // the next activation may open the dialog
+  QTimer m_leaveCheck{this};
 };
 
 }  // namespace

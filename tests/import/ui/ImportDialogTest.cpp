@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "app/MainWindow.h"
 #include "import/ScriptedLink.h"
 #include "import/ui/ImportDialog.h"
 #include "import/ui/ImportInstall.h"
+#include "jvlink/ui/JvLinkSettingsDialog.h"
 #include "platform/FileIo.h"
 #include "store/StorePaths.h"
 
@@ -48,14 +50,15 @@ std::string Race(int race) {
   return record + "\r\n";
 }
 
-// Closes every import dialog that comes up, counting them; polls so that it also reaches dialogs
-// shown inside an activation duty's modal loop.
+// Closes every dialog of type `Dialog` that comes up, counting them; polls so that it also reaches
+// dialogs shown inside an activation duty's or a command's modal loop, whenever they open.
+template <typename Dialog>
 class DialogCloser {
  public:
   DialogCloser() {
-    m_timer.setInterval(20);
+    m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr || !dialog->isVisible()) return;
       ++opened;
       dialog->reject();
@@ -67,6 +70,13 @@ class DialogCloser {
  private:
   QTimer m_timer;
 };
+
+// True while a check whether the user has left the program is still to run (the main window's
+// and the import's, both "LeaveCheck").
+bool LeaveCheckPending(const QWidget& main) {
+  const auto timers = main.findChildren<QTimer*>(QStringLiteral("LeaveCheck"));
+  return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
+}
 
 }  // namespace
 
@@ -212,11 +222,11 @@ class ImportDialogTest : public QObject {
     QVERIFY(main->Action(QStringLiteral("JRAVANJ1"))->isEnabled());
     QVERIFY(main->Action(QStringLiteral("JVLinkL1"))->isEnabled());
 
-    // The JV-Link settings dialog comes up; cancelled, its result reaches the log.
-    QTimer::singleShot(50, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
+    // The JV-Link settings dialog comes up; cancelled, its result reaches the log. The command
+    // returns only once the dialog has closed; had it not opened, it returns at once.
+    DialogCloser<JvLinkSettingsDialog> closer;
     main->Action(QStringLiteral("JVLinkL1"))->trigger();
+    QCOMPARE(closer.opened, 1);
     QFile log(dir.path() + QStringLiteral("/share/Kelvane/Kelvane.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(
@@ -231,15 +241,17 @@ class ImportDialogTest : public QObject {
     QTemporaryDir dir;
     auto main = MakeMain(dir);
     InstallImport(*main);
-    DialogCloser closer;
+    DialogCloser<ImportDialog> closer;
     main->show();
     main->activateWindow();
     QTRY_COMPARE(closer.opened, 1);
+    // The activation duties run inside the activation itself: once the frame is active, a dialog
+    // they open has come and gone.
     const auto handBack = [&] {
       QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
       main->activateWindow();
       QTRY_VERIFY(main->isActiveWindow());
-      QTest::qWait(300);
+      QTRY_VERIFY(!LeaveCheckPending(*main));
     };
     // The user goes to another program (the offscreen platform has only windows of ours, so one
     // is shown, activated and hidden, leaving no window of the program active) and comes back.
@@ -250,7 +262,7 @@ class ImportDialogTest : public QObject {
       QTRY_VERIFY(elsewhere.isActiveWindow());
       elsewhere.hide();
       QTRY_VERIFY(QApplication::activeWindow() == nullptr);
-      QTest::qWait(250);
+      QTRY_VERIFY(!LeaveCheckPending(*main));
       main->activateWindow();
     };
     handBack();
@@ -264,7 +276,7 @@ class ImportDialogTest : public QObject {
     // Once something has been imported the duty leaves the user alone.
     WriteFileAtomically(CalendarFile(main->Context().DataDir), std::string(1024, '\0'));
     leaveAndReturn();
-    QTest::qWait(300);
+    QTRY_VERIFY(main->isActiveWindow());
     QCOMPARE(closer.opened, 2);
   }
 };

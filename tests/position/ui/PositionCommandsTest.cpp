@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/MainWindow.h"
 #include "base/ui/Dialogs.h"
@@ -71,6 +72,12 @@ class ModalAnswerer {
   MainWindow& m_main;
   QTimer m_timer;
 };
+
+// True while the main window's check whether the user has left the program is still to run.
+bool LeaveCheckPending(const QWidget& main) {
+  const auto timers = main.findChildren<QTimer*>(QStringLiteral("LeaveCheck"));
+  return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
+}
 
 }  // namespace
 
@@ -258,10 +265,13 @@ void PositionCommandsTest::automaticModeRunsTheDownloadDialog() {
 void PositionCommandsTest::activationOpensTheDownloadDialogWhilePositionDataIsMissing() {
   ModalAnswerer answerer(*m_main);
   QWidget other;
-  auto activate = [](QWidget& window) {
+  // The activation duties run inside the activation itself; a dialog they open and the answerer
+  // closes leaves no window active on the offscreen platform. Either way the activation is over.
+  auto activate = [&](QWidget& window) {
+    const size_t shown = answerer.shown.size();
     window.show();
     window.activateWindow();
-    QTest::qWait(100);
+    QTRY_VERIFY(window.isActiveWindow() || answerer.shown.size() > shown);
   };
   auto dialogs = [&] {
     return std::count_if(answerer.shown.begin(), answerer.shown.end(), [](const Shown& s) {
@@ -274,7 +284,7 @@ void PositionCommandsTest::activationOpensTheDownloadDialogWhilePositionDataIsMi
     activate(other);
     other.hide();
     QTRY_VERIFY(QApplication::activeWindow() == nullptr);
-    QTest::qWait(200);
+    QTRY_VERIFY(!LeaveCheckPending(*m_main));
   };
   activate(*m_main);
   QTRY_COMPARE(dialogs(), 1);
