@@ -19,11 +19,15 @@ class AreaChecker {
   AreaChecker(StoreCheck& result, std::filesystem::path dataDir)
       : m_result(result), m_dataDir(std::move(dataDir)) {}
 
-  void Problem(const std::filesystem::path& file, size_t line, std::string what);
-  // The whole file, counted as checked; nothing (and a problem) when it cannot be read.
-  std::optional<std::string> Read(const std::filesystem::path& file);
-  // Lines ending in CR LF, the last one too; a lone CR or LF is a problem (it splits a record).
-  std::vector<std::string_view> Lines(const std::filesystem::path& file, std::string_view bytes);
+  void Problem(const std::filesystem::path& file, size_t line, std::string what, Mend mend);
+  // The whole file, counted as checked; nothing (and a problem mended by `unreadable`) when it
+  // cannot be read.
+  std::optional<std::string> Read(const std::filesystem::path& file,
+                                  Mend unreadable = Mend::DeleteAndSetup);
+  // Lines ending in CR LF, the last one too (a last line without it is mended by --repair); a lone
+  // CR or LF is a problem (it splits a record) mended by `broken`.
+  std::vector<std::string_view> Lines(const std::filesystem::path& file, std::string_view bytes,
+                                      Mend broken = Mend::DeleteAndSetup);
 
   StoreCheck& m_result;
   std::filesystem::path m_dataDir;

@@ -1,6 +1,6 @@
 #include "check/CalendarCheck.h"
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,12 @@ constexpr size_t kCalendarEntry = 8;
 
 void CalendarCheck::CheckCalendar(const fs::path& file) {
   auto bytes = Read(file);
+  m_there = true;
   if (!bytes) return;
+  m_read = true;
   if (bytes->size() % kCalendarBlock != 0) {
-    Problem(file, 0, std::to_string(bytes->size()) + " bytes, not whole year blocks of 1024");
+    Problem(file, 0, std::to_string(bytes->size()) + " bytes, not whole year blocks of 1024",
+            Mend::Repair);
   }
   for (size_t block = 0; (block + 1) * kCalendarBlock <= bytes->size(); ++block) {
     const int year = 2008 + static_cast<int>(block);
@@ -39,15 +42,21 @@ void CalendarCheck::CheckCalendar(const fs::path& file) {
         freeSeen = true;
         continue;
       }
-      if (freeSeen) Problem(file, 0, "entry " + std::to_string(number) + " follows a free entry");
+      if (freeSeen) {
+        Problem(file, 0, "entry " + std::to_string(number) + " follows a free entry", Mend::Repair);
+      }
+      // An entry outside its year's block is no day a reader finds there: made again from the
+      // results, which hold its races if it ever had any.
       if (line.size() != 19 || line.substr(0, 4) != std::to_string(year)) {
         Problem(file, 0,
-                "entry " + std::to_string(number) + " is not a day of " + std::to_string(year));
+                "entry " + std::to_string(number) + " is not a day of " + std::to_string(year),
+                Mend::Repair);
         continue;
       }
       if (!dates.insert(line.substr(0, 8)).second) {
         Problem(file, 0,
-                "entry " + std::to_string(number) + ": a second entry of " + line.substr(0, 8));
+                "entry " + std::to_string(number) + ": a second entry of " + line.substr(0, 8),
+                Mend::Repair);
       }
       CheckCalendarDay(file, number, line);
     }
@@ -55,32 +64,45 @@ void CalendarCheck::CheckCalendar(const fs::path& file) {
 }
 
 void CalendarCheck::CheckCalendarDay(const fs::path& file, size_t number, const std::string& line) {
-  const std::string date = line.substr(0, 8);
   for (size_t slot = 0; slot < 3; ++slot) {
     const std::string code = line.substr(10 + slot * 3, 3);
-    if (code == "000") continue;
-    const int course = std::stoi(code.substr(0, 1), nullptr, 16);
-    const int meeting = std::stoi(code.substr(1, 1), nullptr, 16);
-    const int day = std::stoi(code.substr(2, 1), nullptr, 16);
-    const auto races =
-        MeetingFileName(m_dataDir, StoreFile::ResultRaces, date.substr(0, 4), course, meeting);
-    bool found = false;
-    if (races && day >= 1) {
-      auto bytes = ReadFileBytesIfReadable(WithDat(*races));
-      std::vector<std::string_view> lines;
-      if (bytes) lines = SplitLineViews(*bytes);
-      for (size_t r = 0; r < 12; ++r) {
-        const size_t at = static_cast<size_t>(day - 1) * 12 + r;
-        if (at < lines.size() && lines[at].size() >= 19 && lines[at].substr(11, 8) == date) {
-          found = true;
-        }
-      }
+    if (code != "000") m_listed.emplace(line.substr(0, 8) + code, Entry{file, number, line});
+  }
+}
+
+void CalendarCheck::CheckRacesListed(const ResultsCover& cover) {
+  const fs::path file = CalendarFile(m_dataDir);
+  std::set<std::string> filed;
+  // One problem per day and course, naming the results file of its races.
+  std::map<std::string, size_t> unlisted;
+  for (const ResultsCover::Race& race : cover.races) {
+    filed.insert(race.date + race.code);
+    if (m_listed.count(race.date + race.code) == 0) {
+      unlisted.emplace(race.date + race.code, race.file);
     }
-    if (!found) {
-      Problem(file, 0,
-              "entry " + std::to_string(number) + " (" + line + "): no race of " + code + " on " +
-                  date + " in the results files");
-    }
+  }
+  for (const auto& [day, entry] : m_listed) {
+    if (filed.count(day) != 0) continue;
+    // The entry says races were filed that the results no longer hold: they must come again,
+    // not the entry go.
+    Problem(entry.file, 0,
+            "entry " + std::to_string(entry.number) + " (" + entry.line + "): no race of " +
+                day.substr(8) + " on " + day.substr(0, 8) + " in the results files",
+            Mend::Setup);
+  }
+  if (unlisted.empty() || (m_there && !m_read)) return;
+  if (!m_read) {
+    Problem(file, 0,
+            "missing: " + std::to_string(unlisted.size()) +
+                " race days and courses of the results files are not listed",
+            Mend::Repair);
+    return;
+  }
+  for (const auto& [day, at] : unlisted) {
+    Problem(file, 0,
+            "no entry lists " + day.substr(8) + " on " + day.substr(0, 8) + " (races in " +
+                cover.files[at].filename().string() + ")",
+            Mend::Repair);
   }
 }
 

@@ -22,10 +22,35 @@ constexpr size_t kIndexEntryBytes = 5;
 constexpr size_t kRunsPerBlock = 41;
 constexpr size_t kRunBytes = 6;
 constexpr size_t kFirstRun = 7;
+constexpr int kMostRuns = 255;
+
+bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a run code is one that MakeRunCode gives for some runner record: the course's second
+// character is a digit, and so is its first unless the flag marks a letter course.
+bool IsRunCode(std::string_view code) {
+  const bool letter = (HexDigitValue(code[5]) & 8) != 0;
+  return IsDecimal(code[7]) && (letter || IsDecimal(code[6]));
+}
+
+// An index made from the first blocks of the chains of a run-list file (sequence number 1), for a
+// pair whose .idx is gone: the runs the .dat holds are checked as if it were there.
+std::string IndexFromFirstBlocks(std::string_view dat) {
+  std::string idx;
+  for (size_t b = 0; (b + 1) * kBlockBytes <= dat.size() && b <= 0xFFFF; ++b) {
+    const std::string_view block = dat.substr(b * kBlockBytes, kBlockBytes);
+    if (Byte(block, 4) != 1) continue;
+    idx.append(block.substr(0, 3));
+    idx.push_back(static_cast<char>(b >> 8));
+    idx.push_back(static_cast<char>(b & 0xFF));
+  }
+  return idx;
+}
 
 }  // namespace
 
 void HorseIndexCheck::CheckPair(const fs::path& pair) {
+  if (!m_checkedPairs.insert(pair).second) return;
   fs::path idxFile = pair;
   idxFile += ".idx";
   fs::path datFile = pair;
@@ -34,16 +59,27 @@ void HorseIndexCheck::CheckPair(const fs::path& pair) {
   // A pair whose write a killed writer left in its journal is what the journal makes it; the
   // journal is reported on its own.
   if (fs::exists(PairJournalFile(pair), error)) return;
-  auto idx = Read(idxFile);
-  auto dat = Read(datFile);
-  if (!idx) return;
+  const bool idxThere = fs::exists(fs::symlink_status(idxFile, error));
+  auto dat = Read(datFile, Mend::Repair);
+  std::optional<std::string> idx;
+  if (idxThere) {
+    idx = Read(idxFile, Mend::Repair);
+    if (!idx) return;
+  } else {
+    if (!dat) return;
+    Problem(idxFile, 0,
+            "missing: the index of the horses whose runs " + datFile.filename().string() + " holds",
+            Mend::Repair);
+    idx = IndexFromFirstBlocks(*dat);
+  }
   if (!dat) dat = std::string();
-  const size_t damagedBefore = m_result.problems.size();
   if (idx->size() % kIndexEntryBytes != 0) {
-    Problem(idxFile, 0, std::to_string(idx->size()) + " bytes, not whole entries of 5");
+    Problem(idxFile, 0, std::to_string(idx->size()) + " bytes, not whole entries of 5",
+            Mend::Repair);
   }
   if (dat->size() % kBlockBytes != 0) {
-    Problem(datFile, 0, std::to_string(dat->size()) + " bytes, not whole blocks of 256");
+    Problem(datFile, 0, std::to_string(dat->size()) + " bytes, not whole blocks of 256",
+            Mend::Repair);
   }
   const size_t blocks = dat->size() / kBlockBytes;
   std::vector<bool> reached(blocks, false);
@@ -55,8 +91,8 @@ void HorseIndexCheck::CheckPair(const fs::path& pair) {
     const size_t first = Byte(entry, 3) * 256u + Byte(entry, 4);
     const size_t number = at / kIndexEntryBytes + 1;
     if (!owners.insert(std::string(entry.substr(0, 3))).second) {
-      Problem(idxFile, 0,
-              "entry " + std::to_string(number) + ": a second entry of horse " + digits);
+      Problem(idxFile, 0, "entry " + std::to_string(number) + ": a second entry of horse " + digits,
+              Mend::Repair);
       continue;
     }
     CheckChain(datFile, *dat, first, entry.substr(0, 3), digits, yearPart, reached);
@@ -64,44 +100,49 @@ void HorseIndexCheck::CheckPair(const fs::path& pair) {
   size_t unreachable = 0;
   for (size_t b = 0; b < blocks; ++b) unreachable += reached[b] ? 0 : 1;
   if (unreachable != 0) {
-    Problem(datFile, 0, std::to_string(unreachable) + " blocks that no chain reaches");
+    Problem(datFile, 0, std::to_string(unreachable) + " blocks that no chain reaches",
+            Mend::Repair);
   }
-  if (m_result.problems.size() != damagedBefore) m_damagedPairs.insert(pair);
 }
 
 void HorseIndexCheck::CheckChain(const fs::path& datFile, std::string_view dat, size_t first,
                                  std::string_view owner, const std::string& digits,
                                  const std::string& yearPart, std::vector<bool>& reached) {
   const size_t blocks = dat.size() / kBlockBytes;
-  const std::string horse = "horse " + digits;
+  const std::string horse = "horse " + yearPart + digits;
   size_t number = first;
   int runs = -1;
   size_t steps = 0;
   std::vector<std::string> codes;
+  size_t entries = 0;  // used run entries, run codes or not
+  bool broken = true;
   while (true) {
     if (number >= blocks) {
       Problem(datFile, 0,
-              horse + ": the chain points past the end (block " + std::to_string(number) + ")");
-      return;
+              horse + ": the chain points past the end (block " + std::to_string(number) + ")",
+              Mend::Repair);
+      break;
     }
     if (++steps > blocks || reached[number]) {
       Problem(datFile, 0,
               horse + ": the chain runs in a loop or into a block of another chain (block " +
-                  std::to_string(number) + ")");
-      return;
+                  std::to_string(number) + ")",
+              Mend::Repair);
+      break;
     }
     const std::string_view block = dat.substr(number * kBlockBytes, kBlockBytes);
     if (block.substr(0, 3) != owner) {
-      Problem(datFile, 0,
-              horse + ": block " + std::to_string(number) + " belongs to another horse");
-      return;
+      Problem(datFile, 0, horse + ": block " + std::to_string(number) + " belongs to another horse",
+              Mend::Repair);
+      break;
     }
     reached[number] = true;
     if (runs < 0) runs = Byte(block, 3);
     if (Byte(block, 3) != runs || Byte(block, 4) != (steps & 0xFF)) {
       Problem(datFile, 0,
               horse + ": block " + std::to_string(number) +
-                  " disagrees on the run count or its place in the chain");
+                  " disagrees on the run count or its place in the chain",
+              Mend::Repair);
     }
     const size_t next = Byte(block, 5) * 256u + Byte(block, 6);
     const bool last = next == 0;
@@ -109,52 +150,113 @@ void HorseIndexCheck::CheckChain(const fs::path& datFile, std::string_view dat, 
     if (!last || used == 0) used = kRunsPerBlock;
     for (size_t e = 0; e < used; ++e) {
       const std::string_view run = block.substr(kFirstRun + e * kRunBytes, kRunBytes);
-      if (run != std::string_view("\0\0\0\0\0\0", 6)) codes.push_back(BytesToHex(run));
+      if (run == std::string_view("\0\0\0\0\0\0", 6)) continue;
+      ++entries;
+      const std::string code = BytesToHex(run);
+      if (!IsRunCode(code)) {
+        Problem(datFile, 0,
+                horse + ": block " + std::to_string(number) + " holds " + code +
+                    ", a run code no runner gives",
+                Mend::Repair);
+        continue;
+      }
+      codes.push_back(code);
     }
-    if (last) break;
+    if (last) {
+      broken = false;
+      break;
+    }
     number = next;
   }
-  if (runs <= 0 || steps != (static_cast<size_t>(runs) + kRunsPerBlock - 1) / kRunsPerBlock ||
-      codes.size() != static_cast<size_t>(runs)) {
-    Problem(datFile, 0,
-            horse + ": " + std::to_string(codes.size()) + " runs in " + std::to_string(steps) +
-                " blocks for a run count of " + std::to_string(runs));
-  }
+  const std::string registration = yearPart + digits;
+  if (runs >= kMostRuns) m_full.insert(registration);
+  // The runs read before a break are still what the index points at.
   for (const std::string& code : codes) {
+    m_indexed.insert(registration + code);
     const std::string runKey = ResultsFiles::DecodeRunCode(code);
     if (runKey.size() != 18) continue;
-    m_runs.push_back(IndexedRun{datFile, yearPart + digits, runKey});
+    const bool overseas = (HexDigitValue(code[5]) & 8) != 0;
+    m_runs.push_back(IndexedRun{datFile, registration, runKey, overseas});
+  }
+  if (broken) return;  // reported
+  if (runs <= 0 || steps != (static_cast<size_t>(runs) + kRunsPerBlock - 1) / kRunsPerBlock ||
+      entries != static_cast<size_t>(runs)) {
+    Problem(datFile, 0,
+            horse + ": " + std::to_string(entries) + " runs in " + std::to_string(steps) +
+                " blocks for a run count of " + std::to_string(runs),
+            Mend::Repair);
   }
 }
 
 void HorseIndexCheck::CheckRunsAgainstResults() {
+  // The runner keys of every results file the runs name, found by key as the race card finds
+  // them: SU of a JRA meeting, UL of a local track, UF of an overseas year.
   std::map<fs::path::string_type, std::vector<const IndexedRun*>> byFile;
   for (const IndexedRun& run : m_runs) {
+    const std::string_view year = std::string_view(run.runKey).substr(0, 4);
+    const std::string_view courseCode = std::string_view(run.runKey).substr(8, 2);
     const int course = FieldInt(run.runKey, 9, 2, -1);
-    if (course < 1 || course > 10) continue;
-    const int meeting = FieldInt(run.runKey, 11, 2);
-    const auto runners = MeetingFileName(m_dataDir, StoreFile::ResultRunners,
-                                         run.runKey.substr(0, 4), course, meeting);
+    std::optional<fs::path> runners;
+    if (!run.overseas && course >= 1 && course <= 10) {
+      runners = MeetingFileName(m_dataDir, StoreFile::ResultRunners, year, course,
+                                FieldInt(run.runKey, 11, 2));
+    } else {
+      runners = OtherFileName(m_dataDir,
+                              run.overseas ? StoreFile::OverseasRunners : StoreFile::LocalRunners,
+                              year, courseCode);
+    }
     if (runners) byFile[runners->native()].push_back(&run);
   }
+  // One problem per pair and results file: a lost file loses the runs of many horses at once.
+  struct Lost {
+    size_t count = 0;
+    const IndexedRun* first = nullptr;
+  };
+  std::map<std::pair<fs::path::string_type, fs::path::string_type>, Lost> lost;
   for (const auto& [name, runs] : byFile) {
-    auto bytes = ReadFileBytesIfReadable(WithDat(fs::path(name)));
-    std::vector<std::string_view> lines;
-    if (bytes) lines = SplitLineViews(*bytes);
-    for (const IndexedRun* run : runs) {
-      const int day = FieldInt(run->runKey, 13, 2);
-      const int race = FieldInt(run->runKey, 15, 2);
-      const int horse = FieldInt(run->runKey, 17, 2);
-      const size_t at = static_cast<size_t>((day - 1) * 216 + (race - 1) * 18 + (horse - 1));
-      const bool there = day >= 1 && race >= 1 && horse >= 1 && at < lines.size() &&
-                         lines[at].size() >= 40 && lines[at].substr(30, 10) == run->registration;
-      if (!there) {
-        Problem(run->pairFile, 0,
-                "horse " + run->registration + ": run " + run->runKey + " has no line in " +
-                    fs::path(name).filename().string() + ".dat");
-        m_damagedPairs.insert(run->pairFile.parent_path() / run->pairFile.stem());
+    std::unordered_set<std::string> keys;
+    if (auto bytes = ReadFileBytesIfReadable(WithDat(fs::path(name)))) {
+      for (std::string_view line : SplitLineViews(*bytes)) {
+        if (line.size() >= 40) keys.insert(RunnerKey(line));
       }
     }
+    for (const IndexedRun* run : runs) {
+      if (keys.count(run->runKey + run->registration) != 0) continue;
+      Lost& entry = lost[{run->pairFile.native(), name}];
+      if (entry.count++ == 0) entry.first = run;
+    }
+  }
+  for (const auto& [files, entry] : lost) {
+    Problem(entry.first->pairFile, 0,
+            std::to_string(entry.count) + " runs without their line in " +
+                fs::path(files.second).filename().string() + ".dat (the first: horse " +
+                entry.first->registration + ", run " + entry.first->runKey + ")",
+            Mend::Setup);
+  }
+}
+
+void HorseIndexCheck::CheckRunnersIndexed(const ResultsCover& cover) {
+  struct Unlisted {
+    size_t count = 0;
+    const ResultsCover::Runner* first = nullptr;
+  };
+  std::map<fs::path::string_type, Unlisted> byPair;
+  for (const ResultsCover::Runner& runner : cover.runners) {
+    if (m_indexed.count(runner.registration + runner.runCode) != 0) continue;
+    if (m_full.count(runner.registration) != 0) continue;
+    const auto pair = HorseIndexName(m_dataDir, runner.registration);
+    if (!pair) continue;
+    Unlisted& entry = byPair[pair->native()];
+    if (entry.count++ == 0) entry.first = &runner;
+  }
+  for (const auto& [pair, entry] : byPair) {
+    const ResultsCover::Runner& first = *entry.first;
+    Problem(WithDat(fs::path(pair)), 0,
+            std::to_string(entry.count) +
+                " runs of the results files not indexed (the first: " + "horse " +
+                first.registration + ", run " + ResultsFiles::DecodeRunCode(first.runCode) +
+                " in " + cover.files[first.file].filename().string() + ")",
+            Mend::Repair);
   }
 }
 

@@ -4,27 +4,31 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "check/AreaChecker.h"
+#include "check/ResultsCover.h"
 
 namespace kv {
 
-// The horse-index pairs U_DATA/bbbb/URbbbb.idx and .dat: whole entries and blocks, one entry per
-// horse, chains that neither break nor loop nor leave blocks unreached, run counts that agree, and
-// (CheckRunsAgainstResults, after every pair) each run of a JRA course with its results line.
+// The horse-index pairs U_DATA/bbbb/URbbbb.idx and .dat: both files there, whole entries and
+// blocks, one entry per horse, chains that neither break nor loop nor leave blocks unreached, run
+// counts that agree, run codes a runner record gives; after every pair, each run with its results
+// line (CheckRunsAgainstResults) and each results runner with its run (CheckRunnersIndexed).
+// What the results hold is mended by making the pair again from them (Mend::Repair); a run whose
+// results line is gone is not dropped but filed again (Mend::Setup).
 class HorseIndexCheck : public AreaChecker {
  public:
   HorseIndexCheck(StoreCheck& result, std::filesystem::path dataDir)
       : AreaChecker(result, std::move(dataDir)) {}
 
-  // `pair` is the path of the pair without extension.
+  // `pair` is the path of the pair without extension; a pair is checked once however often named.
   void CheckPair(const std::filesystem::path& pair);
-  // Every run of a JRA course in the index must have its runner line in the results.
+  // Every run in the index must have its runner line in the results.
   void CheckRunsAgainstResults();
-
-  // Pairs (U_DATA/bbbb/URbbbb without extension) with problems of their own.
-  const std::set<std::filesystem::path>& DamagedPairs() const { return m_damagedPairs; }
+  // Every runner of the results whose horse the index records must have its run in it.
+  void CheckRunnersIndexed(const ResultsCover& cover);
 
  private:
   void CheckChain(const std::filesystem::path& datFile, std::string_view dat, size_t first,
@@ -35,10 +39,13 @@ class HorseIndexCheck : public AreaChecker {
     std::filesystem::path pairFile;
     std::string registration;
     std::string runKey;
+    bool overseas;  // a letter course, whatever the digits kept of it
   };
 
-  std::set<std::filesystem::path> m_damagedPairs;
+  std::set<std::filesystem::path> m_checkedPairs;
   std::vector<IndexedRun> m_runs;
+  std::unordered_set<std::string> m_indexed;  // registration + run code
+  std::unordered_set<std::string> m_full;     // registrations with 255 runs: no room for more
 };
 
 }  // namespace kv

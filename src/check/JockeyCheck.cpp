@@ -23,9 +23,10 @@ void JockeyCheck::CheckJockeys(const fs::path& file) {
     const std::string_view line = lines[i];
     if (line.size() != kJockeyLine || !AllDigits(line.substr(0, 5)) || line[5] != '=' ||
         !AllDigits(line.substr(6))) {
-      Problem(file, i + 1, "not a jockey line (5 digits, \"=\", 24 digits)");
+      Problem(file, i + 1, "not a jockey line (5 digits, \"=\", 24 digits)", Mend::DeleteAndSetup);
     } else if (!codes.insert(line.substr(0, 5)).second) {
-      Problem(file, i + 1, "a second line of jockey " + std::string(line.substr(0, 5)));
+      Problem(file, i + 1, "a second line of jockey " + std::string(line.substr(0, 5)),
+              Mend::DeleteAndSetup);
     }
   }
 }

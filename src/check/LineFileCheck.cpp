@@ -2,9 +2,12 @@
 
 #include <set>
 #include <string>
+#include <system_error>
 
+#include "check/LineFileRepair.h"
 #include "store/JvRecord.h"
 #include "store/PayoutFile.h"
+#include "store/ResultsFiles.h"
 #include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
 
@@ -43,6 +46,7 @@ bool LineFileCheck::CheckIfLineFile(const fs::path& file, const std::string& top
   for (const LineKind& kind : kLineKinds) {
     if (top == kind.folder && name.compare(0, 2, kind.prefix) == 0 && file.extension() == ".dat") {
       CheckLineFile(file, kind);
+      if (kind.prefix == "SR") CheckMeetingFiles(file);
       return true;
     }
   }
@@ -57,25 +61,30 @@ void LineFileCheck::CheckLineFile(const fs::path& file, const LineKind& kind) {
   if (kind.linesPerDay != 0 && lines.size() % kind.linesPerDay != 0) {
     Problem(file, 0,
             std::to_string(lines.size()) + " lines, not whole days of " +
-                std::to_string(kind.linesPerDay));
+                std::to_string(kind.linesPerDay),
+            Mend::DeleteAndSetup);
   }
   if (kind.prefix == "DE" && lines.size() != 36) {
-    Problem(file, 0, std::to_string(lines.size()) + " lines, not 36");
+    Problem(file, 0, std::to_string(lines.size()) + " lines, not 36", Mend::DeleteAndSetup);
   }
   std::string previousKey;
   std::set<std::string> keys;
+  size_t stored = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) continue;
+    ++stored;
     if (line.size() != kind.width) {
       Problem(file, i + 1,
-              std::to_string(line.size()) + " bytes, not " + std::to_string(kind.width));
+              std::to_string(line.size()) + " bytes, not " + std::to_string(kind.width),
+              Mend::DeleteAndSetup);
       continue;
     }
     if (line.substr(0, 2) != kind.recordType) {
       Problem(file, i + 1,
               "record type \"" + std::string(line.substr(0, 2)) + "\", not " +
-                  std::string(kind.recordType));
+                  std::string(kind.recordType),
+              Mend::DeleteAndSetup);
       continue;
     }
     std::string record(line);
@@ -84,40 +93,104 @@ void LineFileCheck::CheckLineFile(const fs::path& file, const LineKind& kind) {
     const auto belongs = kind.prefix == "HR" ? PayoutFileName(m_dataDir, record, &whyNot)
                                              : StoreFileName(m_dataDir, kind.file, record, &whyNot);
     if (!belongs) {
-      Problem(file, i + 1, "a record no file takes (" + whyNot + ")");
+      Problem(file, i + 1, "a record no file takes (" + whyNot + ")", Mend::DeleteAndSetup);
       continue;
     }
     if (*belongs != bare) {
-      Problem(file, i + 1, "belongs in " + belongs->filename().string() + ".dat");
+      Problem(file, i + 1, "belongs in " + belongs->filename().string() + ".dat",
+              Mend::DeleteAndSetup);
+      continue;
     }
-    CheckSlot(file, kind, line, i);
-    const std::string key = std::string(line.substr(11, kind.recordType == "SE" ? 30 : 16));
-    if (!keys.insert(key).second) Problem(file, i + 1, "a second line of the same key");
+    if (kind.linesPerDay != 0 || kind.prefix == "DE") CheckSlot(file, kind, lines, i);
+    const std::string key = kind.recordType == "SE" ? RunnerOrder(line) : RaceKey(line);
+    if (!keys.insert(key.substr(0, kind.recordType == "SE" ? 28 : 16)).second) {
+      Problem(file, i + 1, "a second line of the same key", Mend::DeleteAndSetup);
+      continue;
+    }
     if ((kind.prefix == "UL" || kind.prefix == "UF") && key < previousKey) {
-      Problem(file, i + 1, "out of order (the file is kept sorted by runner)");
+      Problem(file, i + 1, "out of order (the file is kept sorted by runner)", Mend::Repair);
     }
     previousKey = key;
+    if (kind.prefix == "HR") CheckPayoutAmounts(file, line, i);
+    Cover(file, kind, line);
+  }
+  if (kind.prefix == "HR" && stored == 0) {
+    Problem(file, 0, "holds no payouts", Mend::Setup);
   }
 }
 
-void LineFileCheck::CheckSlot(const fs::path& file, const LineKind& kind, std::string_view line,
-                              size_t i) {
-  const int day = FieldInt(line, 24, 2);
-  const int race = FieldInt(line, 26, 2);
-  size_t expected = i;
-  if (kind.prefix == "SR" || kind.prefix == "HR") {
-    expected = static_cast<size_t>((day - 1) * 12 + (race - 1));
-  } else if (kind.prefix == "SU") {
-    const int horse = FieldInt(line, 29, 2);
-    expected = static_cast<size_t>((day - 1) * 216 + (race - 1) * 18 + (horse - 1));
-  } else if (kind.prefix == "DE") {
-    expected = i / 12 * 12 + static_cast<size_t>(race - 1);
+void LineFileCheck::CheckSlot(const fs::path& file, const LineKind& kind,
+                              const std::vector<std::string_view>& lines, size_t i) {
+  const size_t own = OwnLineSlot(kind.prefix, lines[i], i);
+  if (own == i) return;
+  if (own == std::string::npos) {
+    Problem(file, i + 1, "day, race or horse number outside the file's slots",
+            Mend::DeleteAndSetup);
+    return;
   }
-  if (expected != i) {
-    Problem(file, i + 1,
-            "in the slot of line " + std::to_string(i + 1) + ", its own is line " +
-                std::to_string(expected + 1));
+  // Its own slot may hold the line that belongs there: then the two cannot both stay.
+  const bool taken =
+      own < lines.size() && !lines[own].empty() && OwnLineSlot(kind.prefix, lines[own], own) == own;
+  Problem(file, i + 1,
+          "in the slot of line " + std::to_string(i + 1) + ", its own is line " +
+              std::to_string(own + 1) + (taken ? ", which holds another" : ""),
+          taken ? Mend::DeleteAndSetup : Mend::Repair);
+}
+
+void LineFileCheck::CheckMeetingFiles(const fs::path& srFile) {
+  const std::string meeting = srFile.filename().string().substr(2);
+  const fs::path runners = srFile.parent_path() / ("SU" + meeting);
+  const fs::path payouts =
+      StoreRoot(m_dataDir) / "H_DATA" / srFile.parent_path().filename() / ("HR" + meeting);
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(runners, error))) {
+    Problem(
+        runners, 0,
+        "missing: the runners of the races in " + srFile.filename().string() + " are not stored",
+        Mend::Setup);
   }
+  if (!fs::exists(fs::symlink_status(payouts, error))) {
+    Problem(
+        payouts, 0,
+        "missing: the payouts of the races in " + srFile.filename().string() + " are not stored",
+        Mend::Setup);
+  }
+}
+
+void LineFileCheck::CheckPayoutAmounts(const fs::path& file, std::string_view line, size_t i) {
+  const std::vector<std::string> unpaid = PayoutsWithoutAmount(line);
+  if (unpaid.empty()) return;
+  std::string bets;
+  for (const std::string& bet : unpaid) bets += (bets.empty() ? "" : ", ") + bet;
+  Problem(file, i + 1, "payout amounts that are not digits: " + bets, Mend::DeleteAndSetup);
+}
+
+void LineFileCheck::Cover(const fs::path& file, const LineKind& kind, std::string_view line) {
+  const bool races = kind.prefix == "SR";
+  const bool runners = kind.prefix == "SU" || kind.prefix == "UL" || kind.prefix == "UF";
+  if (!races && !runners) return;
+  if (m_coverFile >= m_cover.files.size() || m_cover.files[m_coverFile] != file) {
+    m_coverFile = m_cover.files.size();
+    m_cover.files.push_back(file);
+  }
+  if (races) {
+    const std::string date(line.substr(11, 8));
+    // Days up to 19 July 2008 are never recorded.
+    if (date <= "20080719") return;
+    const int course = FieldInt(line, 20, 2);
+    const int meeting = FieldInt(line, 22, 2);
+    const int day = FieldInt(line, 24, 2);
+    if (meeting > 15 || day > 15) return;  // beyond the calendar's one hexadecimal digit
+    constexpr char kHex[] = "0123456789ABCDEF";
+    m_cover.races.push_back(
+        ResultsCover::Race{m_coverFile, date, std::string{kHex[course], kHex[meeting], kHex[day]}});
+    return;
+  }
+  const std::string registration(line.substr(30, 10));
+  if (registration == "0000000000" || !AllDigits(registration)) return;
+  const std::string code = ResultsFiles::MakeRunCode(line);
+  if (code.empty()) return;
+  m_cover.runners.push_back(ResultsCover::Runner{m_coverFile, registration, code});
 }
 
 }  // namespace kv

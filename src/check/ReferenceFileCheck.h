@@ -12,8 +12,9 @@ class ReferenceFileCheck : public AreaChecker {
   ReferenceFileCheck(StoreCheck& result, std::filesystem::path dataDir)
       : AreaChecker(result, std::move(dataDir)) {}
 
-  // Fixed-size entries of packed digits (decimal nibbles only when `decimal`).
-  void CheckPacked(const std::filesystem::path& file, size_t entry, bool decimal);
+  // Fixed-size entries of packed digits (decimal nibbles only when `decimal`); `mend` makes the
+  // file again.
+  void CheckPacked(const std::filesystem::path& file, size_t entry, bool decimal, Mend mend);
   // position.dat: records whose length fields hold.
   void CheckPositions(const std::filesystem::path& file);
 };

@@ -1,6 +1,7 @@
 #include "check/StoreCheck.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -8,12 +9,15 @@
 
 #include "check/AreaChecker.h"
 #include "check/CalendarCheck.h"
+#include "check/CalendarRebuild.h"
 #include "check/HorseIndexCheck.h"
 #include "check/HorseIndexRebuild.h"
 #include "check/JockeyCheck.h"
 #include "check/LineFileCheck.h"
+#include "check/LineFileRepair.h"
 #include "check/OddsCheck.h"
 #include "check/ReferenceFileCheck.h"
+#include "check/ResultsCover.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "store/StoreBatch.h"
@@ -31,33 +35,43 @@ class Checker : public AreaChecker {
   explicit Checker(const fs::path& dataDir)
       : AreaChecker(m_check, dataDir),
         m_root(StoreRoot(m_dataDir)),
+        m_calendar(m_check, dataDir),
         m_horseIndex(m_check, dataDir) {}
 
   StoreCheck Run() {
     std::error_code error;
     if (!fs::is_directory(m_root, error)) {
-      Problem(m_root, 0, "no store folder");
+      Problem(m_root, 0, "no store folder", Mend::Setup);
       return std::move(m_check);
     }
     std::vector<fs::path> files;
+    std::vector<fs::path> folders;
     for (auto it = fs::recursive_directory_iterator(m_root, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       if (it->is_regular_file(error)) files.push_back(it->path());
+      if (it->is_directory(error) && IsStoreFileName(it->path())) folders.push_back(it->path());
     }
-    if (error) Problem(m_root, 0, "cannot be listed (" + error.message() + ")");
+    if (error) Problem(m_root, 0, "cannot be listed (" + error.message() + ")", Mend::Setup);
     std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+      Problem(folder, 0, "a folder where a store file belongs", Mend::DeleteAndSetup);
+    }
     // While another program writes, its temporary files, journals and mark are in flight.
     m_writer = StoreWriterElsewhere(m_dataDir);
     if (m_writer) m_result.writer = *m_writer;
     for (const fs::path& file : files) CheckFile(file);
     m_horseIndex.CheckRunsAgainstResults();
+    m_horseIndex.CheckRunnersIndexed(m_cover);
+    m_calendar.CheckRacesListed(m_cover);
     return std::move(m_check);
   }
 
-  // Pairs (U_DATA/bbbb/URbbbb without extension) with problems of their own.
-  const std::set<fs::path>& DamagedPairs() const { return m_horseIndex.DamagedPairs(); }
-
  private:
+  static bool IsStoreFileName(const fs::path& path) {
+    return path.extension() == ".dat" || path.extension() == ".idx";
+  }
+
   void CheckFile(const fs::path& file) {
     const std::string name = file.filename().string();
     const fs::path relative = file.lexically_relative(m_root);
@@ -66,13 +80,11 @@ class Checker : public AreaChecker {
         IsTemporaryName(name) || file.extension() == ".jnl" || file == ImportMarkFile(m_dataDir);
     if (inFlight && m_writer) return;
     if (IsTemporaryName(name)) {
-      Problem(file, 0,
-              "temporary file left by a writer that was stopped (check --repair removes it)");
+      Problem(file, 0, "temporary file left by a writer that was stopped", Mend::Repair);
       return;
     }
     if (file.extension() == ".jnl") {
-      Problem(file, 0,
-              "unfinished horse-index write (check --repair or the next import finishes it)");
+      Problem(file, 0, "unfinished horse-index write", Mend::Repair);
       return;
     }
     if (file == ImportMarkFile(m_dataDir)) {
@@ -80,7 +92,8 @@ class Checker : public AreaChecker {
       Problem(file, 0,
               "an import that started " + (mark ? mark->started : std::string()) +
                   " never ended; the next import puts FromTime back to " +
-                  (mark ? mark->fromTime : std::string()));
+                  (mark ? mark->fromTime : std::string()),
+              Mend::Import);
       return;
     }
     if (relative.begin() == std::prev(relative.end())) {
@@ -88,27 +101,29 @@ class Checker : public AreaChecker {
       return;
     }
     if (top == "U_DATA") {
-      if (file.extension() == ".idx") m_horseIndex.CheckPair(file.parent_path() / file.stem());
+      if (file.extension() == ".idx" || file.extension() == ".dat") {
+        m_horseIndex.CheckPair(file.parent_path() / file.stem());
+      }
       return;
     }
     if (top == "O_DATA" && name.size() > 2 && name.compare(0, 2, "TA") == 0) {
       OddsCheck(m_result, m_dataDir).CheckOdds(file);
       return;
     }
-    LineFileCheck(m_result, m_dataDir).CheckIfLineFile(file, top, name);
+    LineFileCheck(m_result, m_dataDir, m_cover).CheckIfLineFile(file, top, name);
   }
 
   void CheckTopFile(const fs::path& file, const std::string& name) {
     if (name == "calendar.dat") {
-      CalendarCheck(m_result, m_dataDir).CheckCalendar(file);
+      m_calendar.CheckCalendar(file);
     } else if (name == "kisyu.dat") {
       JockeyCheck(m_result, m_dataDir).CheckJockeys(file);
     } else if (name == "record.dat") {
-      ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 6, true);
+      ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 6, true, Mend::DeleteAndSetup);
     } else if (name == "Furlong.dat") {
-      ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 7, true);
+      ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 7, true, Mend::DeleteAndSetup);
     } else if (name == "Dornet.dat") {
-      ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 8, false);
+      ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 8, false, Mend::DeleteAndVariants);
     } else if (name == "position.dat") {
       ReferenceFileCheck(m_result, m_dataDir).CheckPositions(file);
     }
@@ -117,35 +132,73 @@ class Checker : public AreaChecker {
   StoreCheck m_check;
   fs::path m_root;
   std::optional<std::string> m_writer;  // who writes the store meanwhile
+  ResultsCover m_cover;
+  CalendarCheck m_calendar;
   HorseIndexCheck m_horseIndex;
 };
 
-}  // namespace
-
-StoreCheck CheckStore(const fs::path& dataDir) { return Checker(dataDir).Run(); }
-
-StoreRepair RepairStore(const fs::path& dataDir, std::chrono::milliseconds lockWait) {
-  StoreRepair repair;
-  const StoreWriter writer(dataDir, "check --repair", lockWait);
-  const fs::path root = StoreRoot(dataDir);
-  const StoreCleanup& cleanup = writer.Cleanup();
-  for (const fs::path& file : cleanup.removedTemporaries) {
-    repair.done.push_back("removed " + file.string());
+// The files whose every problem check --repair mends.
+std::set<fs::path> RepairableFiles(const StoreCheck& check) {
+  std::map<fs::path, bool> all;
+  for (const StoreProblem& problem : check.problems) {
+    auto [it, added] = all.emplace(problem.file, true);
+    it->second = it->second && problem.mend == Mend::Repair;
   }
-  for (const fs::path& file : cleanup.replayedJournals) {
-    repair.done.push_back("finished the horse-index write of " + file.string());
+  std::set<fs::path> files;
+  for (const auto& [file, repairable] : all) {
+    if (repairable) files.insert(file);
   }
-  for (const fs::path& file : cleanup.droppedJournals) {
-    repair.done.push_back("removed the damaged journal " + file.string());
-  }
-  FinishCutRebuilds(root, repair);
+  return files;
+}
 
-  Checker checker(dataDir);
-  checker.Run();
+bool IsProblemAt(const StoreCheck& check, const fs::path& file) {
+  return std::any_of(check.problems.begin(), check.problems.end(),
+                     [&](const StoreProblem& problem) { return problem.file == file; });
+}
+
+// The line files of the store whose problems are all lines out of slot or order and a last line
+// without CR LF: put in order.
+void RepairLineFiles(const fs::path& root, const StoreCheck& check, StoreRepair& repair) {
+  for (const fs::path& file : RepairableFiles(check)) {
+    const fs::path relative = file.lexically_relative(root);
+    if (relative.empty() || relative.begin()->string() == "U_DATA" || file.extension() != ".dat" ||
+        file.filename() == "calendar.dat") {
+      continue;
+    }
+    if (RepairLineFile(file)) {
+      repair.done.push_back("put the lines of " + file.string() + " in their places");
+    }
+  }
+}
+
+// The horse-index pairs whose problems are all ones a rebuild from the results mends; a pair
+// with a run the results have lost is left alone, or the rebuild would drop the run.
+std::set<std::string> RepairableYears(const StoreCheck& check) {
+  const std::set<fs::path> repairable = RepairableFiles(check);
+  std::set<fs::path> pairs;
+  for (const StoreProblem& problem : check.problems) {
+    const fs::path& file = problem.file;
+    if (file.extension() != ".idx" && file.extension() != ".dat") continue;
+    if (file.parent_path().parent_path().filename() != "U_DATA") continue;
+    pairs.insert(file.parent_path() / file.stem());
+  }
   std::set<std::string> years;
-  for (const fs::path& pair : checker.DamagedPairs())
-    years.insert(pair.filename().string().substr(2));
-  if (years.empty()) return repair;
+  for (const fs::path& pair : pairs) {
+    fs::path idx = pair;
+    idx += ".idx";
+    fs::path dat = pair;
+    dat += ".dat";
+    const bool idxMends = !IsProblemAt(check, idx) || repairable.count(idx) != 0;
+    const bool datMends = !IsProblemAt(check, dat) || repairable.count(dat) != 0;
+    if (idxMends && datMends) years.insert(pair.filename().string().substr(2));
+  }
+  return years;
+}
+
+void RebuildHorseIndexes(const fs::path& dataDir, const std::set<std::string>& years,
+                         StoreRepair& repair) {
+  if (years.empty()) return;
+  const fs::path root = StoreRoot(dataDir);
   const std::vector<std::string> runners = RunnersOf(root, years);
   std::error_code error;
   for (const std::string& year : years) {
@@ -165,6 +218,55 @@ StoreRepair RepairStore(const fs::path& dataDir, std::chrono::milliseconds lockW
     repair.done.push_back("rebuilt the horse index " + (folder / ("UR" + year)).string() +
                           " from the results (" + std::to_string(filed) + " runs)");
   }
+}
+
+}  // namespace
+
+StoreCheck CheckStore(const fs::path& dataDir) { return Checker(dataDir).Run(); }
+
+std::string MendText(const StoreProblem& problem) {
+  switch (problem.mend) {
+    case Mend::Repair:
+      return "kelvane-cli check --repair mends it";
+    case Mend::Import:
+      return "the next kelvane-cli import mends it";
+    case Mend::Setup:
+      return "run kelvane-cli import --setup to file it again";
+    case Mend::DeleteAndSetup:
+      return "delete " + problem.file.string() + " and run kelvane-cli import --setup";
+    case Mend::DeleteAndVariants:
+      return "delete " + problem.file.string() + " and run kelvane-cli variants build";
+    case Mend::Positions:
+      return "register the position data again: kelvane-cli positions replace FILE";
+  }
+  return "";
+}
+
+StoreRepair RepairStore(const fs::path& dataDir, std::chrono::milliseconds lockWait) {
+  StoreRepair repair;
+  const StoreWriter writer(dataDir, "check --repair", lockWait);
+  const fs::path root = StoreRoot(dataDir);
+  const StoreCleanup& cleanup = writer.Cleanup();
+  for (const fs::path& file : cleanup.removedTemporaries) {
+    repair.done.push_back("removed " + file.string());
+  }
+  for (const fs::path& file : cleanup.replayedJournals) {
+    repair.done.push_back("finished the horse-index write of " + file.string());
+  }
+  for (const fs::path& file : cleanup.droppedJournals) {
+    repair.done.push_back("removed the damaged journal " + file.string());
+  }
+  FinishCutRebuilds(root, repair);
+
+  // The line files first: the calendar and the horse index are made from their lines.
+  RepairLineFiles(root, CheckStore(dataDir), repair);
+  const StoreCheck check = CheckStore(dataDir);
+  if (RepairableFiles(check).count(CalendarFile(dataDir)) != 0) {
+    const size_t days = RebuildCalendar(dataDir);
+    repair.done.push_back("made " + CalendarFile(dataDir).string() + " again from the results (" +
+                          std::to_string(days) + " days)");
+  }
+  RebuildHorseIndexes(dataDir, RepairableYears(check), repair);
   return repair;
 }
 

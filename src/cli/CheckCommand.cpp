@@ -1,7 +1,8 @@
-// kelvane-cli check: reads the whole store and lists every inconsistency with its file and line;
-// exit 0 when clean, 1 when problems were found. --repair first makes again what can be derived
-// (temporary files removed, unfinished horse-index writes finished, damaged horse-index pairs
-// rebuilt from the results) and says what it did, then checks again.
+// kelvane-cli check: reads the whole store and lists every inconsistency with its file and line
+// and the command that mends it; exit 0 when clean, 1 when problems were found. --repair first
+// makes again what can be derived from the results files (temporary files removed, unfinished
+// horse-index writes finished, lines put back in their slots, the calendar and damaged horse-index
+// pairs rebuilt) and says what it did, then checks again: what is left names its command.
 
 #include <ostream>
 #include <string>
@@ -40,7 +41,7 @@ int RunCheck(CommandContext& context) {
   for (const StoreProblem& problem : check.problems) {
     context.out << problem.file.string();
     if (problem.line != 0) context.out << ":" << problem.line;
-    context.out << ": " << problem.what << "\n";
+    context.out << ": " << problem.what << " (" << MendText(problem) << ")\n";
   }
   context.out << check.filesChecked << " files checked, " << check.problems.size() << " problems\n";
   return check.problems.empty() ? 0 : 1;

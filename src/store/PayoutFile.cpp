@@ -36,6 +36,8 @@ constexpr std::array<BetLayout, kBetTypeCount> kLayouts{{
     {550, 3, 18, 3, 2},  // trio
     {604, 6, 19, 3, 2},  // trifecta
 }};
+constexpr std::array<std::string_view, kBetTypeCount> kBetNames{
+    "win", "place", "bracket quinella", "quinella", "quinella place", "exacta", "trio", "trifecta"};
 constexpr size_t kRefundHorses = 59;
 constexpr size_t kRefundBrackets = 87;
 constexpr size_t kAmountDigits = 9;
@@ -104,6 +106,24 @@ std::string ReadPayoutLine(const fs::path& fileName, int day, int race) {
   if (index == std::string::npos) return "";
   std::vector<std::string> lines = ReadPayoutLines(fileName);
   return index < lines.size() ? std::move(lines[index]) : "";
+}
+
+std::vector<std::string> PayoutsWithoutAmount(std::string_view line) {
+  std::vector<std::string> unpaid;
+  if (line.size() < kStoredBytes) return unpaid;
+  for (size_t type = 0; type < kLayouts.size(); ++type) {
+    const BetLayout& layout = kLayouts[type];
+    const size_t width = layout.numbers * layout.digitsPerNumber;
+    for (int i = 0; i < layout.count; ++i) {
+      const size_t at = layout.pos + layout.stride * static_cast<size_t>(i);
+      const std::string_view combination = Field(line, at, width);
+      if (AllDigits(combination) && combination.find_first_not_of('0') != std::string::npos &&
+          !AllDigits(Field(line, at + width, kAmountDigits))) {
+        unpaid.push_back(std::string(kBetNames[type]) + " " + std::to_string(i + 1));
+      }
+    }
+  }
+  return unpaid;
 }
 
 std::optional<RacePayouts> ParsePayouts(std::string_view line) {

@@ -77,4 +77,8 @@ struct RacePayouts {
 // The payouts of a stored line (or a whole record); nullopt when it is too short to be one.
 std::optional<RacePayouts> ParsePayouts(std::string_view line);
 
+// The paid combinations of a stored line whose amount is not nine digits, which ParsePayouts
+// passes over as unpaid: "trifecta 2" for the second trifecta entry. Empty for a sound line.
+std::vector<std::string> PayoutsWithoutAmount(std::string_view line);
+
 }  // namespace kv
