@@ -101,7 +101,10 @@ void LineFileCheck::CheckLineFile(const fs::path& file, const LineKind& kind) {
               Mend::DeleteAndSetup);
       continue;
     }
-    if (kind.linesPerDay != 0 || kind.prefix == "DE") CheckSlot(file, kind, lines, i);
+    // A line that cannot go to its own slot is no race or run the calendar or the index must
+    // list.
+    const bool placeable =
+        kind.linesPerDay == 0 && kind.prefix != "DE" ? true : CheckSlot(file, kind, lines, i);
     const std::string key = kind.recordType == "SE" ? RunnerOrder(line) : RaceKey(line);
     if (!keys.insert(key.substr(0, kind.recordType == "SE" ? 28 : 16)).second) {
       Problem(file, i + 1, "a second line of the same key", Mend::DeleteAndSetup);
@@ -112,21 +115,21 @@ void LineFileCheck::CheckLineFile(const fs::path& file, const LineKind& kind) {
     }
     previousKey = key;
     if (kind.prefix == "HR") CheckPayoutAmounts(file, line, i);
-    Cover(file, kind, line);
+    if (placeable) Cover(file, kind, line);
   }
   if (kind.prefix == "HR" && stored == 0) {
     Problem(file, 0, "holds no payouts", Mend::Setup);
   }
 }
 
-void LineFileCheck::CheckSlot(const fs::path& file, const LineKind& kind,
+bool LineFileCheck::CheckSlot(const fs::path& file, const LineKind& kind,
                               const std::vector<std::string_view>& lines, size_t i) {
   const size_t own = OwnLineSlot(kind.prefix, lines[i], i);
-  if (own == i) return;
+  if (own == i) return true;
   if (own == std::string::npos) {
     Problem(file, i + 1, "day, race or horse number outside the file's slots",
             Mend::DeleteAndSetup);
-    return;
+    return false;
   }
   // Its own slot may hold the line that belongs there: then the two cannot both stay.
   const bool taken =
@@ -135,6 +138,7 @@ void LineFileCheck::CheckSlot(const fs::path& file, const LineKind& kind,
           "in the slot of line " + std::to_string(i + 1) + ", its own is line " +
               std::to_string(own + 1) + (taken ? ", which holds another" : ""),
           taken ? Mend::DeleteAndSetup : Mend::Repair);
+  return !taken;
 }
 
 void LineFileCheck::CheckMeetingFiles(const fs::path& srFile) {

@@ -29,8 +29,8 @@ class LineFileCheck : public AreaChecker {
 
  private:
   void CheckLineFile(const std::filesystem::path& file, const LineKind& kind);
-  // Problems of a line in another line's slot; whether the line is in its own.
-  void CheckSlot(const std::filesystem::path& file, const LineKind& kind,
+  // A line in another line's slot; whether it can be put in its own.
+  bool CheckSlot(const std::filesystem::path& file, const LineKind& kind,
                  const std::vector<std::string_view>& lines, size_t i);
   // The SU and HR files an SR file needs beside it.
   void CheckMeetingFiles(const std::filesystem::path& srFile);

@@ -151,6 +151,17 @@ std::set<fs::path> RepairableFiles(const StoreCheck& check) {
   return files;
 }
 
+// Whether every results file (S_DATA, T_DATA, F_DATA) is there and sound, but for what a repair of
+// its lines mends.
+bool ResultsSound(const fs::path& root, const StoreCheck& check) {
+  return std::none_of(check.problems.begin(), check.problems.end(), [&](const StoreProblem& p) {
+    const fs::path relative = p.file.lexically_relative(root);
+    if (p.mend == Mend::Repair || relative.empty()) return false;
+    const std::string top = relative.begin()->string();
+    return top == "S_DATA" || top == "T_DATA" || top == "F_DATA";
+  });
+}
+
 bool IsProblemAt(const StoreCheck& check, const fs::path& file) {
   return std::any_of(check.problems.begin(), check.problems.end(),
                      [&](const StoreProblem& problem) { return problem.file == file; });
@@ -261,6 +272,8 @@ StoreRepair RepairStore(const fs::path& dataDir, std::chrono::milliseconds lockW
   // The line files first: the calendar and the horse index are made from their lines.
   RepairLineFiles(root, CheckStore(dataDir), repair);
   const StoreCheck check = CheckStore(dataDir);
+  // The calendar and the horse index are made from the results lines: not from damaged ones.
+  if (!ResultsSound(root, check)) return repair;
   if (RepairableFiles(check).count(CalendarFile(dataDir)) != 0) {
     const size_t days = RebuildCalendar(dataDir);
     repair.done.push_back("made " + CalendarFile(dataDir).string() + " again from the results (" +
