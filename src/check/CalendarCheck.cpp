@@ -70,7 +70,7 @@ void CalendarCheck::CheckCalendarDay(const fs::path& file, size_t number, const 
   }
 }
 
-void CalendarCheck::CheckRacesListed(const ResultsCover& cover) {
+void CalendarCheck::CheckRacesListed(const ResultsCover& cover, Mend mend) {
   const fs::path file = CalendarFile(m_dataDir);
   std::set<std::string> filed;
   // One problem per day and course, naming the results file of its races.
@@ -95,14 +95,14 @@ void CalendarCheck::CheckRacesListed(const ResultsCover& cover) {
     Problem(file, 0,
             "missing: " + std::to_string(unlisted.size()) +
                 " race days and courses of the results files are not listed",
-            Mend::Repair);
+            mend);
     return;
   }
   for (const auto& [day, at] : unlisted) {
     Problem(file, 0,
             "no entry lists " + day.substr(8) + " on " + day.substr(0, 8) + " (races in " +
                 cover.files[at].filename().string() + ")",
-            Mend::Repair);
+            mend);
   }
 }
 

@@ -21,7 +21,7 @@ class CalendarCheck : public AreaChecker {
       : AreaChecker(result, std::move(dataDir)) {}
 
   void CheckCalendar(const std::filesystem::path& file);
-  void CheckRacesListed(const ResultsCover& cover);
+  void CheckRacesListed(const ResultsCover& cover, Mend mend);
 
  private:
   // Notes the course slots of a day, whose races must be in the results files.

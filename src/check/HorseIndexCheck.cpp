@@ -235,7 +235,7 @@ void HorseIndexCheck::CheckRunsAgainstResults() {
   }
 }
 
-void HorseIndexCheck::CheckRunnersIndexed(const ResultsCover& cover) {
+void HorseIndexCheck::CheckRunnersIndexed(const ResultsCover& cover, Mend mend) {
   struct Unlisted {
     size_t count = 0;
     const ResultsCover::Runner* first = nullptr;
@@ -256,7 +256,7 @@ void HorseIndexCheck::CheckRunnersIndexed(const ResultsCover& cover) {
                 " runs of the results files not indexed (the first: " + "horse " +
                 first.registration + ", run " + ResultsFiles::DecodeRunCode(first.runCode) +
                 " in " + cover.files[first.file].filename().string() + ")",
-            Mend::Repair);
+            mend);
   }
 }
 

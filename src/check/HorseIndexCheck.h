@@ -28,7 +28,7 @@ class HorseIndexCheck : public AreaChecker {
   // Every run in the index must have its runner line in the results.
   void CheckRunsAgainstResults();
   // Every runner of the results whose horse the index records must have its run in it.
-  void CheckRunnersIndexed(const ResultsCover& cover);
+  void CheckRunnersIndexed(const ResultsCover& cover, Mend mend);
 
  private:
   void CheckChain(const std::filesystem::path& datFile, std::string_view dat, size_t first,

@@ -62,8 +62,16 @@ class Checker : public AreaChecker {
     if (m_writer) m_result.writer = *m_writer;
     for (const fs::path& file : files) CheckFile(file);
     m_horseIndex.CheckRunsAgainstResults();
-    m_horseIndex.CheckRunnersIndexed(m_cover);
-    m_calendar.CheckRacesListed(m_cover);
+    // An import files the results lines first and the calendar and horse index at its end: while
+    // one runs they lag behind, and after one was cut the next import (its mark says so) files
+    // what they lack.
+    if (!m_writer) {
+      std::error_code markError;
+      const Mend lag =
+          fs::exists(ImportMarkFile(m_dataDir), markError) ? Mend::Import : Mend::Repair;
+      m_horseIndex.CheckRunnersIndexed(m_cover, lag);
+      m_calendar.CheckRacesListed(m_cover, lag);
+    }
     return std::move(m_check);
   }
 

@@ -369,6 +369,17 @@ const Damage kDamages[] = {
      },
      {"calendar.dat:0: no entry lists 512 on 20240107 (races in SR202451.dat) [repair]"},
      Heals::Repair},
+    {"CutImportBeforeTheCalendar",
+     [](const fs::path& data) {
+       EditBytes(data / "calendar.dat", [](std::string& bytes) {
+         bytes.replace(kFirstEntry2024 + 8, 8, std::string(8, '\0'));
+       });
+       WriteImportMark(data.parent_path(), ImportMark{"20240101000000", "RACE", "20240108120000"});
+     },
+     {"calendar.dat:0: no entry lists 512 on 20240107 (races in SR202451.dat) [import]",
+      "kelvane.import:0: an import that started 20240108120000 never ended; the next import puts "
+      "FromTime back to 20240101000000 [import]"},
+     Heals::Other},
     {"CalendarDayWithoutRaces",
      [](const fs::path& data) { EditLines(data / kSr, [](auto& lines) { lines[12].clear(); }); },
      {"calendar.dat:0: entry 2050 (2024010711512000000): no race of 512 on 20240107 in the "

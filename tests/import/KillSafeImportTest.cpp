@@ -124,7 +124,9 @@ TempDir* KillSafeImport::s_work = nullptr;
 // Problems a killed writer may leave and the next writer clears; anything else is damage.
 bool IsLeftByAKill(const std::string& line) {
   for (const char* allowed :
-       {"temporary file left", "unfinished horse-index write", "never ended", "files checked"}) {
+       {"temporary file left", "unfinished horse-index write", "never ended", "files checked",
+        // the calendar and the horse index, written at the import's end, lag behind its lines
+        "(the next kelvane-cli import mends it)"}) {
     if (line.find(allowed) != std::string::npos) return true;
   }
   return line.empty();
