@@ -22,7 +22,6 @@ constexpr size_t kIndexEntryBytes = 5;
 constexpr size_t kRunsPerBlock = 41;
 constexpr size_t kRunBytes = 6;
 constexpr size_t kFirstRun = 7;
-constexpr int kMostRuns = 255;
 
 bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
 
@@ -169,7 +168,6 @@ void HorseIndexCheck::CheckChain(const fs::path& datFile, std::string_view dat, 
     number = next;
   }
   const std::string registration = yearPart + digits;
-  if (runs >= kMostRuns) m_full.insert(registration);
   // The runs read before a break are still what the index points at.
   for (const std::string& code : codes) {
     m_indexed.insert(registration + code);
@@ -243,7 +241,6 @@ void HorseIndexCheck::CheckRunnersIndexed(const ResultsCover& cover, Mend mend) 
   std::map<fs::path::string_type, Unlisted> byPair;
   for (const ResultsCover::Runner& runner : cover.runners) {
     if (m_indexed.count(runner.registration + runner.runCode) != 0) continue;
-    if (m_full.count(runner.registration) != 0) continue;
     const auto pair = HorseIndexName(m_dataDir, runner.registration);
     if (!pair) continue;
     Unlisted& entry = byPair[pair->native()];

@@ -45,7 +45,6 @@ class HorseIndexCheck : public AreaChecker {
   std::set<std::filesystem::path> m_checkedPairs;
   std::vector<IndexedRun> m_runs;
   std::unordered_set<std::string> m_indexed;  // registration + run code
-  std::unordered_set<std::string> m_full;     // registrations with 255 runs: no room for more
 };
 
 }  // namespace kv

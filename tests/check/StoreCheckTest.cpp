@@ -321,6 +321,23 @@ const Damage kDamages[] = {
      {"U_DATA/2020/UR2020.dat:0: 1 runs without their line in SU202451.dat (the first: horse "
       "2020100001, run 202401060501010101) [setup]"},
      Heals::Refile},
+    {"LocalRunWithoutResult",
+     [](const fs::path& data) {
+       EditLines(data / kUl, [](auto& lines) { lines.erase(lines.begin() + 1); });
+     },
+     {"U_DATA/2020/UR2020.dat:0: 1 runs without their line in UL202444.dat (the first: horse "
+      "2020100001, run 202401104401010102) [setup]"},
+     Heals::Refile},
+    {"DamagedRunnerLineKeepsTheIndexAsItIs",
+     [](const fs::path& data) {
+       // A rebuild of the index from these results would drop the run of the damaged line.
+       EditLines(data / kSu, [](auto& lines) { lines[0].pop_back(); });
+       EditBytes(data / "U_DATA/2020/UR2020.dat",
+                 [](std::string& bytes) { bytes += std::string(256, '\1'); });
+     },
+     {"S_DATA/2024/SU202451.dat:1: 552 bytes, not 553 [delete+setup]",
+      "U_DATA/2020/UR2020.dat:0: 1 blocks that no chain reaches [repair]"},
+     Heals::Other},
     {"HrMissing",
      [](const fs::path& data) { fs::remove(data / kHr); },
      {"H_DATA/2024/HR202451.dat:0: missing: the payouts of the races in SR202451.dat are not "
@@ -407,6 +424,13 @@ const Damage kDamages[] = {
      {"S_DATA/2024/SU202451.dat:6: in the slot of line 6, its own is line 1, which holds "
       "another [delete+setup]"},
      Heals::Other},
+    {"EntryRaceInAnotherSlot",
+     [](const fs::path& data) {
+       EditLines(data / "R_DATA/2024/DE20240113.dat",
+                 [](auto& lines) { std::swap(lines[0], lines[5]); });
+     },
+     {"R_DATA/2024/DE20240113.dat:6: in the slot of line 6, its own is line 1 [repair]"},
+     Heals::Repair},
     {"PayoutInAnotherSlot",
      [](const fs::path& data) {
        EditLines(data / kHr, [](auto& lines) { std::swap(lines[0], lines[1]); });
