@@ -240,7 +240,8 @@ void EditBytes(const fs::path& file, const std::function<void(std::string&)>& ed
 // What heals a damage.
 enum class Heals {
   Repair,  // check --repair alone
-  Refile,  // deleting what the problems name and filing the records again (a setup import)
+  Refile,  // the commands the problems name: deleting, filing the records again (an import),
+           // check --repair
   Other,   // variants, positions or a setup of records the fixture does not file
 };
 
@@ -337,7 +338,7 @@ const Damage kDamages[] = {
      },
      {"S_DATA/2024/SU202451.dat:1: 552 bytes, not 553 [delete+setup]",
       "U_DATA/2020/UR2020.dat:0: 1 blocks that no chain reaches [repair]"},
-     Heals::Other},
+     Heals::Refile},
     {"HrMissing",
      [](const fs::path& data) { fs::remove(data / kHr); },
      {"H_DATA/2024/HR202451.dat:0: missing: the payouts of the races in SR202451.dat are not "
@@ -396,7 +397,7 @@ const Damage kDamages[] = {
      {"calendar.dat:0: no entry lists 512 on 20240107 (races in SR202451.dat) [import]",
       "kelvane.import:0: an import that started 20240108120000 never ended; the next import puts "
       "FromTime back to 20240101000000 [import]"},
-     Heals::Other},
+     Heals::Refile},
     {"CalendarDayWithoutRaces",
      [](const fs::path& data) { EditLines(data / kSr, [](auto& lines) { lines[12].clear(); }); },
      {"calendar.dat:0: entry 2050 (2024010711512000000): no race of 512 on 20240107 in the "
@@ -423,7 +424,7 @@ const Damage kDamages[] = {
      },
      {"S_DATA/2024/SU202451.dat:6: in the slot of line 6, its own is line 1, which holds "
       "another [delete+setup]"},
-     Heals::Other},
+     Heals::Refile},
     {"EntryRaceInAnotherSlot",
      [](const fs::path& data) {
        EditLines(data / "R_DATA/2024/DE20240113.dat",
@@ -517,11 +518,26 @@ TEST_P(StoreDamage, IsReportedRepairedOrLeftForItsCommand) {
   EXPECT_TRUE(StoreFiles(Data()) == damaged);
   EXPECT_EQ(Shown(Data(), CheckStore(Home())), expected);
   if (damage.heals != Heals::Refile) return;
-  // The commands the problems name: delete what they say, then file everything again.
-  for (const StoreProblem& problem : CheckStore(Home()).problems) {
-    if (problem.mend == Mend::DeleteAndSetup) fs::remove_all(problem.file);
+  // The commands the problems name, followed until none is left: delete what they say and file
+  // everything again (a setup import), or check --repair.
+  for (int round = 0; round < 3; ++round) {
+    const StoreCheck check = CheckStore(Home());
+    if (check.problems.empty()) break;
+    bool refile = false;
+    bool import = false;
+    for (const StoreProblem& problem : check.problems) {
+      if (problem.mend == Mend::DeleteAndSetup) fs::remove_all(problem.file);
+      refile = refile || problem.mend == Mend::DeleteAndSetup || problem.mend == Mend::Setup;
+      import = import || problem.mend == Mend::Import;
+    }
+    if (refile || import) {
+      FileFixture(Home());
+      // An import that ends removes the mark of the one that was cut.
+      if (import) RemoveImportMark(Home());
+    } else {
+      RepairStore(Home());
+    }
   }
-  FileFixture(Home());
   EXPECT_EQ(Shown(Data(), CheckStore(Home())), std::vector<std::string>{});
   EXPECT_TRUE(StoreFiles(Data()) == StoreFiles(Filed() / "Data"));
 }
