@@ -90,7 +90,8 @@ void HorseIndexCheck::CheckPair(const fs::path& pair) {
     const size_t first = Byte(entry, 3) * 256u + Byte(entry, 4);
     const size_t number = at / kIndexEntryBytes + 1;
     if (!owners.insert(std::string(entry.substr(0, 3))).second) {
-      Problem(idxFile, 0, "entry " + std::to_string(number) + ": a second entry of horse " + digits,
+      Problem(idxFile, 0,
+              "entry " + std::to_string(number) + ": a second entry of horse " + yearPart + digits,
               Mend::Repair);
       continue;
     }

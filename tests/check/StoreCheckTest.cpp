@@ -315,7 +315,7 @@ const Damage kDamages[] = {
        EditBytes(data / "U_DATA/2020/UR2020.idx",
                  [](std::string& bytes) { bytes += bytes.substr(0, 5); });
      },
-     {"U_DATA/2020/UR2020.idx:0: entry 3: a second entry of horse 100001 [repair]"},
+     {"U_DATA/2020/UR2020.idx:0: entry 3: a second entry of horse 2020100001 [repair]"},
      Heals::Repair},
     {"IndexedRunWithoutResult",
      [](const fs::path& data) { EditLines(data / kSu, [](auto& lines) { lines[0].clear(); }); },
