@@ -48,6 +48,11 @@ std::string IndexFromFirstBlocks(std::string_view dat) {
 
 }  // namespace
 
+HorseIndexCheck::RunId HorseIndexCheck::IdOf(std::string_view registration, std::string_view code) {
+  return RunId{static_cast<uint64_t>(HexValue(registration).value_or(0)),
+               static_cast<uint64_t>(HexValue(code).value_or(0))};
+}
+
 void HorseIndexCheck::CheckPair(const fs::path& pair) {
   if (!m_checkedPairs.insert(pair).second) return;
   fs::path idxFile = pair;
@@ -169,13 +174,14 @@ void HorseIndexCheck::CheckChain(const fs::path& datFile, std::string_view dat, 
     number = next;
   }
   const std::string registration = yearPart + digits;
+  if (m_pairFiles.empty() || m_pairFiles.back() != datFile) m_pairFiles.push_back(datFile);
   // The runs read before a break are still what the index points at.
   for (const std::string& code : codes) {
-    m_indexed.insert(registration + code);
+    m_indexed.insert(IdOf(registration, code));
     const std::string runKey = ResultsFiles::DecodeRunCode(code);
     if (runKey.size() != 18) continue;
     const bool overseas = (HexDigitValue(code[5]) & 8) != 0;
-    m_runs.push_back(IndexedRun{datFile, registration, runKey, overseas});
+    m_runs.push_back(IndexedRun{m_pairFiles.size() - 1, registration, runKey, overseas});
   }
   if (broken) return;  // reported
   if (runs <= 0 || steps != (static_cast<size_t>(runs) + kRunsPerBlock - 1) / kRunsPerBlock ||
@@ -211,7 +217,7 @@ void HorseIndexCheck::CheckRunsAgainstResults() {
     size_t count = 0;
     const IndexedRun* first = nullptr;
   };
-  std::map<std::pair<fs::path::string_type, fs::path::string_type>, Lost> lost;
+  std::map<std::pair<size_t, fs::path::string_type>, Lost> lost;
   for (const auto& [name, runs] : byFile) {
     std::unordered_set<std::string> keys;
     if (auto bytes = ReadFileBytesIfReadable(WithDat(fs::path(name)))) {
@@ -221,12 +227,12 @@ void HorseIndexCheck::CheckRunsAgainstResults() {
     }
     for (const IndexedRun* run : runs) {
       if (keys.count(run->runKey + run->registration) != 0) continue;
-      Lost& entry = lost[{run->pairFile.native(), name}];
+      Lost& entry = lost[{run->pairFile, name}];
       if (entry.count++ == 0) entry.first = run;
     }
   }
   for (const auto& [files, entry] : lost) {
-    Problem(entry.first->pairFile, 0,
+    Problem(m_pairFiles[files.first], 0,
             std::to_string(entry.count) + " runs without their line in " +
                 fs::path(files.second).filename().string() + ".dat (the first: horse " +
                 entry.first->registration + ", run " + entry.first->runKey + ")",
@@ -241,7 +247,7 @@ void HorseIndexCheck::CheckRunnersIndexed(const ResultsCover& cover, Mend mend) 
   };
   std::map<fs::path::string_type, Unlisted> byPair;
   for (const ResultsCover::Runner& runner : cover.runners) {
-    if (m_indexed.count(runner.registration + runner.runCode) != 0) continue;
+    if (m_indexed.count(IdOf(runner.registration, runner.runCode)) != 0) continue;
     const auto pair = HorseIndexName(m_dataDir, runner.registration);
     if (!pair) continue;
     Unlisted& entry = byPair[pair->native()];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -36,15 +37,29 @@ class HorseIndexCheck : public AreaChecker {
                   std::vector<bool>& reached);
 
   struct IndexedRun {
-    std::filesystem::path pairFile;
+    size_t pairFile;  // into m_pairFiles
     std::string registration;
     std::string runKey;
     bool overseas;  // a letter course, whatever the digits kept of it
   };
 
   std::set<std::filesystem::path> m_checkedPairs;
+  // A run by its horse and run code, both read as hexadecimal numbers.
+  struct RunId {
+    uint64_t registration;
+    uint64_t code;
+    bool operator==(const RunId&) const = default;
+  };
+  struct RunIdHash {
+    size_t operator()(const RunId& id) const {
+      return id.registration * 0x9E3779B97F4A7C15u ^ id.code;
+    }
+  };
+  static RunId IdOf(std::string_view registration, std::string_view code);
+
+  std::vector<std::filesystem::path> m_pairFiles;  // the .dat of every pair with runs
   std::vector<IndexedRun> m_runs;
-  std::unordered_set<std::string> m_indexed;  // registration + run code
+  std::unordered_set<RunId, RunIdHash> m_indexed;
 };
 
 }  // namespace kv
