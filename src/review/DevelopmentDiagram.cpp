@@ -36,7 +36,47 @@ std::optional<Item> ItemAt(std::string_view line, int horse, int point) {
   return Item{PositionField(block, pos, 2) - 1, PositionField(block, pos + 2, 2) - 1};
 }
 
-int Nearest(double value) { return static_cast<int>(std::nearbyint(value)); }
+// Twice the cosine of a whole number of degrees where it is rational (multiples of 60° and 90°:
+// 0, ±1/2, ±1), so that the points that land on exact halves are found as halves.
+std::optional<int> TwiceRationalCos(int degrees) {
+  const int a = ((degrees % 360) + 360) % 360;
+  switch (a) {
+    case 0:
+      return 2;
+    case 60:
+    case 300:
+      return 1;
+    case 90:
+    case 270:
+      return 0;
+    case 120:
+    case 240:
+      return -1;
+    case 180:
+      return -2;
+    default:
+      return std::nullopt;
+  }
+}
+
+// n / 2 rounded to the nearest integer, halves to the even neighbour.
+int HalfToEven(int n) {
+  const int floor = n >= 0 ? n / 2 : -((-n + 1) / 2);
+  if (n % 2 == 0) return floor;
+  return floor % 2 == 0 ? floor : floor + 1;
+}
+
+// cos(degrees) x radius rounded, halves to even. The other angles have an irrational cosine, so
+// the product is never a half and the double, taken at the reduced angle, rounds the right way.
+int RoundedCosTimes(int degrees, int radius) {
+  if (const std::optional<int> twice = TwiceRationalCos(degrees)) {
+    return HalfToEven(*twice * radius);
+  }
+  const int a = ((degrees % 360) + 360) % 360;
+  return static_cast<int>(std::nearbyint(std::cos(a * std::numbers::pi / 180.0) * radius));
+}
+
+int RoundedSinTimes(int degrees, int radius) { return RoundedCosTimes(90 - degrees, radius); }
 
 }  // namespace
 
@@ -104,11 +144,11 @@ std::array<std::vector<DiagramPoint>, 4> DiagramPoints(std::string_view line) {
     const int imageAngle = image.baseAngle + largest * s;
     for (const auto& [h, item] : items) {
       if (item.order < 0 || item.lane < 0) continue;
-      const double angle = (imageAngle - s * 2 * item.order) * std::numbers::pi / 180.0;
-      const double radius = 127 + 7 * item.lane;
+      const int angle = imageAngle - s * 2 * item.order;
+      const int radius = 127 + 7 * item.lane;
       points[static_cast<size_t>(index)].push_back(
-          {h, image.centreX + Nearest(std::cos(angle) * radius),
-           image.centreY - Nearest(std::sin(angle) * radius)});
+          {h, image.centreX + RoundedCosTimes(angle, radius),
+           image.centreY - RoundedSinTimes(angle, radius)});
     }
   }
   return points;

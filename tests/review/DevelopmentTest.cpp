@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "position/PositionFixtures.h"
@@ -218,6 +220,54 @@ TEST(DevelopmentDiagramTest, PointsByOrderAndLane) {
   EXPECT_EQ(left[0][0].y, 91);
   EXPECT_EQ(left[0][1].x, 99);
   EXPECT_EQ(left[0][1].y, 98);
+}
+
+// A line whose runners all run first in lane 1, except at `point` where each horse has the order
+// and lane given (1-based, as stored).
+std::string LineWithItemsAt(const std::string& raceKey, int distance, int point,
+                            const std::vector<std::pair<int, int>>& orderLanePerHorse) {
+  const int points = distance <= 1400 ? 4 : 7;
+  std::vector<std::string> blocks;
+  for (const auto& item : orderLanePerHorse) {
+    std::vector<std::pair<int, int>> items;
+    for (int p = points; p >= 1; --p) items.push_back(p == point ? item : std::pair{1, 1});
+    blocks.push_back(PositionBlockText(items));
+  }
+  return PositionLineText(raceKey, distance, 17, static_cast<int>(blocks.size()), blocks);
+}
+
+TEST(DevelopmentDiagramTest, PointsOnExactHalvesRoundToTheEvenPixel) {
+  struct Case {
+    const char* what;
+    std::string line;
+    size_t image;
+    int umaban, x, y;
+  };
+  // Right-handed unless course 05; the last-placed runner (order 16) turns the image by 15°.
+  const Case cases[] = {
+      // Image 2 (centre 50, 200; base 45°): 45 - 15 + 2 * 15 = 60°, radius 169: x = 50 + 84.5.
+      {"cos 60° on the far turn",
+       LineWithItemsAt("2024012806010905", 1200, 3, {{1, 1}, {2, 1}, {3, 1}, {16, 7}}), 2, 4, 134,
+       54},
+      // 45 - 15 = 30°, radius 141: y = 200 - 70.5.
+      {"sin 30°", LineWithItemsAt("2024012806010905", 1200, 3, {{1, 3}, {16, 1}}), 2, 1, 172, 130},
+      // Image 1 (centre 200, 200; base 135°, point 5): 120°, radius 169: x = 200 - 84.5.
+      {"cos 120°", LineWithItemsAt("2024012806010910", 1800, 5, {{1, 7}, {16, 1}}), 1, 1, 116, 54},
+      // Image 0 (centre 200, 0; base 225°, point 6): 210°, radius 141: y = 0 + 70.5.
+      {"sin 210°", LineWithItemsAt("2024012806010910", 1800, 6, {{1, 3}, {16, 1}}), 0, 1, 78, 70},
+      // Left-handed, image 3 (centre 50, 0; base 315°, point 6): 315 + 15 - 30 = 300°, radius 169.
+      {"left-handed cos 300°", LineWithItemsAt("2024050205010910", 1800, 6, {{16, 7}}), 3, 1, 134,
+       146},
+  };
+  for (const Case& c : cases) {
+    const auto points = DiagramPoints(c.line);
+    const auto& image = points.at(c.image);
+    const auto found = std::find_if(image.begin(), image.end(),
+                                    [&](const DiagramPoint& p) { return p.umaban == c.umaban; });
+    ASSERT_NE(found, image.end()) << c.what;
+    EXPECT_EQ(found->x, c.x) << c.what;
+    EXPECT_EQ(found->y, c.y) << c.what;
+  }
 }
 
 TEST(DevelopmentDiagramTest, UnrecordedItemsAndMissingBlocksGiveNoPoint) {
