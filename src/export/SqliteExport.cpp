@@ -1,5 +1,6 @@
 #include "export/SqliteExport.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -211,7 +212,10 @@ void WriteRace(const MeetingRace& race, Writers& writers) {
                           IsoDate(CreationDate(line))});
 }
 
-// Results runner lines carry the finish, abnormality and times; an entries line ends before them.
+// Results runner lines carry the finish, abnormality and times. An entries line (DU) ends before
+// the finish and times but keeps the abnormality: its bytes 105-148 are the runner's 289-332.
+constexpr size_t kEntriesAbnormality = 148;
+
 void WriteRunner(const std::string& raceKey, const RaceRunner& horse, Writers& writers) {
   const std::string_view line = horse.RawLine;
   const bool results = line.size() >= 555;
@@ -219,7 +223,7 @@ void WriteRunner(const std::string& raceKey, const RaceRunner& horse, Writers& w
       {raceKey, std::string(horse.HorseId), int64_t{horse.Umaban}, int64_t{horse.Waku},
        Utf8Text(horse.HorseName), Utf8Text(horse.JockeyCode), Utf8Text(horse.Jockey),
        Utf8Text(horse.Trainer), results ? Number(line, 335, 2) : SqlValue{},
-       results ? Number(line, 332, 1) : SqlValue{},
+       Number(line, results ? 332 : kEntriesAbnormality, 1),
        results ? TimeTenths(Field(line, 339, 4)) : SqlValue{},
        results ? Number(line, 391, 3) : SqlValue{}, std::string(DataKind(line))});
 }
@@ -338,6 +342,58 @@ void ExportDay(ExportRun& run, const std::string& dayLine, Writers& writers) {
   }
 }
 
+// The local (SL/UL per track) and overseas (SF/UF) race and runner files of a year.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> OtherRaceFiles(
+    const std::filesystem::path& dataDir, int year) {
+  const std::string yyyy = std::to_string(year);
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files;
+  std::vector<std::string> localCourses;
+  std::error_code error;
+  const std::filesystem::path folder = StoreRoot(dataDir) / "T_DATA" / yyyy;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const bool local = name.starts_with("SL" + yyyy) || name.starts_with("UL" + yyyy);
+    if (name.size() == 12 && local && name.ends_with(".dat")) {
+      localCourses.push_back(name.substr(6, 2));
+    }
+  }
+  std::sort(localCourses.begin(), localCourses.end());
+  localCourses.erase(std::unique(localCourses.begin(), localCourses.end()), localCourses.end());
+  for (const std::string& course : localCourses) {
+    const auto races = OtherFileName(dataDir, StoreFile::LocalRaces, yyyy, course);
+    const auto runners = OtherFileName(dataDir, StoreFile::LocalRunners, yyyy, course);
+    if (races && runners) files.emplace_back(*races, *runners);
+  }
+  const auto races = OtherFileName(dataDir, StoreFile::OverseasRaces, yyyy, "");
+  const auto runners = OtherFileName(dataDir, StoreFile::OverseasRunners, yyyy, "");
+  if (races && runners &&
+      (std::filesystem::exists(WithDat(*races), error) ||
+       std::filesystem::exists(WithDat(*runners), error))) {
+    files.emplace_back(*races, *runners);
+  }
+  return files;
+}
+
+// Local and overseas races have no meeting day, card figures, odds or positions: their race
+// lines and runners only, and the horses that ran there.
+void ExportOtherRaces(ExportRun& run, int year, Writers& writers) {
+  for (const auto& [raceFile, runnerFile] : OtherRaceFiles(run.Program.DataDir, year)) {
+    for (const std::string& line : ReadStoreLines(WithDat(raceFile))) {
+      if (line.size() < 27) continue;
+      MeetingRace race;
+      FillRaceFromLine(race, line);
+      WriteRace(race, writers);
+    }
+    for (const std::string& line : ReadStoreLines(WithDat(runnerFile))) {
+      if (line.size() < 76) continue;
+      const RaceRunner horse = RunnerFromResultsLine(line);
+      WriteRunner(std::string(Field(line, 12, 16)), horse, writers);
+      if (AllDigits(horse.HorseId)) run.HorseNames[horse.HorseId] = Utf8Text(horse.HorseName);
+    }
+  }
+}
+
 void WriteCourseKeyed(const NameValueList& list, TableWriter& writer, bool standard) {
   for (const std::string& entry : list.Lines()) {
     const std::string key(NameValueList::NameOf(entry));
@@ -400,7 +456,9 @@ std::vector<std::pair<int, std::vector<std::string>>> DaysByYear(
   for (int year = from; year <= to; ++year) {
     std::vector<std::string> days;
     entries.ListMeetingDays(days, std::to_string(year));
-    if (!days.empty()) years.emplace_back(year, std::move(days));
+    if (!days.empty() || !OtherRaceFiles(options.DataDir, year).empty()) {
+      years.emplace_back(year, std::move(days));
+    }
   }
   return years;
 }
@@ -436,6 +494,7 @@ SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress&
       progress.Step();
       ++summary.Days;
     }
+    ExportOtherRaces(run, year, writers);
     transaction.Commit();
     committed = writers.Changed();
     ++summary.Years;

@@ -123,7 +123,7 @@ TEST_F(SqliteExportTest, HoldsTheStoreDecodedAndTheBatchFigures) {
   EXPECT_EQ(TextOf(db,
                    "SELECT label_ja FROM column_comments WHERE table_name = 'runner_indexes' "
                    "AND column_name = 'finish_index_new'"),
-            "TyN");
+            "着指 最新");
 }
 
 TEST_F(SqliteExportTest, SecondRunWritesOnlyWhatChanged) {
