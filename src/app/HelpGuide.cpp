@@ -1,9 +1,7 @@
 #include "app/HelpGuide.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace kv {
 
@@ -15,11 +13,6 @@ QString HelpGuideFile(const QString& programDir) {
     if (file.isFile()) return file.canonicalFilePath();
   }
   return {};
-}
-
-bool OpenHelpGuide(const QString& programDir) {
-  const QString file = HelpGuideFile(programDir);
-  return !file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 }  // namespace kv

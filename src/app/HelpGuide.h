@@ -9,8 +9,4 @@ namespace kv {
 // lies in its "bin". Returns the first that exists, empty when neither does.
 QString HelpGuideFile(const QString& programDir);
 
-// "ヘルプ：目次(&C)": opens the guide in the desktop's browser (QDesktopServices). False when there
-// is no guide to open or the desktop could not open it.
-bool OpenHelpGuide(const QString& programDir);
-
 }  // namespace kv

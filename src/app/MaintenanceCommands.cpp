@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/HelpGuide.h"
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/Trash.h"
 #include "base/Recovery.h"
@@ -106,9 +107,13 @@ void InstallMaintenanceCommands(MainWindow& main) {
   main.EnableCommand(QStringLiteral("E1"), QString(), [&main, erase] {
     if (erase->exec() == QDialog::Accepted) EraseData(main);
   });
-  main.EnableCommand(QStringLiteral("C1"), QString(), [&main] {
-    if (!OpenHelpGuide(QCoreApplication::applicationDirPath())) {
+  auto* help = new HelpWindow(&main);
+  main.EnableCommand(QStringLiteral("C1"), QString(), [&main, help] {
+    const QString guide = HelpGuideFile(QCoreApplication::applicationDirPath());
+    if (guide.isEmpty()) {
       main.CautionBox()->ShowMessage(QStringLiteral("ヘルプファイルが見つかりません。"));
+    } else {
+      help->ShowGuide(guide);
     }
   });
   auto* recover = new RecoveryNotice(&main);
