@@ -153,16 +153,27 @@ void MainWindow::BuildToolBar(QWidget* parent) {
   auto* row = new QHBoxLayout(m_toolPanel);
   row->setContentsMargins(4, 2, 4, 2);
   row->setSpacing(2);
-  const std::pair<const char*, QString> buttons[] = {
-      {"ButtonRead", QStringLiteral("開催選択")},
-      {"ButtonFilter", QStringLiteral("フィルター設定")},
-      {"ButtonRecord", QStringLiteral("レコード")},
-      {"ButtonPositionData", QStringLiteral("展開データ取得")},
-      {"ButtonJVLink", QStringLiteral("Ｄａｔａ.Ｌａｂ取込み")},
+  struct ToolButton {
+    const char* name;
+    QString text;
+    QString hint;
   };
-  for (const auto& [name, text] : buttons) {
+  const ToolButton buttons[] = {
+      {"ButtonRead", QStringLiteral("開催選択"),
+       QStringLiteral("開催日を選んで、その日のレース一覧を開きます")},
+      {"ButtonFilter", QStringLiteral("フィルター設定"),
+       QStringLiteral("注目馬を選ぶユーザーフィルターを編集します")},
+      {"ButtonRecord", QStringLiteral("レコード"),
+       QStringLiteral("レコードタイムと基準タイムの一覧を開きます")},
+      {"ButtonPositionData", QStringLiteral("展開データ取得"),
+       QStringLiteral("展開データ（Position.dat）をダウンロードして登録します")},
+      {"ButtonJVLink", QStringLiteral("Ｄａｔａ.Ｌａｂ取込み"),
+       QStringLiteral("JV-Data をダウンロードして取り込みます")},
+  };
+  for (const auto& [name, text, hint] : buttons) {
     auto* button = new QPushButton(text, m_toolPanel);
     button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
     button->setFixedSize(110, 24);
     button->setEnabled(false);  // each feature enables its own button when it is wired in
     row->addWidget(button);

@@ -104,6 +104,19 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // The guide says that pointing at a tool button tells what it does.
+  void toolButtonsCarryHints() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    const auto buttons =
+        window->findChild<QWidget*>(QStringLiteral("ToolPanel"))->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 5);
+    for (QPushButton* button : buttons) {
+      QVERIFY2(button->toolTip().size() > button->text().size(), qPrintable(button->text()));
+    }
+  }
+
   void topMenusInOrder() {
     QTemporaryDir dir;
     MemorySettingsStore* settings = nullptr;
