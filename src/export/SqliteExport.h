@@ -28,9 +28,9 @@ struct SqliteExportSummary {
 // the race card figures of every runner as the CSV batch computes them (the indexes as they stood
 // before the race), odds, positions, and the reference tables (horses, jockeys, record and
 // standard times, track variants). Local and overseas races and their runners go to races and
-// runners too; they have no meeting day, figures, odds or positions. Every year is one transaction, so a database that an
-// interrupted run leaves behind holds whole years; the reference tables follow in a last one.
-// Rows that did not change are not written again. Reads the store only.
+// runners too; they have no meeting day, figures, odds or positions. Every year is one transaction,
+// so a database that an interrupted run leaves behind holds whole years; the reference tables
+// follow in a last one. Rows that did not change are not written again. Reads the store only.
 // `progress` gets one step per meeting day; `cancelled` is asked between days.
 // Throws KvError when the database cannot be opened or was made by another schema version.
 SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress& progress,
