@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path home = argv[1];
+  std::error_code ignored;
   for (const int year : kv::ResultYears(home)) {
-    std::error_code ignored;
     std::filesystem::remove(kv::SearchCacheFile(home, year), ignored);
   }
+  std::filesystem::remove(home / "Data" / "Cache" / "Search.txt", ignored);
   auto start = Clock::now();
   kv::SearchIndex built = kv::LoadSearchIndex(home);
   const double buildMs = Ms(Clock::now() - start);

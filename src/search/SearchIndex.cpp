@@ -379,6 +379,9 @@ std::string SearchYearText(const SearchYear& year, const std::string& fingerprin
     }
     text += "\r\n";
   }
+  // The closing count tells a whole file from one cut short.
+  text +=
+      "E\t" + std::to_string(year.Horses.size() + year.Races.size() + year.Jockeys.size()) + "\r\n";
   return text;
 }
 
@@ -386,11 +389,22 @@ bool ParseSearchYearText(std::string_view text, const std::string& fingerprint, 
   const std::string header = std::string(kCacheMagic) + fingerprint + "\r\n";
   if (text.substr(0, header.size()) != header) return false;
   bool good = true;
+  bool closed = false;
   std::vector<std::string_view> cells;
   ForEachLine(text.substr(header.size()), [&](std::string_view line) {
-    if (good) good = ParseLine(line, cells, year);
+    if (!good || closed) {
+      good = false;
+    } else if (line.substr(0, 2) == "E\t") {
+      int count = 0;
+      closed = true;
+      good = ToInt(line.substr(2), count) && static_cast<size_t>(count) == year.Horses.size() +
+                                                                               year.Races.size() +
+                                                                               year.Jockeys.size();
+    } else {
+      good = ParseLine(line, cells, year);
+    }
   });
-  return good;
+  return good && closed;
 }
 
 SearchIndex LoadSearchIndex(const fs::path& dataDir) {
