@@ -180,6 +180,13 @@ void MainWindow::BuildToolBar(QWidget* parent) {
     m_buttons[button->objectName()] = button;
   }
   row->addStretch(1);
+  m_toolField = new QLineEdit(m_toolPanel);
+  m_toolField->setObjectName(QStringLiteral("SearchField"));
+  m_toolField->setPlaceholderText(QStringLiteral("馬名・レース名・騎手名 (Ctrl+F)"));
+  m_toolField->setClearButtonEnabled(true);
+  m_toolField->setFixedWidth(220);
+  m_toolField->setEnabled(false);
+  row->addWidget(m_toolField);
 }
 
 QAction* MainWindow::AddAction(QMenu* menu, const char* name, const QString& text) {
@@ -194,6 +201,7 @@ void MainWindow::BuildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   AddAction(file, "S1", QStringLiteral("出馬表選択(&S)"));
   AddAction(file, "T1", QStringLiteral("レコード(&T)"));
+  AddAction(file, "Find1", QStringLiteral("検索(&F)"))->setShortcut(QKeySequence::Find);
   file->addSeparator();
   QAction* exit = AddAction(file, "X1", QStringLiteral("終了(&X)"));
   exit->setEnabled(true);

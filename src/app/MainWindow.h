@@ -53,6 +53,7 @@ class MainWindow : public MainFrame {
   void Log(const QString& line) override;
   QAction* Action(const QString& name) const override;
   QPushButton* ToolButton(const QString& name) const override;
+  QLineEdit* ToolField() const override { return m_toolField; }
   void RefreshHeader() override;
   void AddActivationDuty(std::function<void()> duty) override;
   void EnableCommand(const QString& actionName, const QString& buttonName,
@@ -116,6 +117,7 @@ class MainWindow : public MainFrame {
   QTimer* m_leaveCheck = nullptr;
   std::map<QString, QAction*> m_actions;
   std::map<QString, QPushButton*> m_buttons;
+  QLineEdit* m_toolField = nullptr;
 };
 
 }  // namespace kv

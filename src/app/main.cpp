@@ -15,6 +15,7 @@
 #include "position/ui/PositionCommands.h"
 #include "reftimes/ui/RecordTimeEditor.h"
 #include "review/ui/ReviewInstall.h"
+#include "search/ui/SearchInstall.h"
 #include "selection/ui/FiltersInstall.h"
 #include "selection/ui/RatesInstall.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   kv::CardWindows cards(main);
   kv::InstallMeetings(main, cards);
   kv::InstallReview(main, cards);
+  kv::InstallSearch(main, cards);
   kv::InstallImport(main);  // before the position data: its duty comes first
   kv::InstallPositionData(main);
   kv::InstallRates(main, cards);  // its ratio duty follows the store duties

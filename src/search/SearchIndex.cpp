@@ -407,21 +407,36 @@ bool ParseSearchYearText(std::string_view text, const std::string& fingerprint, 
   return good && closed;
 }
 
+namespace {
+
+std::string WholeFingerprint(const fs::path& dataDir, const std::vector<int>& years,
+                             std::vector<std::string>& yearFingerprints) {
+  uint64_t whole = Mix(14695981039346656037ULL, kCacheMagic);
+  for (const int number : years) {
+    yearFingerprints.push_back(SearchYearFingerprint(dataDir, number));
+    whole = Mix(Mix(whole, std::to_string(number)), yearFingerprints.back());
+  }
+  return HexText(whole);
+}
+
+}  // namespace
+
+std::string SearchIndexFingerprint(const fs::path& dataDir) {
+  std::vector<std::string> ignored;
+  return WholeFingerprint(dataDir, ResultYears(dataDir), ignored);
+}
+
 SearchIndex LoadSearchIndex(const fs::path& dataDir) {
   const std::vector<int> numbers = ResultYears(dataDir);
   std::vector<std::string> fingerprints;
-  uint64_t whole = Mix(14695981039346656037ULL, kCacheMagic);
-  for (const int number : numbers) {
-    fingerprints.push_back(SearchYearFingerprint(dataDir, number));
-    whole = Mix(Mix(whole, std::to_string(number)), fingerprints.back());
-  }
-  const std::string wholeFingerprint = HexText(whole);
+  const std::string wholeFingerprint = WholeFingerprint(dataDir, numbers, fingerprints);
   const fs::path wholeFile = StoreRoot(dataDir) / "Cache" / "Search.txt";
   SearchYear merged;
   if (std::optional<MappedFile> mapped = MappedFile::Open(wholeFile)) {
     if (ParseSearchYearText(mapped->Bytes(), wholeFingerprint, merged)) {
       SearchIndex index = MergeSearchYears({std::move(merged)});
       index.CachedYears = static_cast<int>(numbers.size());
+      index.Fingerprint = wholeFingerprint;
       return index;
     }
   }
@@ -451,6 +466,7 @@ SearchIndex LoadSearchIndex(const fs::path& dataDir) {
   WriteCacheFile(wholeFile, SearchYearText(merged, wholeFingerprint));
   index.BuiltYears = built;
   index.CachedYears = static_cast<int>(numbers.size()) - built;
+  index.Fingerprint = wholeFingerprint;
   return index;
 }
 

@@ -57,8 +57,9 @@ struct SearchIndex {
   std::vector<std::u32string> HorseKeys;              // per horse: the folded name
   std::vector<std::vector<std::u32string>> RaceKeys;  // per race: name, then short names
   std::vector<std::u32string> JockeyKeys;             // per jockey: the folded name
-  int BuiltYears = 0;   // years read from the results files for this index
-  int CachedYears = 0;  // years taken from their cache file
+  int BuiltYears = 0;       // years read from the results files for this index
+  int CachedYears = 0;      // years taken from their cache file
+  std::string Fingerprint;  // of the results it was made from (SearchIndexFingerprint)
 };
 
 // Reads the search part of one year from the results files S_DATA/yyyy/SR*.dat and SU*.dat under
@@ -76,6 +77,10 @@ SearchIndex MergeSearchYears(std::vector<SearchYear> years);
 // files; the stale cache files are written again. A cache file that cannot be written is left
 // out. Layout of the cache files in docs/store-format.md.
 SearchIndex LoadSearchIndex(const std::filesystem::path& dataDir);
+
+// The fingerprint of every year's results files together: an index whose Fingerprint differs
+// is out of date.
+std::string SearchIndexFingerprint(const std::filesystem::path& dataDir);
 
 // The years that have a results folder, ascending.
 std::vector<int> ResultYears(const std::filesystem::path& dataDir);

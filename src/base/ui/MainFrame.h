@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAction;
+class QLineEdit;
 class QMdiArea;
 class QProgressBar;
 class QPushButton;
@@ -47,6 +48,8 @@ class MainFrame : public QMainWindow {
   // The menu item or tool button of that control name ("S1", "ButtonRead", ...).
   virtual QAction* Action(const QString& name) const = 0;
   virtual QPushButton* ToolButton(const QString& name) const = 0;
+  // The text field of the tool-button panel ("SearchField", disabled until a feature wires it).
+  virtual QLineEdit* ToolField() const = 0;
   // Shows FromTime's and LastPos's dates from the context in the header fields.
   virtual void RefreshHeader() = 0;
   // Adds a duty run, in the order added, each time the main window becomes the active window:
