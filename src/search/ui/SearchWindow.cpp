@@ -21,12 +21,18 @@ namespace {
 enum HitKind { HorseHit, RaceHit, JockeyHit };
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kAtRole = Qt::UserRole + 1;
+// Hits kept per kind: enough to choose from, few enough that every kind's group stays in reach.
+constexpr size_t kHitsPerKind = 30;
+constexpr QSize kWindowSize(640, 420);
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QString GroupText(const QString& kind, const SearchHits& hits) {
   if (hits.At.size() < hits.Total) {
-    return QStringLiteral("%1 (%2件中%3件)").arg(kind).arg(hits.Total).arg(hits.At.size());
+    return QStringLiteral("%1 (%2件、上位%3件を表示)")
+        .arg(kind)
+        .arg(hits.Total)
+        .arg(hits.At.size());
   }
   return QStringLiteral("%1 (%2件)").arg(kind).arg(hits.Total);
 }
@@ -78,7 +84,6 @@ SearchWindow::SearchWindow(std::filesystem::path dataDir, int tallyYear, QWidget
   column->addWidget(m_tallies);
 
   connect(m_query, &QLineEdit::textChanged, this, [this] { Search(); });
-  resize(560, 420);
   Refresh();
 }
 
@@ -87,6 +92,8 @@ SearchWindow::~SearchWindow() = default;
 QMdiSubWindow* SearchWindow::ShowIn(QMdiArea* area) {
   QMdiSubWindow* sub = area->addSubWindow(this);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->resize(kWindowSize);
+  sub->move(0, 0);
   sub->show();
   m_query->setFocus();
   return sub;
@@ -111,7 +118,9 @@ void SearchWindow::Refresh() {
 
 void SearchWindow::Search() {
   m_results->clear();
-  const SearchResult found = FindInIndex(*m_index, m_query->text().toStdString());
+  SearchOptions options;
+  options.Limit = kHitsPerKind;
+  const SearchResult found = FindInIndex(*m_index, m_query->text().toStdString(), options);
   const SearchIndex& index = *m_index;
   auto group = [this](const QString& text) {
     auto* item = new QTreeWidgetItem(m_results, {text});
@@ -182,6 +191,21 @@ void SearchWindow::Step(int delta) {
   m_results->scrollToItem(hits[static_cast<size_t>(at)]);
 }
 
+void SearchWindow::StepKind(int delta) {
+  const QTreeWidgetItem* current = m_results->currentItem();
+  const QTreeWidgetItem* group =
+      current != nullptr && current->parent() ? current->parent() : current;
+  int g =
+      group != nullptr ? m_results->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(group)) : -1;
+  for (g += delta; g >= 0 && g < m_results->topLevelItemCount(); g += delta) {
+    QTreeWidgetItem* next = m_results->topLevelItem(g);
+    if (next->childCount() == 0) continue;
+    m_results->setCurrentItem(next->child(0));
+    m_results->scrollToItem(next->child(0));
+    return;
+  }
+}
+
 bool SearchWindow::OpenCurrent() {
   const QTreeWidgetItem* item = m_results->currentItem();
   if (item == nullptr || item->parent() == nullptr) item = FirstHit();
@@ -232,6 +256,10 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Down || key == Qt::Key_Up) {
       Step(key == Qt::Key_Down ? 1 : -1);
+      return true;
+    }
+    if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+      StepKind(key == Qt::Key_PageDown ? 1 : -1);
       return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -18,8 +18,9 @@ struct SearchIndex;
 
 // The search window, an MDI child: a query field and the hits grouped by kind ("馬", "レース",
 // "騎手"), best first (FindInIndex), updated as the user types. The keyboard alone works: the up
-// and down arrow keys move through the hits from the query field, Enter opens the hit chosen (the
-// first one while none is), Escape closes the window. A horse or a race is announced through
+// and down arrow keys move through the hits from the query field, Page Down and Page Up to the
+// next and previous kind, Enter opens the hit chosen (the first one while none is), Escape
+// closes the window. A horse or a race is announced through
 // horseOpened / raceOpened (the install opens its race card); a jockey shows its results per
 // year in the window.
 //
@@ -59,6 +60,8 @@ class SearchWindow : public QWidget {
   void ShowJockey(size_t at);
   void Open(const QTreeWidgetItem* item);
   void Step(int delta);
+  // To the first hit of the next (1) or previous (-1) kind that has hits.
+  void StepKind(int delta);
   QTreeWidgetItem* FirstHit() const;
 
   std::filesystem::path m_dataDir;

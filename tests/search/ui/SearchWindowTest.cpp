@@ -67,7 +67,8 @@ void SearchWindowTest::init() {
   const RaceId older{"20191110", 5, 5, 4, 11};
   NamedRace(*m_store, older, "アルゼンチン共和国杯", "B");
   Runner(*m_store, older, 5, "2016104040", "オータムヴェール", 2, "01126", "武豊");
-  Runner(*m_store, older, 6, "2016104050", "ミドリノアラシ", 1, "00666", "横山典");
+  Runner(*m_store, older, 6, "2016104050", "ミドリノアラシ", 1, "05339", "ルメール");
+  Runner(*m_store, older, 7, "2016104060", "ルメールスター", 4, "00666", "横山典");
   const RaceId arima{"20191222", 6, 5, 8, 11};
   NamedRace(*m_store, arima, "有馬記念", "A");
   Runner(*m_store, arima, 1, "2016104041", "アリマオー", 1, "00666", "横山典");
@@ -121,7 +122,8 @@ void SearchWindowTest::arrowsChooseARaceThatOpensItsCard() {
   SearchWindow* window = PressCtrlF();
   QVERIFY(window != nullptr);
   QTRY_VERIFY(window->QueryField()->hasFocus());
-  // "あ" finds two horses (newest first) and both races: three steps down reach the older race.
+  // "あ" finds two horses (newest first) and the race with ア: the third step down stays on it,
+  // the last hit.
   Type(window->QueryField(), QStringLiteral("あ"));
   for (int i = 0; i < 3; ++i) QTest::keyClick(window->QueryField(), Qt::Key_Down);
   QCOMPARE(window->Results()->currentItem()->text(0), QStringLiteral("アルゼンチン共和国杯"));
@@ -139,14 +141,21 @@ void SearchWindowTest::aJockeyShowsItsResultsPerYear() {
   SearchWindow* window = PressCtrlF();
   QVERIFY(window != nullptr);
   QTRY_VERIFY(window->QueryField()->hasFocus());
-  Type(window->QueryField(), QStringLiteral("横山"));
+  // A horse and a jockey of the same name: Page Down skips to the jockeys, Page Up comes back.
+  Type(window->QueryField(), QStringLiteral("るめーる"));
+  QCOMPARE(window->Results()->currentItem()->text(0), QStringLiteral("ルメールスター"));
+  QTest::keyClick(window->QueryField(), Qt::Key_PageDown);
+  QCOMPARE(window->Results()->currentItem()->text(0), QStringLiteral("ルメール"));
+  QTest::keyClick(window->QueryField(), Qt::Key_PageUp);
+  QCOMPARE(window->Results()->currentItem()->text(0), QStringLiteral("ルメールスター"));
+  QTest::keyClick(window->QueryField(), Qt::Key_PageDown);
   QTest::keyClick(window->QueryField(), Qt::Key_Return);
   QVERIFY(m_cards->Current() == nullptr);
   QTableWidget* tallies = window->Tallies();
   QVERIFY(tallies->isVisible());
   QCOMPARE(tallies->rowCount(), 1);
-  const QStringList row = {QStringLiteral("2019"), QStringLiteral("2"), QStringLiteral("0"),
-                           QStringLiteral("0"),    QStringLiteral("0"), QStringLiteral("2")};
+  const QStringList row = {QStringLiteral("2019"), QStringLiteral("1"), QStringLiteral("0"),
+                           QStringLiteral("0"),    QStringLiteral("0"), QStringLiteral("1")};
   for (int col = 0; col < 6; ++col) QCOMPARE(tallies->item(0, col)->text(), row[col]);
   QTest::keyClick(window->QueryField(), Qt::Key_Escape);
   QTRY_VERIFY(m_main->findChild<SearchWindow*>() == nullptr);
