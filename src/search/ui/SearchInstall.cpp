@@ -105,7 +105,9 @@ void InstallSearch(MainFrame& main, CardWindows& cards) {
   QObject::connect(field, &QLineEdit::returnPressed, field, [wiring, field] {
     SearchWindow* window = wiring->Show();
     window->SetQuery(field->text());
-    window->Results()->setFocus();
+    // Typing goes on in the window; arrows and Enter work from there.
+    window->QueryField()->deselect();
+    window->QueryField()->end(false);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -55,6 +56,8 @@ SearchWindow::SearchWindow(std::filesystem::path dataDir, int tallyYear, QWidget
   m_query->setClearButtonEnabled(true);
   m_query->installEventFilter(this);
   column->addWidget(m_query);
+  // Whatever gives the window the focus (the MDI area activating its frame) gives it the query.
+  setFocusProxy(m_query);
 
   m_results = new QTreeWidget(this);
   m_results->setObjectName(QStringLiteral("SearchResults"));
@@ -62,7 +65,10 @@ SearchWindow::SearchWindow(std::filesystem::path dataDir, int tallyYear, QWidget
   m_results->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("詳細")});
   m_results->setRootIsDecorated(false);
   m_results->setUniformRowHeights(true);
-  m_results->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // The names of every hit set the first column's width, not only those in view (group titles
+  // span both columns).
+  m_results->header()->setResizeContentsPrecision(-1);
+  m_results->installEventFilter(this);
   column->addWidget(m_results, 1);
   connect(m_results, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { Open(item); });
@@ -77,6 +83,8 @@ SearchWindow::SearchWindow(std::filesystem::path dataDir, int tallyYear, QWidget
                                         QStringLiteral("2着"), QStringLiteral("3着"),
                                         QStringLiteral("着外"), QStringLiteral("騎乗数")});
   m_tallies->verticalHeader()->hide();
+  m_tallies->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  m_tallies->verticalHeader()->setDefaultSectionSize(m_tallies->fontMetrics().height() + 6);
   m_tallies->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_tallies->setFocusPolicy(Qt::NoFocus);
   m_tallies->setMaximumHeight(160);
@@ -95,6 +103,7 @@ QMdiSubWindow* SearchWindow::ShowIn(QMdiArea* area) {
   sub->resize(kWindowSize);
   sub->move(0, 0);
   sub->show();
+  area->setActiveSubWindow(sub);
   m_query->setFocus();
   return sub;
 }
@@ -166,6 +175,7 @@ void SearchWindow::Search() {
               .arg(Q(DateText(j.LastRide))));
     }
   }
+  m_results->resizeColumnToContents(0);
   m_results->setCurrentItem(FirstHit());
 }
 
@@ -249,9 +259,18 @@ void SearchWindow::ShowJockey(size_t at) {
   }
   m_jockeyCaption->show();
   m_tallies->show();
+  // The list is shorter now: keep the jockey in view.
+  if (QTreeWidgetItem* current = m_results->currentItem()) m_results->scrollToItem(current);
 }
 
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_results && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+      StepKind(key == Qt::Key_PageDown ? 1 : -1);
+      return true;
+    }
+  }
   if (watched == m_query && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Down || key == Qt::Key_Up) {

@@ -172,7 +172,11 @@ void SearchWindowTest::theToolBarFieldHandsItsTextOver() {
   QVERIFY(window != nullptr);
   QCOMPARE(window->QueryField()->text(), QStringLiteral("ありま"));
   QCOMPARE(window->Results()->currentItem()->text(0), QStringLiteral("アリマオー"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTRY_VERIFY(window->QueryField()->hasFocus());
+  // Typing goes on in the window.
+  Type(window->QueryField(), QStringLiteral("お"));
+  QCOMPARE(window->QueryField()->text(), QStringLiteral("ありまお"));
+  QTest::keyClick(window->QueryField(), Qt::Key_Return);
   QVERIFY(m_cards->Current() != nullptr);
   QCOMPARE(m_cards->Current()->SelectedRunner(), 0);
 }
