@@ -1,11 +1,13 @@
 #include "search/ui/SearchWindow.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -116,6 +118,9 @@ void SearchWindow::SetQuery(const QString& text) {
 void SearchWindow::Refresh() {
   try {
     if (!m_index || m_index->Fingerprint != SearchIndexFingerprint(m_dataDir)) {
+      // Reading every year's results for a first index takes about a second on 18 years.
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
       m_index = std::make_unique<SearchIndex>(LoadSearchIndex(m_dataDir));
     }
   } catch (const std::exception&) {
