@@ -38,6 +38,9 @@ namespace {
 constexpr int kClientWidth = 832;
 constexpr int kLeaveCheckMs = 100;
 constexpr int kClientHeight = 614;
+constexpr int kStatusPanel2Width = 120;
+// Room after the last character of a status text, so that no glyph touches the panel's edge.
+constexpr int kStatusTextSlack = 6;
 
 QLineEdit* AddHeaderField(QWidget* parent, QHBoxLayout* layout, const QString& caption,
                           const char* name) {
@@ -251,7 +254,7 @@ void MainWindow::BuildStatusBar() {
   m_statusPanel1->setFixedWidth(500);
   m_statusPanel2 = new QLabel(bar);
   m_statusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
-  m_statusPanel2->setFixedWidth(120);
+  m_statusPanel2->setFixedWidth(kStatusPanel2Width);
   bar->addWidget(m_statusPanel1);
   bar->addWidget(m_statusPanel2);
   // Lies over the first panel: 1 px from the left, 2 px from the top, panel width less 2.
@@ -276,7 +279,13 @@ void MainWindow::SetToolPanelVisible(bool visible) { m_toolPanel->setVisible(vis
 
 void MainWindow::SetStatusText(const QString& text) { m_statusPanel1->setText(text); }
 
-void MainWindow::SetStatusText2(const QString& text) { m_statusPanel2->setText(text); }
+// The second panel is 120 pixels wide, wider for a text the font in use draws wider: the mode
+// texts of the race card and the activation text of a class race do not fit in 120.
+void MainWindow::SetStatusText2(const QString& text) {
+  m_statusPanel2->setText(text);
+  const int drawn = m_statusPanel2->fontMetrics().horizontalAdvance(text) + kStatusTextSlack;
+  m_statusPanel2->setFixedWidth(std::max(kStatusPanel2Width, drawn));
+}
 
 QString MainWindow::StatusText2() const { return m_statusPanel2->text(); }
 

@@ -1,12 +1,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +78,26 @@ class MainWindowTest : public QObject {
     QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
     sub->setWidget(nullptr);  // `child` is destroyed by its own scope
+  }
+
+  void secondStatusPanelFitsEachTextAsDrawn() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    window->show();
+    auto* panel = window->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+    for (const QString& text :
+         {QStringLiteral("騎手の馬券対象率は今週分を表示します"),
+          QStringLiteral("騎手の馬券対象率は前週開催分を表示します"),
+          QStringLiteral("中山 ダ1800  1勝クラス"), QStringLiteral("東京 芝2400  3勝クラス"),
+          QStringLiteral("Position.dat の更新中")}) {
+      window->SetStatusText2(text);
+      QVERIFY2(panel->contentsRect().width() > panel->fontMetrics().horizontalAdvance(text),
+               qPrintable(text));
+      QVERIFY(window->statusBar()->rect().contains(panel->geometry()));
+    }
+    window->SetStatusText2(QStringLiteral("オートモード"));
+    QCOMPARE(panel->width(), 120);
   }
 
   void menuAndToolBarCarryTheirTexts_data() {

@@ -1,9 +1,11 @@
 #include "card/ui/PayoutFlashBox.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
 
 #include "base/qt/SystemLocale.h"
 #include "base/ui/MainFrame.h"
@@ -19,6 +21,8 @@ constexpr int kCaptionWidth = 36;
 constexpr int kCaptionHeight = 12;
 constexpr int kValueLeft = 75;
 constexpr int kOkTop = 222;
+// Room after the last character of a value line, so that no glyph touches the label's edge.
+constexpr int kValueSlack = 4;
 
 QString Display(const std::string& utf8) {
   return QString::fromStdString(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -68,8 +72,23 @@ PayoutFlashBox::PayoutFlashBox(QWidget* parent) : QDialog(parent) {
   m_payoutPanel->hide();
 }
 
+// The value labels are W wide, or wider where the font in use draws a line of them wider: the
+// character counts of the payout texts were measured in a narrower font.
+int PayoutFlashBox::DrawnWidth() const {
+  if (!m_payoutPanel->isVisibleTo(this)) return m_width;
+  int widest = 0;
+  for (const QLabel* value : m_values) {
+    const QFontMetrics metrics = value->fontMetrics();
+    for (const QString& line : value->text().split(QLatin1Char('\n'))) {
+      widest = std::max(widest, metrics.horizontalAdvance(line) + 2 * value->margin() +
+                                    2 * value->frameWidth() + kValueSlack);
+    }
+  }
+  return std::max(m_width, widest);
+}
+
 void PayoutFlashBox::ApplyLayout() {
-  const PayoutFlashGeometry geometry = PayoutFlashLayout(m_width);
+  const PayoutFlashGeometry geometry = PayoutFlashLayout(DrawnWidth());
   setFixedSize(geometry.clientWidth, kClientHeight);
   m_innerPanel->setGeometry(kPanelTop, kPanelTop, geometry.panelWidth, kPanelHeight);
   m_message->setGeometry(0, 0, geometry.panelWidth, kPanelHeight);
@@ -83,10 +102,7 @@ void PayoutFlashBox::ApplyLayout() {
 
 void PayoutFlashBox::Fill(const FlashState& state, const std::string& today) {
   const PayoutFlashContent content = PayoutFlash(state, today, m_width, SystemCurrencyFormat());
-  if (content.width != m_width) {
-    m_width = content.width;
-    ApplyLayout();
-  }
+  m_width = content.width;
   m_payoutPanel->setVisible(content.panelShown);
   m_message->setVisible(!content.panelShown);
   if (content.panelShown) {
@@ -94,6 +110,7 @@ void PayoutFlashBox::Fill(const FlashState& state, const std::string& today) {
   } else {
     m_message->setText(Display(content.message));
   }
+  ApplyLayout();
 }
 
 void PayoutFlashBox::ShowFlash(const FlashState& state) {

@@ -37,9 +37,11 @@ class PayoutFlashBox : public QDialog {
   // Fill with today's date, then the modal showing.
   void ShowFlash(const FlashState& state);
 
+  // W of the payout rules; the value labels are as wide as W or their widest line as drawn.
   int ValueWidth() const { return m_width; }
 
  private:
+  int DrawnWidth() const;
   void ApplyLayout();
 
   int m_width = kPayoutBaseWidth;

@@ -33,12 +33,29 @@ std::string SevenWidePayout() {
   return record;
 }
 
-FlashState OpenedState() {
+// A payout record of race kKey as every sample race has: three quinella-place entries with
+// two-digit horse numbers and five-digit amounts, two exacta and trifecta entries in the millions.
+std::string ThreeWidePayout() {
+  std::string record(719, ' ');
+  record.replace(0, 3, "HR1");
+  record.replace(717, 2, "\r\n");
+  record.replace(11, 16, kKey);
+  record.replace(102, 11, "12000001230");
+  const char* wide[] = {"0312000001440", "0112000035310", "0103000098760"};
+  for (size_t i = 0; i < 3; ++i) record.replace(293 + 16 * i, 13, wide[i]);
+  record.replace(453, 13, "1203001234560");
+  record.replace(469, 13, "0312000987650");
+  record.replace(603, 15, "120301012345670");
+  record.replace(622, 15, "031201009876540");
+  return record;
+}
+
+FlashState OpenedState(std::string record = SevenWidePayout()) {
   FlashState state;
   state.FlashOpenResult = jv::kOk;
   state.FlashReadResult = true;
   state.FlashKey = kKey;
-  state.PayoutRecord = SevenWidePayout();
+  state.PayoutRecord = std::move(record);
   return state;
 }
 
@@ -82,6 +99,7 @@ class PayoutFlashBoxTest : public QObject {
   void initTestCase() { QApplication::setFont(ProgramFont()); }
   void payoutsWidenTheWindowAndTheWideningStays();
   void flashButtonPathShowsTheOpenResultAndCloses();
+  void everyPayoutLineFitsItsLabelAsDrawn();
 
  private:
   template <class T>
@@ -99,13 +117,16 @@ void PayoutFlashBoxTest::payoutsWidenTheWindowAndTheWideningStays() {
 
   box.Fill(OpenedState(), "20190720");
   QCOMPARE(box.ValueWidth(), 392);
-  QCOMPARE(box.width(), 492);
-  QCOMPARE(Find<QWidget>(&box, "PanelInner")->width(), 479);
-  QCOMPARE(Find<QPushButton>(&box, "OK")->geometry(), QRect(211, 222, 70, 23));
+  // W = 392, or more where the font in use draws the four entries of a line wider.
+  const QLabel* wide = Find<QLabel>(&box, "Value5");
+  const int drawn = wide->width();
+  QVERIFY(drawn >= 392);
+  QCOMPARE(box.width(), drawn + 100);
+  QCOMPARE(Find<QWidget>(&box, "PanelInner")->width(), drawn + 87);
+  QCOMPARE(Find<QPushButton>(&box, "OK")->geometry(), QRect((drawn + 100) / 2 - 35, 222, 70, 23));
   QVERIFY(Find<QWidget>(&box, "PanelPayout")->isVisibleTo(&box));
   QVERIFY(!Find<QLabel>(&box, "LabelMessage")->isVisibleTo(&box));
-  const QLabel* wide = Find<QLabel>(&box, "Value5");
-  QCOMPARE(wide->geometry(), QRect(75, 101, 392, 24));
+  QCOMPARE(wide->geometry(), QRect(75, 101, drawn, 24));
   QCOMPARE(wide->text().count(QLatin1Char('\n')), 1);
   const QString yen = QString::fromStdString(SystemCurrencyFormat().symbol);
   const QString sep = QString::fromStdString(SystemCurrencyFormat().groupSeparator);
@@ -127,7 +148,7 @@ void PayoutFlashBoxTest::payoutsWidenTheWindowAndTheWideningStays() {
   FlashState maintenance;
   maintenance.FlashOpenResult = -504;
   box.Fill(maintenance, "20190720");
-  QCOMPARE(box.width(), 492);
+  QCOMPARE(box.width(), 492);  // the widening of W stays; a message needs no more
   QVERIFY(!Find<QWidget>(&box, "PanelPayout")->isVisibleTo(&box));
   QCOMPARE(Find<QLabel>(&box, "LabelMessage")->text(),
            QStringLiteral("サーバーメンテナンス中\n\nCode: -504"));
@@ -155,6 +176,23 @@ void PayoutFlashBoxTest::flashButtonPathShowsTheOpenResultAndCloses() {
   QCOMPARE(shown, QStringLiteral("認証エラー または サービスキーの異常\n\nCode: -301"));
   QCOMPARE(link.closes, 1);
   QVERIFY(!box.isVisible());
+}
+
+void PayoutFlashBoxTest::everyPayoutLineFitsItsLabelAsDrawn() {
+  for (const std::string& record : {ThreeWidePayout(), SevenWidePayout()}) {
+    PayoutFlashBox box;
+    box.Fill(OpenedState(record), "20190720");
+    for (int i = 1; i <= kPayoutLabelCount; ++i) {
+      const QLabel* value = Find<QLabel>(&box, QStringLiteral("Value%1").arg(i).toLatin1());
+      QVERIFY(box.rect().contains(value->mapTo(&box, value->rect().bottomRight())));
+      for (const QString& line : value->text().split(QLatin1Char('\n'))) {
+        QVERIFY2(value->fontMetrics().horizontalAdvance(line) < value->width(), qPrintable(line));
+      }
+    }
+    QCOMPARE(Find<QPushButton>(&box, "OK")->x(), box.width() / 2 - 35);
+    if (qEnvironmentVariableIsSet("KELVANE_SCREENSHOTS"))
+      box.grab().save(QStringLiteral("haraibox-three-wide.png"));
+  }
 }
 
 QTEST_MAIN(PayoutFlashBoxTest)
