@@ -19,6 +19,7 @@
 
 #include "base/ui/Dialogs.h"
 #include "base/ui/MainFrame.h"
+#include "base/ui/MdiChild.h"
 #include "card/CardBuild.h"
 #include "card/CardCellStyle.h"
 #include "card/CardClicks.h"
@@ -244,8 +245,7 @@ QWidget* RaceCardWindow::Frame() const {
 
 QMdiSubWindow* RaceCardWindow::ShowIn() {
   QMdiArea* area = m_main.MdiArea();
-  QMdiSubWindow* sub = area->addSubWindow(this);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = AddFixedSizeSubWindow(area, this);
   connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
     if (active == sub) ShowActivationStatus();
   });

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -147,8 +148,6 @@ void FilterEditorDialog::BuildDataPanel() {
       box->installEventFilter(this);
       connect(box, &QLineEdit::textChanged, this,
               [this, k, upper](const QString& text) { BoundChanged(k, upper, text); });
-      // Enter hands the focus to "登録".
-      connect(box, &QLineEdit::returnPressed, this, [this] { m_register->setFocus(); });
       (upper ? row.upper : row.lower) = box;
     }
   }
@@ -212,6 +211,15 @@ void FilterEditorDialog::hideEvent(QHideEvent* event) {
 }
 
 bool FilterEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in a bound box hands the focus to "登録" and nothing more: passed on, the same key
+  // press would click the focused button as the dialog's default and save the filter.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) != nullptr) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      m_register->setFocus();
+      return true;
+    }
+  }
   // A bound box taking the focus starts empty: the new value is typed from scratch.
   if (event->type() == QEvent::FocusIn && m_comboChosen) {
     if (auto* box = qobject_cast<QLineEdit*>(watched)) box->clear();

@@ -1,6 +1,7 @@
 // The filter editor by its object names: the combo chain from RecordTimeList, typing bounds with
 // their colours, registering, showing a key's filters again, stepping and deleting.
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
@@ -125,6 +126,17 @@ void FilterEditorDialogTest::boundsColourTheirLabelsAndGateRegistering() {
   QVERIFY(!Enabled("ButtonRegister"));
   QTest::keyClicks(Box("Upper", 15), QStringLiteral("0"));  // 30
   QVERIFY(Enabled("ButtonRegister"));
+
+  // Enter in a bound box only moves the focus to "登録"; nothing is saved until it is pressed.
+  m_dialog->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+  for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    Box("Upper", 15)->setFocus();
+    QTest::keyClick(Box("Upper", 15), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), Find<QPushButton>(QStringLiteral("ButtonRegister")));
+    QVERIFY(!std::filesystem::exists(FilterFilePath(m_context)));
+    QVERIFY(m_dialog->isVisible());
+  }
 
   QTest::keyClicks(Box("Lower", 1), QStringLiteral("x17"));  // letters are not taken
   QCOMPARE(Box("Lower", 1)->text(), QStringLiteral("17"));
