@@ -27,6 +27,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ProgramLook.h"
 #include "base/ui/StatusBarProgress.h"
+#include "base/ui/WindowFrames.h"
 #include "import/StartupLoads.h"
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvLink.h"
@@ -110,6 +111,7 @@ MainWindow::MainWindow(std::unique_ptr<SettingsStore> settings,
   connect(m_leaveCheck, &QTimer::timeout, this, [this] {
     if (QApplication::activeWindow() == nullptr) m_activationDutiesArmed = true;
   });
+  KeepWindowFramesSound(this);
   m_cautionBox = new kv::CautionBox(this);
   m_aboutBox = new AboutBox(this);
 }

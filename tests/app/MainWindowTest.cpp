@@ -80,6 +80,35 @@ class MainWindowTest : public QObject {
     sub->setWidget(nullptr);  // `child` is destroyed by its own scope
   }
 
+  void minimisedModalDialogsAndMaximisedFixedWindowsComeBack() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    window->show();
+    QDialog modal(window.get());
+    modal.setModal(true);
+    modal.show();
+    modal.showMinimized();
+    QTRY_VERIFY(!modal.isMinimized());
+    QVERIFY(modal.isVisible());
+    modal.hide();
+
+    QDialog fixed(window.get());
+    fixed.setFixedSize(300, 200);
+    fixed.show();
+    fixed.showMaximized();
+    QTRY_VERIFY(!fixed.isMaximized());
+    fixed.showMinimized();  // not modal: the user's choice stays
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(fixed.isMinimized());
+
+    window->showMaximized();  // the main window is not fixed
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(window->isMaximized());
+  }
+
   void secondStatusPanelFitsEachTextAsDrawn() {
     QTemporaryDir dir;
     MemorySettingsStore* settings = nullptr;

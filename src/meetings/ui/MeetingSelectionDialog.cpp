@@ -107,6 +107,8 @@ MeetingSelectionDialog::MeetingSelectionDialog(ProgramContext& context, int curr
   buttons->addWidget(m_ok);
   buttons->addWidget(m_cancel);
   auto* layout = new QVBoxLayout(this);
+  // The grid shows the whole row layout: a larger dialog would only add empty space.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   auto* top = new QHBoxLayout;
   top->addWidget(m_years);
   top->addStretch();

@@ -178,6 +178,9 @@ void RaceCardWindowTest::opensFromTheMeetingWindowAndSteps() {
   QCOMPARE(card->ColumnText(1, 17), QStringLiteral("1"));
   QCOMPARE(m_main->StatusText2(), QStringLiteral("福島 芝1800  新馬"));
   QCOMPARE(m_main->Context().OpenChildWindows, 2);
+  // Laid out to the pixel: a maximised frame would leave the card floating in empty bands.
+  QVERIFY(!(card->parentWidget()->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(card->parentWidget()->windowFlags() & Qt::WindowCloseButtonHint);
 
   auto* prevRace = Find<QPushButton>(card, QStringLiteral("前のレース"));
   auto* nextRace = Find<QPushButton>(card, QStringLiteral("次のレース"));
