@@ -44,6 +44,12 @@ int NewestMeetingYear(int fromYear, const MeetingDayLister& listDays) {
   return 0;
 }
 
+std::string EmptyYearNote(int year, bool olderYearsOffered) {
+  std::string note = std::to_string(year) + "年の開催データはありません。";
+  if (olderYearsOffered) return note + "\nそれより前の年は上の年の欄から選べます。";
+  return note + "\n「Ｄａｔａ.Ｌａｂ取込み」でデータを取り込んでください。";
+}
+
 DefaultDays ChooseDefaultDays(int currentYear, int newestStoredYear,
                               const MeetingDayLister& listDays) {
   DefaultDays shown;

@@ -49,6 +49,11 @@ struct DefaultDays {
 DefaultDays ChooseDefaultDays(int currentYear, int newestStoredYear,
                               const MeetingDayLister& listDays);
 
+// What the selection says under an empty grid, for the year shown: that the year holds no
+// meeting day and, when older years are offered, that they are in the year box; with no older
+// year either, that the data has to be imported first.
+std::string EmptyYearNote(int year, bool olderYearsOffered);
+
 // The year of today's date on the process's clock (LocalTimeNow).
 int CurrentYear();
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -99,6 +100,10 @@ MeetingSelectionDialog::MeetingSelectionDialog(ProgramContext& context, int curr
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_ok->setObjectName(QStringLiteral("OKBtn"));
   m_ok->setDefault(true);
+  m_emptyNote = new QLabel(this);
+  m_emptyNote->setObjectName(QStringLiteral("EmptyNote"));
+  m_emptyNote->setWordWrap(true);
+  m_emptyNote->setMaximumWidth(gridWidth + 24);
   m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
   m_cancel->setObjectName(QStringLiteral("CancelBtn"));
 
@@ -114,6 +119,7 @@ MeetingSelectionDialog::MeetingSelectionDialog(ProgramContext& context, int curr
   top->addStretch();
   layout->addLayout(top);
   layout->addWidget(m_grid);
+  layout->addWidget(m_emptyNote);
   layout->addLayout(buttons);
 
   const MeetingYearChoice choice =
@@ -145,6 +151,13 @@ void MeetingSelectionDialog::FillGrid(std::vector<std::string> newestFirst) {
     m_grid->setItem(static_cast<int>(row), 0, item);
   }
   if (!m_days.empty()) m_grid->setCurrentCell(0, 0);
+  const int shown = m_years->currentIndex();
+  m_ok->setEnabled(!m_days.empty());
+  m_emptyNote->setVisible(m_days.empty());
+  if (m_days.empty() && shown >= 0) {
+    m_emptyNote->setText(QString::fromStdString(
+        EmptyYearNote(m_years->itemData(shown).toInt(), shown + 1 < m_years->count())));
+  }
 }
 
 void MeetingSelectionDialog::ComboBox1Change(int index) {

@@ -7,6 +7,7 @@
 #include "base/ProgramContext.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -20,8 +21,9 @@ namespace kv {
 //
 // OK, or a double click on a row, copies the row's meeting-day line into
 // context.CurrentMeetingDay, parses it and sets ListLength (the row count) and ListPos (the row),
-// and ends the dialog with Accepted; the caller then opens the meeting window (MeetingWindow). With
-// no day listed OK ends it with Rejected, like "キャンセル", which changes nothing.
+// and ends the dialog with Accepted; the caller then opens the meeting window (MeetingWindow).
+// While the year shown has no day, OK is disabled and a note under the grid (`EmptyNote`) says
+// why and where older years are; "キャンセル" changes nothing.
 //
 // How the main window's ButtonReadClick uses it:
 //   MeetingSelectionDialog dialog(context, this);
@@ -54,6 +56,7 @@ class MeetingSelectionDialog : public QDialog {
   QTableWidget* m_grid = nullptr;
   QPushButton* m_ok = nullptr;
   QPushButton* m_cancel = nullptr;
+  QLabel* m_emptyNote = nullptr;
 };
 
 }  // namespace kv

@@ -34,6 +34,7 @@ class MeetingWindowTest : public QObject {
   void yearBoxFollowsTheClock();
   void chosenDayOpensWithItsCourseColumns();
   void cancelChangesNothing();
+  void emptyYearSaysWhyAndWhereTheOlderYearsAre();
 
  private:
   static void DoubleClickCell(QTableWidget* grid, int row, int column);
@@ -206,6 +207,29 @@ void MeetingWindowTest::cancelChangesNothing() {
   QTest::mouseClick(Find<QPushButton>(&dialog, "CancelBtn"), Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
   QCOMPARE(m_context.CurrentMeetingDay.Line, before);
+}
+
+void MeetingWindowTest::emptyYearSaysWhyAndWhereTheOlderYearsAre() {
+  // A store whose newest data is older than last year: the base year 2020 has no day.
+  MeetingSelectionDialog dialog(m_context, 2021, nullptr);
+  dialog.show();
+  auto* note = Find<QLabel>(&dialog, "EmptyNote");
+  auto* ok = Find<QPushButton>(&dialog, "OKBtn");
+  QCOMPARE(Find<QComboBox>(&dialog, "ComboBox1")->itemText(0), QStringLiteral("2020"));
+  QVERIFY(note->isVisible());
+  QCOMPARE(note->text(), QStringLiteral("2020年の開催データはありません。\n"
+                                        "それより前の年は上の年の欄から選べます。"));
+  QVERIFY(!ok->isEnabled());
+  Find<QComboBox>(&dialog, "ComboBox1")->setCurrentIndex(1);
+  QVERIFY(!note->isVisible());
+  QVERIFY(ok->isEnabled());
+
+  MeetingSelectionDialog before(m_context, 2009, nullptr);  // 2009 and 2008: nothing at all
+  before.show();
+  QCOMPARE(Find<QLabel>(&before, "EmptyNote")->text(),
+           QStringLiteral("2008年の開催データはありません。\n"
+                          "「Ｄａｔａ.Ｌａｂ取込み」でデータを取り込んでください。"));
+  QVERIFY(!Find<QPushButton>(&before, "OKBtn")->isEnabled());
 }
 
 void MeetingWindowTest::DoubleClickCell(QTableWidget* grid, int row, int column) {
