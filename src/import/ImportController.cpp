@@ -20,7 +20,8 @@ namespace kv {
 namespace {
 
 constexpr const char* kNoSourceFolderHint =
-    "JV-Data の取得元フォルダが設定されていません。オプション → JVLink設定 で設定してください。";
+    "JV-Data の取得元フォルダが設定されていません。\r\n"
+    "オプション → JVLink設定 で設定してください。\r\n";
 
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCancelled = "JVCancel:キャンセルされました";

@@ -347,8 +347,8 @@ TEST_F(Controller, OpenWithAnError) {
   view = RecordingView();
   controller.Start("RACEDIFF", "20190712000000", ImportOption::Normal);
   EXPECT_THAT(view.log, ElementsAre("開始 20200824153000\r\n", "JVOpenエラー:-211\r\n",
-                                    "JV-Data の取得元フォルダが設定されていません。オプション → "
-                                    "JVLink設定 で設定してください。",
+                                    "JV-Data の取得元フォルダが設定されていません。\r\n"
+                                    "オプション → JVLink設定 で設定してください。\r\n",
                                     "JVClose正常終了:0\r\n", "終了 20200824153000"));
 }
 

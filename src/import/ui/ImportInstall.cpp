@@ -10,6 +10,7 @@
 #include "base/ui/MainFrame.h"
 #include "import/ImportController.h"
 #include "import/ui/ImportDialog.h"
+#include "jvlink/SettingsResult.h"
 #include "jvlink/ui/JvLinkSettingsDialog.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
@@ -93,10 +94,8 @@ void InstallImport(MainFrame& main) {
 
   InstallJvLinkSettingsDialog(main.Link(), main.Settings(), &main);
   main.EnableCommand(QStringLiteral("JVLinkL1"), QString(), [&main] {
-    const int result = main.Link().JVSetUIProperties();
-    main.Log((result == 0 ? QStringLiteral("JVSetUIProperties正常終了:")
-                          : QStringLiteral("JVSetUIPropertiesエラー:")) +
-             QString::number(result) + QStringLiteral("\r\n"));
+    const std::string line = SettingsLogLine(main.Link().JVSetUIProperties());
+    if (!line.empty()) main.Log(QString::fromStdString(line));
   });
 }
 

@@ -222,15 +222,15 @@ class ImportDialogTest : public QObject {
     QVERIFY(main->Action(QStringLiteral("JRAVANJ1"))->isEnabled());
     QVERIFY(main->Action(QStringLiteral("JVLinkL1"))->isEnabled());
 
-    // The JV-Link settings dialog comes up; cancelled, its result reaches the log. The command
+    // The JV-Link settings dialog comes up; cancelled, it leaves no error in the log. The command
     // returns only once the dialog has closed; had it not opened, it returns at once.
     DialogCloser<JvLinkSettingsDialog> closer;
     main->Action(QStringLiteral("JVLinkL1"))->trigger();
     QCOMPARE(closer.opened, 1);
     QFile log(dir.path() + QStringLiteral("/share/Kelvane/Kelvane.log"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(
-        QString::fromUtf8(log.readAll()).contains(QStringLiteral("JVSetUIPropertiesエラー:-100")));
+    const QString written =
+        log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    QVERIFY(!written.contains(QStringLiteral("JVSetUIProperties")));
   }
 
   // With no calendar, activation opens the import dialog. Closing it hands the activation back to
