@@ -7,6 +7,7 @@
 #include "backtest/ui/BacktestInstall.h"
 #include "base/qt/QtSettingsStore.h"
 #include "base/ui/AppFont.h"
+#include "base/ui/QtTranslations.h"
 #include "card/ui/CardWindows.h"
 #include "export/ui/SqliteExportInstall.h"
 #include "import/ui/ImportInstall.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setFont(kv::ProgramFont());
+  kv::UseJapaneseQtTexts(app);
   kv::MainWindow main(std::make_unique<kv::QtSettingsStore>(), kv::UserDirPath(),
                       kv::DataDirPath());
   kv::CardWindows cards(main);

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressDialog>
 
 #include "base/ProgramContext.h"
@@ -40,6 +42,17 @@ QMenu* FileMenu(MainFrame& main) {
 }
 
 }  // namespace
+
+bool ConfirmDatabaseUpdate(QWidget* parent, const QString& file) {
+  if (!QFileInfo::exists(file)) return true;
+  QMessageBox question(QMessageBox::Question, QStringLiteral("SQLiteエクスポート"),
+                       QStringLiteral("%1 は既にあります。\nこのデータベースを更新しますか？")
+                           .arg(QFileInfo(file).fileName()),
+                       QMessageBox::Yes | QMessageBox::No, parent);
+  question.setObjectName(QStringLiteral("SqliteUpdateQuestion"));
+  question.setDefaultButton(QMessageBox::Yes);
+  return question.exec() == QMessageBox::Yes;
+}
 
 bool RunSqliteExport(MainFrame& main, const QString& file) {
   QProgressDialog dialog(QStringLiteral("書き出しの準備中"), QStringLiteral("中止"), 0, 0, &main);
@@ -83,11 +96,13 @@ void InstallSqliteExport(MainFrame& main) {
   }
   file->insertAction(before, action);
   QObject::connect(action, &QAction::triggered, &main, [&main] {
+    // The export updates a database that is already there; Qt's own question would say it
+    // is replaced.
     const QString path = QFileDialog::getSaveFileName(
         &main, QStringLiteral("SQLiteエクスポート"),
         QString::fromStdString((main.Context().UserDir / "kelvane.db").string()),
-        QStringLiteral("SQLite (*.db *.sqlite)"));
-    if (!path.isEmpty()) RunSqliteExport(main, path);
+        QStringLiteral("SQLite (*.db *.sqlite)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty() && ConfirmDatabaseUpdate(&main, path)) RunSqliteExport(main, path);
   });
 }
 

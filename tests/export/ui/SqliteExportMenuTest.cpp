@@ -3,8 +3,11 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/MainWindow.h"
 #include "base/SettingsStore.h"
@@ -44,6 +47,19 @@ class SqliteExportMenuTest : public QObject {
     SqliteStatement runners(db, "SELECT horse_number FROM runners");
     QVERIFY(runners.Step());
     QCOMPARE(runners.ColumnInt(0), 1);
+
+    // A second export into the same file asks whether that database is to be updated.
+    QVERIFY(ConfirmDatabaseUpdate(&main, user.filePath(QStringLiteral("other.db"))));
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    QVERIFY(!ConfirmDatabaseUpdate(&main, file));
+    QCOMPARE(asked,
+             QStringLiteral("kelvane.db は既にあります。\nこのデータベースを更新しますか？"));
   }
 };
 
