@@ -64,6 +64,7 @@ void OpenRateWindow(MainFrame& main, CloseRatesDialog& confirm, RaceCardWindow* 
   source.Column = column;
   source.Mode = card->Mode();
   source.Pace = card->Pace();
+  source.RealtimeRace = card->Flash().TallyRaces;
   QPointer<RaceCardWindow> guarded(card);
   source.CardOffset = [guarded] { return guarded ? guarded->HighlightOffset() : 0; };
   auto* window = new TargetRateWindow(main.Context(), std::move(source), &main);

@@ -4,6 +4,7 @@
 // card's race.
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,6 +106,22 @@ class RatesCardTest : public QObject {
     QTest::mouseClick(level->findChild<QToolButton*>(QStringLiteral("CloseButton")),
                       Qt::RightButton);
     QTRY_COMPARE(RateWindows().size(), qsizetype{0});
+  }
+
+  // On a live day the jockey window counts the flash results up to the card's last tallied race.
+  void jockeyWindowNamesTheCardsLastFlashedRace() {
+    RaceCardWindow* card = OpenCard();
+    for (const auto& [tallied, shown] :
+         {std::pair{8, QStringLiteral("：～20190720 8R")},
+          std::pair{-1, QStringLiteral("：～20190720 最終レース")}}) {
+      card->Flash().TallyRaces = tallied;
+      emit m_cards->RateWindowRequested(card, 3);
+      QTRY_COMPARE(RateWindows().size(), qsizetype{1});
+      QCOMPARE(RateWindows().front()->findChild<QLabel*>(QStringLiteral("TargetRaceLabel"))->text(),
+               shown);
+      RateWindows().front()->close();
+      QTRY_COMPARE(RateWindows().size(), qsizetype{0});
+    }
   }
 
   void movingToTheNextRaceClosesTheRateWindows() {
