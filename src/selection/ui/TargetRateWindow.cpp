@@ -1,12 +1,15 @@
 #include "selection/ui/TargetRateWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/ShiftJis.h"
 #include "selection/ParamFile.h"
@@ -102,6 +105,12 @@ void TargetRateWindow::hideEvent(QHideEvent* event) {
 
 bool TargetRateWindow::eventFilter(QObject* watched, QEvent* event) {
   if (!isVisible()) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    RaiseModalDialog(static_cast<QWidget*>(watched));
+    return QWidget::eventFilter(watched, event);
+  }
+  // The keys belong to the card's offset, not to a dialog the user is typing into.
+  if (QApplication::activeModalWidget() != nullptr) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up) SetOffset(m_offset + 1);
@@ -115,6 +124,25 @@ bool TargetRateWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// A modal dialog shown while this window stays on top would open under it: it joins the top.
+void TargetRateWindow::RaiseModalDialog(QWidget* widget) {
+  auto* dialog = qobject_cast<QDialog*>(widget);
+  if (dialog == nullptr || !dialog->isWindow()) return;
+  if (!dialog->isModal() && dialog->windowModality() == Qt::NonModal) return;
+  if (QWindow* window = dialog->windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// The window has no close box of its own; the one a window manager draws anyway hides it like
+// the window's close button. Closing it from the program (all rate windows of a card) destroys it.
+void TargetRateWindow::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous()) {
+    event->ignore();
+    hide();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TargetRateWindow::SetOffset(int offset) {

@@ -32,8 +32,9 @@ struct RateWindowSource {
 // runner (see ParamRates.h for what it shows). A tool window on top of the others without a close
 // box of its own; its close button hides it, a right click on that button offers to close all rate
 // windows of the card (CloseAllRequested). Its content is recomputed each time it is shown. While
-// visible it takes every key press of the application: up and down arrows and the mouse wheel
-// move its own highlight offset (0-10).
+// visible it takes every key press of the application, except while a modal dialog is open (the
+// user types into it): up and down arrows and the mouse wheel move its own highlight offset
+// (0-10). A modal dialog shown meanwhile stays on top with it, above it.
 class TargetRateWindow : public QWidget {
   Q_OBJECT
  public:
@@ -55,8 +56,10 @@ class TargetRateWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  static void RaiseModalDialog(QWidget* widget);
   void SetOffset(int offset);
   void PaintRows();
 

@@ -1,11 +1,18 @@
 // The betting target rate window: rows, MAX, the margin mark, its own offset keys and closing.
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "platform/ShiftJis.h"
 #include "selection/ui/RatesGrid.h"
@@ -115,7 +122,49 @@ class TargetRateWindowTest : public QObject {
     QVERIFY(window->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!window->isVisible());
-    delete window;
+
+    // The window manager's close box hides it too; the program's own close destroys it.
+    QPointer<TargetRateWindow> guarded(window);
+    window->show();
+    QCloseEvent fromFrame;  // what the close box of a window manager's frame sends
+    QSpontaneKeyEvent::setSpontaneous(&fromFrame);
+    qApp->notify(window, &fromFrame);  // sendEvent would clear the spontaneous mark
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guarded.isNull());
+    QVERIFY(!window->isVisible());
+    window->show();
+    window->close();
+    QTRY_VERIFY(guarded.isNull());
+  }
+
+  // A modal dialog opened while a rate window is up takes the keys typed into it and stands
+  // above the stay-on-top window.
+  void modalDialogsKeepTheirKeysAndStandAbove() {
+    ProgramContext context;
+    RateWindowSource source;
+    source.Race = Race();
+    source.Column = 11;
+    TargetRateWindow window(context, source);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog;
+    auto* name = new QLineEdit(&dialog);
+    QString typed;
+    bool onTop = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      onTop = dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+      name->setFocus();
+      QTest::keyClicks(name, QStringLiteral("ratio1"));
+      QTest::keyClick(name, Qt::Key_Up);
+      typed = name->text();
+      dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(typed, QStringLiteral("ratio1"));
+    QVERIFY(onTop);
+    QCOMPARE(window.Offset(), 0);
+    QTest::keyClick(&window, Qt::Key_Up);  // with the dialog gone, the keys are the window's again
+    QCOMPARE(window.Offset(), 1);
   }
 
   void jockeyColumnTakesTheTallyOfTheMode() {
