@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "app/AboutBox.h"
+#include "base/ActivationDuties.h"
 #include "base/SoftwareId.h"
 #include "base/Startup.h"
 #include "base/ui/AppFont.h"
@@ -316,6 +317,10 @@ void MainWindow::AddActivationDuty(std::function<void()> duty) {
   m_activationDuties.push_back(std::move(duty));
 }
 
+void MainWindow::AddEveryActivationDuty(std::function<void()> duty) {
+  m_everyActivationDuties.push_back(std::move(duty));
+}
+
 void MainWindow::EnableCommand(const QString& actionName, const QString& buttonName,
                                std::function<void()> command) {
   auto shared = std::make_shared<std::function<void()>>(std::move(command));
@@ -340,7 +345,11 @@ void MainWindow::changeEvent(QEvent* event) {
     // Where the platform reports no application state (offscreen, some window managers), the
     // user has left the program when, a moment after the frame lost activation, no window of
     // the program is active.
-    if (!m_runningActivationDuties) m_leaveCheck->start();
+    if (m_runningActivationDuties) {
+      m_dutyWindowOpened = true;
+    } else {
+      m_leaveCheck->start();
+    }
     return;
   }
   // A modal dialog that a duty opens hands activation back when it closes; running the duties
@@ -349,10 +358,17 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::RunActivationDuties() {
-  if (m_runningActivationDuties || !m_activationDutiesArmed) return;
-  m_activationDutiesArmed = false;
+  if (m_runningActivationDuties) return;
+  const ActivationRun run = DutiesOnActivation(m_activationDutiesArmed, m_dutyWindowOpened);
+  m_dutyWindowOpened = false;
+  if (run.storeDuties) m_activationDutiesArmed = false;
   m_runningActivationDuties = true;
-  for (const auto& duty : m_activationDuties) duty();
+  if (run.storeDuties) {
+    for (const auto& duty : m_activationDuties) duty();
+  }
+  if (run.everyActivationDuties) {
+    for (const auto& duty : m_everyActivationDuties) duty();
+  }
   m_runningActivationDuties = false;
 }
 

@@ -56,6 +56,7 @@ class MainWindow : public MainFrame {
   QLineEdit* ToolField() const override { return m_toolField; }
   void RefreshHeader() override;
   void AddActivationDuty(std::function<void()> duty) override;
+  void AddEveryActivationDuty(std::function<void()> duty) override;
   void EnableCommand(const QString& actionName, const QString& buttonName,
                      std::function<void()> command) override;
   void SetToolPanelVisible(bool visible) override;
@@ -110,7 +111,9 @@ class MainWindow : public MainFrame {
   kv::CautionBox* m_cautionBox = nullptr;
   AboutBox* m_aboutBox = nullptr;
   std::vector<std::function<void()>> m_activationDuties;
+  std::vector<std::function<void()>> m_everyActivationDuties;
   bool m_runningActivationDuties = false;
+  bool m_dutyWindowOpened = false;      // a duty's window took the activation from the frame
   bool m_activationDutiesArmed = true;  // set again when the application loses activation
   // Runs kLeaveCheckMs after the frame lost activation (object name "LeaveCheck", so that tests
   // can wait for it).

@@ -244,6 +244,29 @@ class MainWindowTest : public QObject {
     QCOMPARE(ran.size(), 4);
   }
 
+  // The ratio duty runs on every activation, also after one of the program's own dialogs; the
+  // store duties only when the user comes back.
+  void everyActivationDutiesRunAfterTheProgramsOwnDialogs() {
+    QTemporaryDir dir;
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    int store = 0;
+    int ratio = 0;
+    window->AddActivationDuty([&] { ++store; });
+    window->AddEveryActivationDuty([&] { ++ratio; });
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(store, 1);
+    QCOMPARE(ratio, 1);
+
+    // What the closing of one of the program's own dialogs (the version box) does to the frame.
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(window.get(), &change);
+    QCOMPARE(store, 1);
+    QCOMPARE(ratio, 2);
+  }
+
   void recoveryRestoresTheBackupsAndShowsItsNotice() {
     QTemporaryDir dir;
     MemorySettingsStore* settings = nullptr;

@@ -59,6 +59,9 @@ class MainFrame : public QMainWindow {
   // condition still holds (no calendar yet) would reopen its dialog at once and keep the user in
   // it for good.
   virtual void AddActivationDuty(std::function<void()> duty) = 0;
+  // Adds a duty run after those above on every activation of the main window, also when one of
+  // the program's own dialogs closes; not on the return from a window a duty opened.
+  virtual void AddEveryActivationDuty(std::function<void()> duty) = 0;
   // Enables a feature's menu item and tool button (either may be empty) and runs `command` when
   // either is used.
   virtual void EnableCommand(const QString& actionName, const QString& buttonName,

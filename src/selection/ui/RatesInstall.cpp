@@ -141,7 +141,7 @@ RatesDialogs InstallRatioCommands(MainFrame& main) {
   dialogs.CloseAllConfirm = new CloseRatesDialog(&main);
   dialogs.CloseAllConfirm->SetMessage(QStringLiteral("馬券対象率のウィンドウをすべて閉じますか？"));
   new SelectionWriter(main);
-  main.AddActivationDuty([&main] { RunRatioDuty(main); });
+  main.AddEveryActivationDuty([&main] { RunRatioDuty(main); });
   RatioEditorDialog* editor = dialogs.RaceTip;
   main.EnableCommand(QStringLiteral("N8"), QString(), [editor] { editor->exec(); });
   main.EnableCommand(QStringLiteral("B1"), QString(), [&main] { ImportRatios(main); });
