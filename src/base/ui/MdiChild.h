@@ -12,4 +12,12 @@ namespace kv {
 // closes. Not shown yet.
 QMdiSubWindow* AddFixedSizeSubWindow(QMdiArea* area, QWidget* child);
 
+// Shows `sub` where the MDI area places it, then moves it just enough to lie wholly in view
+// (PlaceInView): the area's own placement puts a new window beside the open ones, out of sight.
+void ShowInView(QMdiArea* area, QMdiSubWindow* sub);
+
+// When `sub` closes, the sub-window that was active before it (`cameFrom`, when still open)
+// becomes active again, instead of whichever window the area picks.
+void ReturnOnClose(QMdiArea* area, QMdiSubWindow* sub, QMdiSubWindow* cameFrom);
+
 }  // namespace kv

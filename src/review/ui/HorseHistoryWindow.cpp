@@ -91,9 +91,10 @@ HorseHistoryWindow::~HorseHistoryWindow() {
   if (m_development) CloseWithFrame(m_development);
 }
 
-QMdiSubWindow* HorseHistoryWindow::ShowIn(QMdiArea* area) {
+QMdiSubWindow* HorseHistoryWindow::ShowIn(QMdiArea* area, QMdiSubWindow* cameFrom) {
   QMdiSubWindow* sub = AddFixedSizeSubWindow(area, this);
-  sub->show();
+  ReturnOnClose(area, sub, cameFrom);
+  ShowInView(area, sub);
   return sub;
 }
 
@@ -183,7 +184,7 @@ void HorseHistoryWindow::OpenDevelopment() {
           &HorseHistoryWindow::childWindowsChanged);
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (sub != nullptr && sub->mdiArea() != nullptr) {
-    development->ShowIn(sub->mdiArea());
+    development->ShowIn(sub->mdiArea(), sub);
   } else {
     development->show();
   }

@@ -40,7 +40,9 @@ class HorseHistoryWindow : public QWidget {
   ~HorseHistoryWindow() override;
 
   // Puts the window into its own sub-window of `area` at the top left corner and shows it.
-  QMdiSubWindow* ShowIn(QMdiArea* area);
+  // Opens in its own sub-window of `area`; closing it makes `cameFrom` (the window the user opened
+  // it from) active again.
+  QMdiSubWindow* ShowIn(QMdiArea* area, QMdiSubWindow* cameFrom);
 
   const MeetingRace& Race() const { return m_card->Race(); }
   // The runner shown and the run the race development shows.

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 #include "base/ui/MdiChild.h"
 #include "card/CardSources.h"
@@ -144,8 +145,11 @@ RaceDevelopmentWindow::RaceDevelopmentWindow(HorseHistoryWindow& history, Progra
 
   m_scroll = new QScrollArea(this);
   m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
+  // As high as the grid, or higher where the four diagrams (400 pixels) and the area's frame need
+  // it: the finish line of the lower diagrams must not sit under a scroll bar.
+  const int diagramsHeight = std::max(kGridHeight, 2 * kDiagramHeight + 2 * m_scroll->frameWidth());
   m_scroll->setGeometry(kGridPanelWidth, kToolPanel + kInfoPanel, kClientWidth - kGridPanelWidth,
-                        kGridHeight);
+                        diagramsHeight);
   m_diagrams = new DevelopmentDiagrams(m_scroll);
   m_scroll->setWidget(m_diagrams);
   m_scroll->horizontalScrollBar()->setSingleStep(45);
@@ -154,7 +158,7 @@ RaceDevelopmentWindow::RaceDevelopmentWindow(HorseHistoryWindow& history, Progra
   m_panelText->setObjectName(QStringLiteral("PanelDiagram"));
   m_panelText->setGeometry(m_scroll->geometry());
   m_panelText->setAlignment(Qt::AlignCenter);
-  setFixedSize(kClientWidth, kToolPanel + kInfoPanel + kGridHeight);
+  setFixedSize(kClientWidth, kToolPanel + kInfoPanel + diagramsHeight);
 
   connect(m_timeButton, &QPushButton::clicked, this,
           [this] { ChooseValue(DevelopmentValue::Time); });
@@ -173,8 +177,9 @@ RaceDevelopmentWindow::RaceDevelopmentWindow(HorseHistoryWindow& history, Progra
 
 RaceDevelopmentWindow::~RaceDevelopmentWindow() = default;
 
-QMdiSubWindow* RaceDevelopmentWindow::ShowIn(QMdiArea* area) {
+QMdiSubWindow* RaceDevelopmentWindow::ShowIn(QMdiArea* area, QMdiSubWindow* cameFrom) {
   QMdiSubWindow* sub = AddFixedSizeSubWindow(area, this);
+  ReturnOnClose(area, sub, cameFrom);
   sub->move(0, 0);
   sub->show();
   return sub;

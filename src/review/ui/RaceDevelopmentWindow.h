@@ -56,7 +56,9 @@ class RaceDevelopmentWindow : public QWidget {
                         QWidget* parent = nullptr);
   ~RaceDevelopmentWindow() override;
 
-  QMdiSubWindow* ShowIn(QMdiArea* area);
+  // Opens in its own sub-window of `area`; closing it makes `cameFrom` (the window the user opened
+  // it from) active again.
+  QMdiSubWindow* ShowIn(QMdiArea* area, QMdiSubWindow* cameFrom);
 
   // Shows run `index` of the history horse's runs (0 = newest).
   void ShowRun(int index);

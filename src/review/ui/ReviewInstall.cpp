@@ -1,6 +1,7 @@
 #include "review/ui/ReviewInstall.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "base/ui/MainFrame.h"
@@ -33,7 +34,7 @@ void OpenHistory(MainFrame& main, CardWindows& cards, RaceCardWindow* card, int 
   QObject::connect(&cards, &CardWindows::CardClosing, history, [history, card](RaceCardWindow* c) {
     if (c == card) CloseWithFrame(history);
   });
-  history->ShowIn(main.MdiArea());
+  history->ShowIn(main.MdiArea(), qobject_cast<QMdiSubWindow*>(card->parentWidget()));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -69,6 +71,7 @@ class ReviewWindowsTest : public QObject {
   void applyChangesTheCardsCells();
   void runDoubleClickOpensTheDevelopmentThatStepsToTheOldestRun();
   void developmentClosesWithItsHistory();
+  void viewsOpenInSightAndHandBackTheWindowTheUserCameFrom();
   void furlongTitleDoubleClicksCycleTheModes();
 
  private:
@@ -187,6 +190,32 @@ void ReviewWindowsTest::developmentClosesWithItsHistory() {
   Find<QToolButton>(history, "SpeedButtonExit")->click();
   QTRY_VERIFY(development.isNull());
   QCOMPARE(m_main->Context().OpenChildWindows, 1);  // the card
+}
+
+void ReviewWindowsTest::viewsOpenInSightAndHandBackTheWindowTheUserCameFrom() {
+  QMdiArea* area = m_main->MdiArea();
+  auto* cardFrame = qobject_cast<QMdiSubWindow*>(m_card->parentWidget());
+  HorseHistoryWindow* history = OpenHistoryOfRunner(1);
+  auto* historyFrame = qobject_cast<QMdiSubWindow*>(history->parentWidget());
+  QVERIFY(area->viewport()->rect().contains(historyFrame->geometry()));
+  DoubleClickCell(Find<QTableView>(history, "StringGrid1"), 0, 3);
+  QPointer<RaceDevelopmentWindow> development = history->Development();
+  QVERIFY(development);
+  QCOMPARE(area->activeSubWindow(), development->parentWidget());
+  // The four diagrams (500 x 400) lie wholly in their scroll area, finish lines and all.
+  auto* scroll = Find<QScrollArea>(development, "ScrollBox1");
+  QVERIFY(scroll->viewport()->rect().contains(QRect(QPoint(0, 0), QSize(500, 400))));
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+  QVERIFY(!scroll->verticalScrollBar()->isVisible());
+
+  development->parentWidget()->close();
+  QTRY_VERIFY(development.isNull());
+  QTRY_COMPARE(area->activeSubWindow(), historyFrame);
+  area->setActiveSubWindow(cardFrame);  // the user goes on from the card, and back
+  area->setActiveSubWindow(historyFrame);
+  Find<QToolButton>(history, "SpeedButtonExit")->click();
+  QTRY_COMPARE(area->subWindowList().size(), qsizetype{1});
+  QTRY_COMPARE(area->activeSubWindow(), cardFrame);
 }
 
 void ReviewWindowsTest::furlongTitleDoubleClicksCycleTheModes() {
