@@ -1,5 +1,6 @@
 #include "selection/ui/PredictionSheet.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QStyle>
@@ -20,6 +21,16 @@ const std::vector<int> kWidths = {0, 19, 95, 65, 40, 40, 50, 50, 50, 0};
 
 QString Sjis(const std::string& sjis) { return QString::fromStdString(SjisToUtf8(sjis)); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// Room for the list's frame and scroll bar beside the widest logic name.
+constexpr int kListSlack = 24;
+
+// The box shows as much of the logic's name as its width allows: the hint gives the whole name,
+// then the logic's memo items, one per line.
+QString LogicHint(const QString& name, const RatioLogic& logic) {
+  const QString memo = Text(MemoHint(logic));
+  return memo.isEmpty() ? name : name + QLatin1Char('\n') + memo;
+}
 
 }  // namespace
 
@@ -60,6 +71,8 @@ void PredictionSheet::FillLogicBoxes() {
     }
     const int chosen = m_context.RatioSelection[i];
     box->setCurrentIndex(chosen >= 0 && chosen < box->count() ? chosen : -1);
+    // The box is 96 pixels wide; its list shows every name whole.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + kListSlack);
   }
   m_filling = false;
 }
@@ -156,7 +169,7 @@ bool PredictionSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
       const std::optional<RatioLogic> logic =
           RatioAt(m_context.RatioList, m_context.RatioSelection[i]);
-      m_boxes[i]->setToolTip(logic ? Text(MemoHint(*logic)) : QString());
+      m_boxes[i]->setToolTip(logic ? LogicHint(m_boxes[i]->currentText(), *logic) : QString());
     }
     if (event->type() == QEvent::Wheel) {
       wheelEvent(static_cast<QWheelEvent*>(event));

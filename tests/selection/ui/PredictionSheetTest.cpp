@@ -1,6 +1,7 @@
 // The prediction sheet: logic boxes, scores and ranks, choosing a logic, a logic beyond the list,
 // the offset keys.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
 
@@ -92,6 +93,26 @@ class PredictionSheetTest : public QObject {
     QTest::keyClick(box1, Qt::Key_Down);
     QCOMPARE(sheet.Offset(), 19);
     QCOMPARE(box1->currentIndex(), 1);  // the arrow keys moved the offset, not the choice
+  }
+
+  // A name wider than its 96-pixel box is whole in the box's hint and in its list.
+  void longLogicNamesAreReadableWhole() {
+    ProgramContext context;
+    const QString name = QStringLiteral("予想ロジック 3 芝の中距離向け");
+    context.RatioList.Add(Logic(Utf8ToSjis(name.toStdString()), 10, 0));
+    context.RatioSelection = {0, 0, 0};
+    MeetingRace race;
+    race.TrackCode = "11";
+    race.Horses->push_back(Runner(1, "00001", "098000000000"));
+    PredictionSheet sheet(context);
+    sheet.Fill(race);
+    sheet.show();
+    auto* box = sheet.findChild<QComboBox*>(QStringLiteral("LogicBox3"));
+    QVERIFY(box->fontMetrics().horizontalAdvance(name) > box->width());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(box, &enter);
+    QCOMPARE(box->toolTip(), name);
+    QVERIFY(box->view()->minimumWidth() > box->fontMetrics().horizontalAdvance(name));
   }
 };
 
