@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -51,6 +54,23 @@ std::string Pad(const std::string& text, int width, bool right) {
   return right ? fill + text : text + fill;
 }
 
+// Where a distance band starts: "～1400m" at 0, "1401～1800m" at 1401, "2201m～" at 2201.
+int BandStart(const std::string& key) {
+  return key.rfind("～", 0) == 0 ? 0 : std::atoi(key.c_str());
+}
+
+// A split's entries as the table lists them: by key text, distance bands by distance.
+std::vector<std::pair<std::string, BetStats>> SplitEntries(
+    Split split, const std::map<std::string, BetStats>& entries) {
+  std::vector<std::pair<std::string, BetStats>> listed(entries.begin(), entries.end());
+  if (split == Split::DistanceBand) {
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+      return BandStart(a.first) < BandStart(b.first);
+    });
+  }
+  return listed;
+}
+
 }  // namespace
 
 std::vector<std::string> ReportHeadings() {
@@ -64,7 +84,7 @@ std::vector<std::vector<std::string>> ReportRows(const BacktestReport& report) {
     const std::string label(InfoOf(rule.Rule).Label);
     rows.push_back(Row(label, "全体", rule.Total));
     for (size_t s = 0; s < rule.Splits.size(); ++s) {
-      for (const auto& [key, stats] : rule.Splits[s]) {
+      for (const auto& [key, stats] : SplitEntries(static_cast<Split>(s), rule.Splits[s])) {
         rows.push_back(Row(label, std::string(kSplitCaptions[s]) + ":" + key, stats));
       }
     }

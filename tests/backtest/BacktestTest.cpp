@@ -282,5 +282,21 @@ TEST(ReportTable, TextAndCsvShowEveryRuleWithItsSplits) {
   EXPECT_NE(ReportText(report).find("単勝 1位"), std::string::npos);
 }
 
+TEST(ReportTable, DistanceBandsAreListedByDistance) {
+  BacktestReport report;
+  RuleReport rule;
+  rule.Rule = BetRule::WinTop;
+  for (const char* band : {"2201m～", "1401～1800m", "～1400m", "1801～2200m"}) {
+    rule.Splits[static_cast<size_t>(Split::DistanceBand)][band].Races = 1;
+  }
+  report.Rules.push_back(rule);
+  std::vector<std::string> bands;
+  for (const std::vector<std::string>& row : ReportRows(report)) {
+    if (row[1].rfind("距離:", 0) == 0) bands.push_back(row[1]);
+  }
+  EXPECT_EQ(bands, (std::vector<std::string>{"距離:～1400m", "距離:1401～1800m", "距離:1801～2200m",
+                                             "距離:2201m～"}));
+}
+
 }  // namespace
 }  // namespace kv

@@ -30,8 +30,8 @@ void InstallBacktest(MainFrame& main) {
   auto window = std::make_shared<QPointer<BacktestWindow>>();
   QObject::connect(action, &QAction::triggered, &main, [&main, window] {
     if (!*window) {
-      *window = new BacktestWindow(main.Context().DataDir, &main);
-      (*window)->setAttribute(Qt::WA_DeleteOnClose);
+      // Closing only hides it: its last result stays for the session.
+      *window = new BacktestWindow(main.Context().DataDir, &main.Settings(), &main);
     }
     (*window)->show();
     (*window)->raise();

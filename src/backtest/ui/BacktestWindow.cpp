@@ -22,6 +22,7 @@
 
 #include "backtest/BacktestTable.h"
 #include "backtest/BacktestView.h"
+#include "base/SettingsStore.h"
 #include "meetings/MeetingSelection.h"
 
 namespace kv {
@@ -32,6 +33,25 @@ QString Utf8(std::string_view text) {
 }
 
 constexpr size_t kChartPoints = 600;
+
+// The window's choices in the settings store.
+constexpr const char* kScoreKey = "BacktestScore";
+constexpr const char* kModeKey = "BacktestMode";
+constexpr const char* kFromYearKey = "BacktestFromYear";
+constexpr const char* kToYearKey = "BacktestToYear";
+constexpr const char* kRulesKey = "BacktestRules";
+
+// A step of 1, 2 or 5 times a power of ten giving at most ten ticks over `length` races.
+double TickStep(double length) {
+  double step = 1;
+  while (length / step > 10) {
+    for (double factor : {2.0, 2.5, 2.0}) {
+      step *= factor;
+      if (length / step <= 10) break;
+    }
+  }
+  return step;
+}
 constexpr int kIndexColumns = 7;  // the index columns come first in the score box
 
 // Reports the worker's progress to the window's bar through queued calls; asks nothing of it.
@@ -68,8 +88,9 @@ class BarProgress final : public Progress {
 
 }  // namespace
 
-BacktestWindow::BacktestWindow(std::filesystem::path dataDir, QWidget* parent)
-    : QDialog(parent), m_dataDir(std::move(dataDir)) {
+BacktestWindow::BacktestWindow(std::filesystem::path dataDir, SettingsStore* settings,
+                               QWidget* parent)
+    : QDialog(parent), m_dataDir(std::move(dataDir)), m_settings(settings) {
   setObjectName(QStringLiteral("BacktestWindow"));
   setWindowTitle(QStringLiteral("バックテスト"));
   resize(980, 720);
@@ -81,7 +102,7 @@ BacktestWindow::BacktestWindow(std::filesystem::path dataDir, QWidget* parent)
   }
   // Then the prediction logics of Ratio.txt, numbered as the ratio editor lists them.
   for (const auto& [number, name] : StoredLogicNames(m_dataDir)) {
-    m_column->addItem(QStringLiteral("予想ロジック ") + Utf8(name), number);
+    m_column->addItem(Utf8(name), number);
   }
   m_column->setCurrentIndex(static_cast<int>(IndexColumn::Level));
   m_mode = new QComboBox(this);
@@ -159,6 +180,8 @@ BacktestWindow::BacktestWindow(std::filesystem::path dataDir, QWidget* parent)
   layout->addLayout(left);
   layout->addLayout(right, 1);
 
+  ReadChoices();
+
   connect(m_run, &QPushButton::clicked, this, [this] { Start(); });
   connect(m_cancel, &QPushButton::clicked, this, [this] {
     if (m_cancelled) m_cancelled->store(true);
@@ -172,7 +195,11 @@ BacktestWindow::BacktestWindow(std::filesystem::path dataDir, QWidget* parent)
                            QString::fromStdString(outcome.Error));
     } else {
       m_report = std::move(outcome.Report);
-      ShowReport();
+      if (m_report.Cancelled) {
+        ShowNoResult();
+      } else {
+        ShowReport();
+      }
     }
     emit Finished();
   });
@@ -208,6 +235,7 @@ bool BacktestWindow::Start() {
   if (Running()) return false;
   const BacktestOptions options = Options();
   if (options.Rules.empty()) return false;
+  WriteChoices();
   m_cancelled = std::make_shared<std::atomic<bool>>(false);
   m_run->setEnabled(false);
   m_cancel->setEnabled(true);
@@ -226,9 +254,62 @@ bool BacktestWindow::Start() {
   return true;
 }
 
+void BacktestWindow::ReadChoices() {
+  if (m_settings == nullptr || !m_settings->Open()) return;
+  auto read = [this](const char* key) {
+    return QString::fromStdString(m_settings->Read(key).value_or(std::string()));
+  };
+  const int column = m_column->findText(read(kScoreKey));
+  if (column >= 0) m_column->setCurrentIndex(column);
+  bool ok = false;
+  const int mode = read(kModeKey).toInt(&ok);
+  if (ok && mode >= 0 && mode < m_mode->count()) m_mode->setCurrentIndex(mode);
+  if (const int year = read(kFromYearKey).toInt(&ok); ok) m_fromYear->setValue(year);
+  if (const int year = read(kToYearKey).toInt(&ok); ok) m_toYear->setValue(year);
+  if (m_settings->Read(kRulesKey)) {
+    const QStringList ticked = read(kRulesKey).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < m_rules->count(); ++i) {
+      const QString rule = m_rules->item(i)->data(Qt::UserRole).toString();
+      m_rules->item(i)->setCheckState(ticked.contains(rule) ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  m_settings->Close();
+}
+
+void BacktestWindow::WriteChoices() {
+  if (m_settings == nullptr || !m_settings->Open()) return;
+  QStringList ticked;
+  for (int i = 0; i < m_rules->count(); ++i) {
+    if (m_rules->item(i)->checkState() == Qt::Checked) {
+      ticked << m_rules->item(i)->data(Qt::UserRole).toString();
+    }
+  }
+  m_settings->Write(kScoreKey, m_column->currentText().toStdString());
+  m_settings->Write(kModeKey, std::to_string(m_mode->currentIndex()));
+  m_settings->Write(kFromYearKey, std::to_string(m_fromYear->value()));
+  m_settings->Write(kToYearKey, std::to_string(m_toYear->value()));
+  m_settings->Write(kRulesKey, ticked.join(QLatin1Char(',')).toStdString());
+  m_settings->Close();
+}
+
+// A cancelled run counted only part of the races: its figures are no result, and an empty table
+// and chart say so better than a table of zeros.
+void BacktestWindow::ShowNoResult() {
+  m_progress->setFormat(QStringLiteral("中止しました"));
+  m_progress->setMaximum(1);
+  m_progress->setValue(0);
+  m_table->clear();
+  m_table->setRowCount(0);
+  m_table->setColumnCount(0);
+  auto* chart = new QChart();
+  chart->setTitle(QStringLiteral("累積収支（円）"));
+  QChart* old = m_chart->chart();
+  m_chart->setChart(chart);
+  delete old;
+}
+
 void BacktestWindow::ShowReport() {
-  m_progress->setFormat(m_report.Cancelled ? QStringLiteral("中止しました")
-                                           : QStringLiteral("%1レース").arg(m_report.Races));
+  m_progress->setFormat(QStringLiteral("%1レース").arg(m_report.Races));
   m_progress->setMaximum(1);
   m_progress->setValue(1);
   FillTable();
@@ -263,8 +344,12 @@ void BacktestWindow::FillChart() {
   auto* races = new QValueAxis(chart);
   races->setTitleText(QStringLiteral("レース"));
   races->setLabelFormat(QStringLiteral("%d"));
-  races->setRange(0, RaceAxisLength(m_report));
-  races->applyNiceNumbers();
+  // The axis ends at the last race; nice numbers would run it on past the data.
+  const double length = RaceAxisLength(m_report);
+  races->setRange(0, length);
+  races->setTickType(QValueAxis::TicksDynamic);
+  races->setTickAnchor(0);
+  races->setTickInterval(TickStep(length));
   auto* balance = new QValueAxis(chart);
   balance->setTitleText(QStringLiteral("円"));
   balance->setLabelFormat(QStringLiteral("%d"));

@@ -6,15 +6,20 @@
 #include <QChartView>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QValueAxis>
 
 #include "app/MainWindow.h"
 #include "backtest/BacktestFixture.h"
+#include "backtest/BacktestTable.h"
 #include "backtest/ui/BacktestInstall.h"
 #include "backtest/ui/BacktestWindow.h"
 #include "base/SettingsStore.h"
@@ -86,6 +91,61 @@ class BacktestWindowTest : public QObject {
     QCOMPARE(everyRunnerLine->count(), 4);  // from break-even, then after each of three races
     QCOMPARE(everyRunnerLine->at(0), QPointF(0, 0));
     QCOMPARE(everyRunnerLine->at(3), QPointF(3, 190));
+    // The race axis ends at the last race.
+    auto* races = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+    QCOMPARE(races->max(), 3.0);
+
+    // Closed and opened again, the window shows its last result; a new window takes the
+    // choices from the settings store.
+    window->close();
+    action->trigger();
+    QCOMPARE(main.findChild<BacktestWindow*>(QStringLiteral("BacktestWindow")), window);
+    QCOMPARE(table->rowCount(), int(ReportRows(window->Report()).size()));
+    window->findChild<QSpinBox*>(QStringLiteral("ToYear"))->setValue(2019);
+    BacktestWindow again(store.DataDir(), &main.Settings());
+    auto* againRules = again.findChild<QListWidget*>(QStringLiteral("Rules"));
+    QStringList ticked;
+    for (int i = 0; i < againRules->count(); ++i) {
+      if (againRules->item(i)->checkState() == Qt::Checked) ticked << againRules->item(i)->text();
+    }
+    QCOMPARE(ticked, (QStringList{QStringLiteral("複勝 1位"), QStringLiteral("単勝 全頭")}));
+    QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("FromYear"))->value(), 2019);
+  }
+
+  // A cancelled run shows no table of partial figures and leaves no warning of the chart behind.
+  void aCancelledRunShowsNoResult() {
+    backtest_test::FixtureStore store;
+    backtest_test::BuildFourRaces(store);
+    MemorySettingsStore settings;
+    BacktestWindow window(store.DataDir(), &settings);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+          if (type != QtDebugMsg) warnings << message;
+        });
+    // The one worker thread is held until 中止 has been pressed: the run sees the cancel from
+    // its start.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore hold;
+    pool->start([&hold] { hold.acquire(); });
+    QSignalSpy finished(&window, &BacktestWindow::Finished);
+    QVERIFY(window.Start());
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("CancelButton")),
+                      Qt::LeftButton);
+    hold.release();
+    QVERIFY(finished.wait(20000));
+    pool->setMaxThreadCount(threads);
+    qInstallMessageHandler(previous);
+    QVERIFY(window.Report().Cancelled);
+    QCOMPARE(window.findChild<QTableWidget*>(QStringLiteral("ResultTable"))->rowCount(), 0);
+    QVERIFY(
+        window.findChild<QChartView*>(QStringLiteral("ReturnChart"))->chart()->series().isEmpty());
+    QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("Progress"))->format(),
+             QStringLiteral("中止しました"));
+    QCOMPARE(warnings, QStringList());
   }
 };
 
