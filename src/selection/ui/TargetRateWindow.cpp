@@ -112,6 +112,10 @@ bool TargetRateWindow::eventFilter(QObject* watched, QEvent* event) {
   // The keys belong to the card's offset, not to a dialog the user is typing into.
   if (QApplication::activeModalWidget() != nullptr) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && qobject_cast<const QDialog*>(focus->window()) != nullptr) {
+      return QWidget::eventFilter(watched, event);
+    }
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up) SetOffset(m_offset + 1);
     if (key == Qt::Key_Down) SetOffset(m_offset - 1);

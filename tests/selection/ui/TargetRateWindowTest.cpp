@@ -165,6 +165,17 @@ class TargetRateWindowTest : public QObject {
     QCOMPARE(window.Offset(), 0);
     QTest::keyClick(&window, Qt::Key_Up);  // with the dialog gone, the keys are the window's again
     QCOMPARE(window.Offset(), 1);
+
+    // A dialog that is not modal (the backtest window) takes what is typed into it too.
+    QDialog open;
+    auto* year = new QLineEdit(&open);
+    open.show();
+    open.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&open));
+    year->setFocus();
+    QTest::keyClicks(year, QStringLiteral("2024"));
+    QCOMPARE(year->text(), QStringLiteral("2024"));
+    QCOMPARE(window.Offset(), 1);
   }
 
   void jockeyColumnTakesTheTallyOfTheMode() {
