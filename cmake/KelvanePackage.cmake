@@ -28,10 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KELVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The platform plugins are loaded at run time, not linked, so dpkg-shlibdeps cannot see them; the
-# window needs one, and Japanese text needs a font with its glyphs.
+# window needs one, and Japanese text needs a font with its glyphs; Qt's own dialogs speak
+# Japanese with Debian's translation of them, loaded at start when it is there.
 if(KELVANE_BUILD_UI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-translations-l10n")
 endif()
 # Read by cpack when it runs, where it checks the Maintainer and adds the bridge's paragraph to
 # the description when the bridge is there.
