@@ -18,15 +18,13 @@ namespace fs = std::filesystem;
 size_t RebuildCalendar(const fs::path& dataDir) {
   const fs::path root = StoreRoot(dataDir);
   std::vector<std::string> races;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root / "S_DATA", error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(error) || it->path().extension() != ".dat" ||
-        name.compare(0, 2, "SR") != 0) {
-      continue;
-    }
-    auto bytes = ReadFileBytes(it->path());
+  int error = 0;
+  std::vector<fs::path> files = FilesUnder(root / "S_DATA", error);
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string name = file.filename().string();
+    if (file.extension() != ".dat" || name.compare(0, 2, "SR") != 0) continue;
+    auto bytes = ReadFileBytes(file);
     if (!bytes) continue;
     for (std::string_view line : SplitLineViews(*bytes)) {
       if (line.size() == 1270 && line.substr(0, 2) == "RA")

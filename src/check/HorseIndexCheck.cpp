@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/PatchJournal.h"
@@ -59,11 +60,10 @@ void HorseIndexCheck::CheckPair(const fs::path& pair) {
   idxFile += ".idx";
   fs::path datFile = pair;
   datFile += ".dat";
-  std::error_code error;
   // A pair whose write a killed writer left in its journal is what the journal makes it; the
   // journal is reported on its own.
-  if (fs::exists(PairJournalFile(pair), error)) return;
-  const bool idxThere = fs::exists(fs::symlink_status(idxFile, error));
+  if (PathExists(PairJournalFile(pair))) return;
+  const bool idxThere = Files().LinkInfo(idxFile).kind != PathKind::Missing;
   auto dat = Read(datFile, Mend::Repair);
   std::optional<std::string> idx;
   if (idxThere) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "store/LineFile.h"
 
@@ -16,17 +17,18 @@ namespace fs = std::filesystem;
 // (registration digits 1-4), in the order of their races.
 std::vector<std::string> RunnersOf(const fs::path& root, const std::set<std::string>& years) {
   std::vector<std::string> records;
-  std::error_code error;
   for (std::string_view folder : {"S_DATA", "T_DATA", "F_DATA"}) {
-    for (auto it = fs::recursive_directory_iterator(root / folder, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-      const std::string name = it->path().filename().string();
-      if (!it->is_regular_file(error) || it->path().extension() != ".dat" || name.size() < 2 ||
+    int error = 0;
+    std::vector<fs::path> files = FilesUnder(root / folder, error);
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      const std::string name = file.filename().string();
+      if (file.extension() != ".dat" || name.size() < 2 ||
           (name.compare(0, 2, "SU") != 0 && name.compare(0, 2, "UL") != 0 &&
            name.compare(0, 2, "UF") != 0)) {
         continue;
       }
-      auto bytes = ReadFileBytes(it->path());
+      auto bytes = ReadFileBytes(file);
       if (!bytes) continue;
       for (std::string_view line : SplitLineViews(*bytes)) {
         if (line.size() != 553 || line.substr(0, 2) != "SE") continue;
@@ -37,7 +39,6 @@ std::vector<std::string> RunnersOf(const fs::path& root, const std::set<std::str
         records.push_back(std::string(line) + "\r\n");
       }
     }
-    error.clear();
   }
   // By race key and horse number: the order in which the deliveries brought them.
   std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
@@ -51,25 +52,27 @@ std::vector<std::string> RunnersOf(const fs::path& root, const std::set<std::str
 void SwapInRebuilt(const fs::path& folder, const fs::path& rebuilt) {
   fs::path old = folder;
   old += ".old";
-  std::error_code error;
-  fs::remove_all(old, error);
-  if (fs::exists(folder, error) && !RenameFile(folder, old)) {
-    throw KvError("Cannot create " + folder.string());
+  RemoveTree(old);
+  int error = 0;
+  if (PathExists(folder) && !RenameFile(folder, old, &error)) {
+    throw KvError("Cannot create " + folder.string() + " (" + ErrorText(error) + ")");
   }
-  if (!RenameFile(rebuilt, folder)) throw KvError("Cannot create " + folder.string());
-  fs::remove_all(old, error);
+  if (!RenameFile(rebuilt, folder, &error)) {
+    throw KvError("Cannot create " + folder.string() + " (" + ErrorText(error) + ")");
+  }
+  RemoveTree(old);
 }
 
 void FinishCutRebuilds(const fs::path& root, StoreRepair& repair) {
-  std::error_code error;
-  for (auto it = fs::directory_iterator(root / "U_DATA", error);
-       !error && it != fs::directory_iterator(); it.increment(error)) {
-    const fs::path path = it->path();
+  std::vector<std::string> names = NamesIn(root / "U_DATA");
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const fs::path path = root / "U_DATA" / name;
     if (path.extension() != ".rebuilt") continue;
     fs::path folder = path;
     folder.replace_extension();
-    if (fs::exists(folder)) {
-      fs::remove_all(path, error);
+    if (PathExists(folder)) {
+      RemoveTree(path);
     } else {
       SwapInRebuilt(folder, path);
       repair.done.push_back("finished the rebuild of " + folder.string());

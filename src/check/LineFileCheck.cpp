@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "check/LineFileRepair.h"
+#include "platform/FileLayer.h"
 #include "store/JvRecord.h"
 #include "store/PayoutFile.h"
 #include "store/ResultsFiles.h"
@@ -146,14 +147,13 @@ void LineFileCheck::CheckMeetingFiles(const fs::path& srFile) {
   const fs::path runners = srFile.parent_path() / ("SU" + meeting);
   const fs::path payouts =
       StoreRoot(m_dataDir) / "H_DATA" / srFile.parent_path().filename() / ("HR" + meeting);
-  std::error_code error;
-  if (!fs::exists(fs::symlink_status(runners, error))) {
+  if (Files().LinkInfo(runners).kind == PathKind::Missing) {
     Problem(
         runners, 0,
         "missing: the runners of the races in " + srFile.filename().string() + " are not stored",
         Mend::Setup);
   }
-  if (!fs::exists(fs::symlink_status(payouts, error))) {
+  if (Files().LinkInfo(payouts).kind == PathKind::Missing) {
     Problem(
         payouts, 0,
         "missing: the payouts of the races in " + srFile.filename().string() + " are not stored",

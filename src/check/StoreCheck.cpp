@@ -19,6 +19,7 @@
 #include "check/ReferenceFileCheck.h"
 #include "check/ResultsCover.h"
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
@@ -39,19 +40,18 @@ class Checker : public AreaChecker {
         m_horseIndex(m_check, dataDir) {}
 
   StoreCheck Run() {
-    std::error_code error;
-    if (!fs::is_directory(m_root, error)) {
+    if (!IsFolder(m_root)) {
       Problem(m_root, 0, "no store folder", Mend::Setup);
       return std::move(m_check);
     }
-    std::vector<fs::path> files;
+    int error = 0;
+    std::vector<fs::path> walked;
+    std::vector<fs::path> files = FilesUnder(m_root, error, &walked);
     std::vector<fs::path> folders;
-    for (auto it = fs::recursive_directory_iterator(m_root, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (it->is_regular_file(error)) files.push_back(it->path());
-      if (it->is_directory(error) && IsStoreFileName(it->path())) folders.push_back(it->path());
+    for (const fs::path& folder : walked) {
+      if (IsStoreFileName(folder)) folders.push_back(folder);
     }
-    if (error) Problem(m_root, 0, "cannot be listed (" + error.message() + ")", Mend::Setup);
+    if (error != 0) Problem(m_root, 0, "cannot be listed (" + ErrorText(error) + ")", Mend::Setup);
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
     for (const fs::path& folder : folders) {
@@ -66,9 +66,7 @@ class Checker : public AreaChecker {
     // one runs they lag behind, and after one was cut the next import (its mark says so) files
     // what they lack.
     if (!m_writer) {
-      std::error_code markError;
-      const Mend lag =
-          fs::exists(ImportMarkFile(m_dataDir), markError) ? Mend::Import : Mend::Repair;
+      const Mend lag = PathExists(ImportMarkFile(m_dataDir)) ? Mend::Import : Mend::Repair;
       m_horseIndex.CheckRunnersIndexed(m_cover, lag);
       m_calendar.CheckRacesListed(m_cover, lag);
     }
@@ -219,12 +217,11 @@ void RebuildHorseIndexes(const fs::path& dataDir, const std::set<std::string>& y
   if (years.empty()) return;
   const fs::path root = StoreRoot(dataDir);
   const std::vector<std::string> runners = RunnersOf(root, years);
-  std::error_code error;
   for (const std::string& year : years) {
     const fs::path folder = root / "U_DATA" / year;
     fs::path rebuilt = folder;
     rebuilt += ".rebuilt";
-    fs::remove_all(rebuilt, error);
+    RemoveTree(rebuilt);
     if (!MakeFolders(rebuilt)) throw KvError("Cannot create Directory " + rebuilt.string());
     StoreBatch batch(dataDir);
     size_t filed = 0;

@@ -8,6 +8,7 @@
 
 #include "import/RecordRouting.h"
 #include "import/RunnerRouting.h"
+#include "platform/FileIo.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
@@ -106,7 +107,7 @@ ImportProposal ImportController::Show() {
   RecoverCutImport();
   const std::string quickStart = QuickSetupStart(m_clock());
   ImportSettingsSnapshot snapshot;
-  snapshot.calendarExists = std::filesystem::exists(CalendarFile(m_context.DataDir));
+  snapshot.calendarExists = PathExists(CalendarFile(m_context.DataDir));
   if (snapshot.calendarExists && m_settings.Open()) {
     snapshot.request = m_settings.Read("Request");
     if (snapshot.request && !snapshot.request->empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/ReferenceLists.h"
@@ -92,7 +93,9 @@ class RoutingNames::Names {
     if (!entry.folderMade) {
       const fs::path folder = name->parent_path();
       if (m_madeFolders.count(folder.native()) == 0) {
-        if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+        if (int error = 0; !MakeFolders(folder, &error)) {
+          throw KvError("Cannot create" + folder.string() + " (" + ErrorText(error) + ")");
+        }
         m_madeFolders.insert(folder.native());
       }
       entry.folderMade = true;

@@ -1,70 +1,22 @@
 #include "platform/FileIo.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <system_error>
+#include <set>
 #include <thread>
 
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "platform/ParallelFor.h"
 
 namespace kv {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    WriteKillPoint();
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes the pieces in order with as few calls as the system allows.
-bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
-  std::vector<iovec> vectors;
-  vectors.reserve(pieces.size());
-  for (std::string_view piece : pieces) {
-    if (!piece.empty()) vectors.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
-  }
-  size_t next = 0;
-  while (next < vectors.size()) {
-    int count = static_cast<int>(std::min<size_t>(vectors.size() - next, IOV_MAX));
-    WriteKillPoint();
-    ssize_t n = ::writev(fd, &vectors[next], count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    // Skip what was written; a partial write leaves the rest of one piece for the next call.
-    auto left = static_cast<size_t>(n);
-    while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
-    if (left > 0) {
-      vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + left;
-      vectors[next].iov_len -= left;
-    }
-  }
-  return true;
-}
 
 // Room left in a file name for ".", a process id and ".", and a counter.
 constexpr size_t kLongestStem = NAME_MAX - 32;
@@ -79,8 +31,16 @@ std::string TempStemFor(const std::filesystem::path& file) {
   return file.filename().string() + ".tmp";
 }
 
-KvError CannotCreate(const std::filesystem::path& file) {
-  return KvError("Cannot create " + file.string());
+KvError CannotCreate(const std::filesystem::path& file, int error) {
+  return KvError("Cannot create " + file.string() + " (" + ErrorText(error != 0 ? error : EIO) +
+                 ")");
+}
+
+size_t WriterThreads() { return Files().Parallel() ? kWriterThreads : 1; }
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 // Writes left before the process kills itself; -1 when no kill was asked for.
@@ -100,14 +60,64 @@ void WriteKillPoint() {
   if (left.fetch_sub(1) == 0) ::raise(SIGKILL);
 }
 
-bool RemoveFile(const std::filesystem::path& file) {
-  WriteKillPoint();
-  return std::remove(file.c_str()) == 0;
+bool RemoveFile(const std::filesystem::path& file) { return Files().Remove(file) == 0; }
+
+bool RemoveFileDurably(const std::filesystem::path& file) {
+  const int removed = Files().Remove(file);
+  if (removed != 0 && removed != ENOENT) return false;
+  return removed == ENOENT || Files().SyncFolder(FolderOf(file)) == 0;
 }
 
-bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  WriteKillPoint();
-  return std::rename(from.c_str(), to.c_str()) == 0;
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, int* error) {
+  int result = Files().Rename(from, to);
+  if (result == 0) result = Files().SyncFolder(FolderOf(to));
+  if (result == 0 && FolderOf(from) != FolderOf(to)) result = Files().SyncFolder(FolderOf(from));
+  if (error != nullptr) *error = result;
+  return result == 0;
+}
+
+int SyncFolder(const std::filesystem::path& folder) { return Files().SyncFolder(folder); }
+
+bool PathExists(const std::filesystem::path& path) {
+  return Files().Info(path).kind != PathKind::Missing;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  return Files().Info(path).kind == PathKind::Folder;
+}
+
+std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folder, int& error,
+                                              std::vector<std::filesystem::path>* walked) {
+  error = 0;
+  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> folders{folder};
+  while (!folders.empty()) {
+    const std::filesystem::path at = std::move(folders.back());
+    folders.pop_back();
+    if (walked != nullptr && at != folder) walked->push_back(at);
+    int listError = 0;
+    for (const std::string& name : Files().List(at, listError)) {
+      const std::filesystem::path path = at / name;
+      const PathKind kind = Files().Info(path).kind;
+      if (kind == PathKind::File) files.push_back(path);
+      if (kind == PathKind::Folder) folders.push_back(path);
+    }
+    if (listError != 0 && error == 0) error = listError;
+  }
+  return files;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  int error = 0;
+  return Files().List(folder, error);
+}
+
+bool RemoveTree(const std::filesystem::path& path) {
+  if (Files().Info(path).kind == PathKind::Folder) {
+    for (const std::string& name : NamesIn(path)) RemoveTree(path / name);
+  }
+  const int result = Files().Remove(path);
+  return result == 0 || result == ENOENT;
 }
 
 bool IsTemporaryName(std::string_view name) {
@@ -135,33 +145,43 @@ TempFile::TempFile(const std::filesystem::path& folder, std::string_view stem) {
       std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::filesystem::path candidate = folder / (prefix + std::to_string(g_tempCounter++));
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      m_fd = fd;
+    m_file = Files().Open(candidate, OpenMode::CreateNew, m_error);
+    if (m_file) {
       m_path = std::move(candidate);
       return;
     }
-    if (errno != EEXIST && errno != EINTR) return;
+    if (m_error != EEXIST && m_error != EINTR) return;
   }
 }
 
 TempFile::~TempFile() {
   Close();
-  if (!m_path.empty() && !m_kept) std::remove(m_path.c_str());
+  if (!m_path.empty() && !m_kept) Files().Remove(m_path);
 }
 
-bool TempFile::Write(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes); }
+bool TempFile::Check(int result) {
+  if (result != 0) m_error = result;
+  return result == 0;
+}
+
+int TempFile::Descriptor() const { return m_file ? m_file->NativeDescriptor() : -1; }
+
+bool TempFile::Write(std::string_view bytes) { return m_file && Check(m_file->Append({bytes})); }
 
 bool TempFile::Write(const std::vector<std::string_view>& pieces) {
-  return m_fd >= 0 && WriteAll(m_fd, pieces);
+  return m_file && Check(m_file->Append(pieces));
 }
 
-bool TempFile::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+bool TempFile::Sync() { return m_file && Check(m_file->Sync()); }
+
+void TempFile::StartWriteOut() {
+  if (m_file) m_file->StartWriteOut();
+}
 
 bool TempFile::Close() {
-  if (m_fd < 0) return false;
-  const bool ok = ::close(m_fd) == 0;
-  m_fd = -1;
+  if (!m_file) return false;
+  const bool ok = Check(m_file->Close());
+  m_file.reset();
   return ok;
 }
 
@@ -172,44 +192,32 @@ std::filesystem::path TempFile::Keep() {
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
   auto cannotRead = [&](int error) {
-    return KvError("Cannot read " + file.string() + " (" + std::strerror(error) + ")");
+    return KvError("Cannot read " + file.string() + " (" + ErrorText(error) + ")");
   };
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw cannotRead(errno);
-  }
-  std::string bytes;
-  struct stat info {};
   int error = 0;
-  if (::fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  } else {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    // Read to the end, not only the size seen at open: a file may grow meanwhile. What comes after
-    // that size goes through a small buffer, so the string is not doubled for one last empty read.
-    char more[4096];
-    for (;;) {
-      const bool inside = done < bytes.size();
-      char* into = inside ? bytes.data() + done : more;
-      const size_t room = inside ? bytes.size() - done : sizeof more;
-      ssize_t n = ::read(fd, into, room);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = errno;
-        break;
-      }
-      if (n == 0) break;
-      if (!inside) bytes.append(more, static_cast<size_t>(n));
-      done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
+  std::unique_ptr<LayerFile> in = Files().Open(file, OpenMode::Read, error);
+  if (!in) {
+    if (error == ENOENT) return std::nullopt;
+    throw cannotRead(error);
   }
-  ::close(fd);
-  if (error != 0) throw cannotRead(error);
+  const PathInfo info = in->Info();
+  if (info.error != 0) throw cannotRead(info.error);
+  std::string bytes(static_cast<size_t>(info.size), '\0');
+  size_t done = 0;
+  // Read to the end, not only the size seen at open: a file may grow meanwhile. What comes after
+  // that size goes through a small buffer, so the string is not doubled for one last empty read.
+  char more[4096];
+  for (;;) {
+    const bool inside = done < bytes.size();
+    char* into = inside ? bytes.data() + done : more;
+    const size_t room = inside ? bytes.size() - done : sizeof more;
+    const int64_t n = in->ReadAt(done, into, room);
+    if (n < 0) throw cannotRead(static_cast<int>(-n));
+    if (n == 0) break;
+    if (!inside) bytes.append(more, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
   return bytes;
 }
 
@@ -222,48 +230,58 @@ std::optional<std::string> ReadFileBytesIfReadable(const std::filesystem::path& 
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  TempFile temp(file.parent_path(), TempStemFor(file));
-  if (!temp.Opened()) throw CannotCreate(file);
+  TempFile temp(FolderOf(file), TempStemFor(file));
+  if (!temp.Opened()) throw CannotCreate(file, temp.Error());
   bool ok = temp.Write(bytes) && temp.Sync();
   ok = temp.Close() && ok;
-  if (!ok || !RenameFile(temp.Path(), file)) throw CannotCreate(file);
+  if (!ok) throw CannotCreate(file, temp.Error());
+  if (const int error = Files().Rename(temp.Path(), file); error != 0) {
+    throw CannotCreate(file, error);
+  }
   temp.Keep();
+  if (const int error = Files().SyncFolder(FolderOf(file)); error != 0) {
+    throw CannotCreate(file, error);
+  }
 }
 
 AtomicReplaceSet::~AtomicReplaceSet() { RemoveTemps(0); }
 
 std::filesystem::path AtomicReplaceSet::WriteTemp(const std::filesystem::path& file,
-                                                  const std::vector<std::string_view>& pieces) {
-  TempFile temp(file.parent_path(), TempStemFor(file));
-  if (!temp.Opened()) return {};
-  bool ok = temp.Write(pieces);
+                                                  const std::vector<std::string_view>& pieces,
+                                                  int& error) {
+  TempFile temp(FolderOf(file), TempStemFor(file));
+  bool ok = temp.Opened() && temp.Write(pieces);
   // Start the write-out now so that the disk works while the next files are prepared; Commit
   // waits for it. The descriptor is closed meanwhile: a large set must not run out of them.
-#ifdef __linux__
-  if (ok) ::sync_file_range(temp.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+  if (ok) temp.StartWriteOut();
   ok = temp.Close() && ok;
+  error = temp.Error();
+  if (!ok && error == 0) error = EIO;
   return ok ? temp.Keep() : std::filesystem::path();
 }
 
 void AtomicReplaceSet::Stage(const std::filesystem::path& file,
                              const std::vector<std::string_view>& pieces) {
-  std::filesystem::path temp = WriteTemp(file, pieces);
-  if (temp.empty()) throw CannotCreate(file);
+  int error = 0;
+  std::filesystem::path temp = WriteTemp(file, pieces, error);
+  if (temp.empty()) throw CannotCreate(file, error);
   m_staged.push_back(StagedFile{file, std::move(temp)});
 }
 
 void AtomicReplaceSet::StageAll(const std::vector<Content>& contents) {
   std::vector<std::filesystem::path> temps(contents.size());
-  ParallelFor(contents.size(), kWriterThreads,
-              [&](size_t i) { temps[i] = WriteTemp(contents[i].file, contents[i].pieces); });
+  std::vector<int> errors(contents.size(), 0);
+  ParallelFor(contents.size(), WriterThreads(), [&](size_t i) {
+    temps[i] = WriteTemp(contents[i].file, contents[i].pieces, errors[i]);
+  });
   const auto failed =
       std::find_if(temps.begin(), temps.end(), [](const auto& temp) { return temp.empty(); });
   if (failed != temps.end()) {
     for (const auto& temp : temps) {
-      if (!temp.empty()) std::remove(temp.c_str());
+      if (!temp.empty()) Files().Remove(temp);
     }
-    throw CannotCreate(contents[static_cast<size_t>(failed - temps.begin())].file);
+    const auto at = static_cast<size_t>(failed - temps.begin());
+    throw CannotCreate(contents[at].file, errors[at]);
   }
   for (size_t i = 0; i < contents.size(); ++i) {
     m_staged.push_back(StagedFile{contents[i].file, std::move(temps[i])});
@@ -272,93 +290,137 @@ void AtomicReplaceSet::StageAll(const std::vector<Content>& contents) {
 
 void AtomicReplaceSet::Commit() {
   // The waits for the disk overlap: the file system commits its journal once for several files.
-  std::vector<char> synced(m_staged.size(), 0);
-  ParallelFor(m_staged.size(), kWriterThreads, [&](size_t i) {
-    int fd = ::open(m_staged[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    synced[i] = ok ? 1 : 0;
+  std::vector<int> synced(m_staged.size(), 0);
+  ParallelFor(m_staged.size(), WriterThreads(), [&](size_t i) {
+    int error = 0;
+    std::unique_ptr<LayerFile> temp = Files().Open(m_staged[i].temp, OpenMode::Read, error);
+    if (temp) {
+      error = temp->Sync();
+      const int closed = temp->Close();
+      if (error == 0) error = closed;
+    }
+    synced[i] = error;
   });
   for (size_t i = 0; i < m_staged.size(); ++i) {
-    if (synced[i] == 0) {
+    if (synced[i] != 0) {
       std::filesystem::path failed = m_staged[i].file;
       RemoveTemps(0);
-      throw CannotCreate(failed);
+      throw CannotCreate(failed, synced[i]);
     }
   }
+  std::set<std::filesystem::path> folderSet;
   for (size_t i = 0; i < m_staged.size(); ++i) {
-    if (!RenameFile(m_staged[i].temp, m_staged[i].file)) {
+    if (const int error = Files().Rename(m_staged[i].temp, m_staged[i].file); error != 0) {
       std::filesystem::path failed = m_staged[i].file;
       RemoveTemps(i);
-      throw CannotCreate(failed);
+      throw CannotCreate(failed, error);
     }
+    folderSet.insert(FolderOf(m_staged[i].file));
   }
+  // The renames are on disk only once their folders are: until then a power cut may bring back
+  // the old files, while the caller would record the new ones as written.
+  const std::vector<std::filesystem::path> folders(folderSet.begin(), folderSet.end());
+  std::vector<int> folderErrors(folders.size(), 0);
+  ParallelFor(folders.size(), WriterThreads(),
+              [&](size_t i) { folderErrors[i] = Files().SyncFolder(folders[i]); });
   m_staged.clear();
+  for (size_t i = 0; i < folders.size(); ++i) {
+    if (folderErrors[i] != 0) throw CannotCreate(folders[i], folderErrors[i]);
+  }
 }
 
 void AtomicReplaceSet::RemoveTemps(size_t from) {
-  for (size_t i = from; i < m_staged.size(); ++i) std::remove(m_staged[i].temp.c_str());
+  for (size_t i = from; i < m_staged.size(); ++i) Files().Remove(m_staged[i].temp);
   m_staged.clear();
 }
 
 FileBlocks::FileBlocks(const std::filesystem::path& file, Mode mode) {
-  const int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::Patch ? O_RDWR : O_RDWR | O_CREAT;
-  m_fd = ::open(file.c_str(), flags | O_CLOEXEC | (mode == Mode::Create ? O_NOFOLLOW : 0), 0644);
+  const OpenMode open = mode == Mode::Read    ? OpenMode::Read
+                        : mode == Mode::Patch ? OpenMode::ReadWrite
+                                              : OpenMode::Create;
+  m_file = Files().Open(file, open, m_error);
 }
 
 FileBlocks::~FileBlocks() { Close(); }
 
+bool FileBlocks::Check(int result) {
+  if (result != 0) m_error = result;
+  return result == 0;
+}
+
 bool FileBlocks::ReadAt(uint64_t offset, char* bytes, size_t size) {
-  while (size > 0 && m_fd >= 0) {
-    ssize_t n = ::pread(m_fd, bytes, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+  while (size > 0 && m_file) {
+    const int64_t n = m_file->ReadAt(offset, bytes, size);
+    if (n <= 0) return Check(n < 0 ? static_cast<int>(-n) : EIO);
     bytes += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
   }
-  return m_fd >= 0;
+  return m_file != nullptr;
 }
 
 bool FileBlocks::WriteAt(uint64_t offset, std::string_view bytes) {
-  while (!bytes.empty() && m_fd >= 0) {
-    WriteKillPoint();
-    ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-    offset += static_cast<uint64_t>(n);
-  }
-  return m_fd >= 0;
+  return m_file && Check(m_file->WriteAt(offset, bytes));
 }
 
+bool FileBlocks::Sync() { return m_file && Check(m_file->Sync()); }
+
 bool FileBlocks::Close() {
-  if (m_fd < 0) return false;
-  bool ok = ::close(m_fd) == 0;
-  m_fd = -1;
+  if (!m_file) return false;
+  const bool ok = Check(m_file->Close());
+  m_file.reset();
   return ok;
 }
 
-void AppendToFile(const std::filesystem::path& file, std::string_view bytes) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw CannotCreate(file);
-  bool ok = WriteAll(fd, bytes);
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) throw CannotCreate(file);
+void PatchFileInPlace(const std::filesystem::path& file, const std::vector<FilePatch>& patches) {
+  FileBlocks out(file, FileBlocks::Mode::Patch);
+  bool ok = out.Opened();
+  for (size_t i = 0; ok && i < patches.size(); ++i) {
+    ok = out.WriteAt(patches[i].offset, patches[i].bytes);
+  }
+  ok = ok && out.Sync();
+  ok = out.Close() && ok;
+  if (!ok) throw CannotCreate(file, out.Error());
 }
 
-bool MakeFolders(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return std::filesystem::is_directory(folder, ec);
+void AppendToFile(const std::filesystem::path& file, std::string_view bytes) {
+  int error = 0;
+  std::unique_ptr<LayerFile> out = Files().Open(file, OpenMode::Append, error);
+  if (!out) throw CannotCreate(file, error);
+  error = out->Append({bytes});
+  const int closed = out->Close();
+  if (error == 0) error = closed;
+  if (error != 0) throw CannotCreate(file, error);
+}
+
+bool MakeFolders(const std::filesystem::path& folder, int* error) {
+  int failure = 0;
+  auto failed = [&](int why) {
+    if (error != nullptr) *error = why != 0 ? why : EIO;
+    return false;
+  };
+  if (folder.empty()) return failed(ENOENT);
+  const PathInfo info = Files().Info(folder);
+  if (info.kind == PathKind::Folder) return true;
+  if (info.kind != PathKind::Missing) return failed(ENOTDIR);
+  if (info.error != 0) return failed(info.error);
+  const std::filesystem::path parent = folder.parent_path();
+  if (parent != folder && !parent.empty() && !MakeFolders(parent, &failure)) {
+    return failed(failure);
+  }
+  const int made = Files().MakeFolder(folder);
+  if (made != 0 && made != EEXIST) return failed(made);
+  // A folder made is on disk once its parent is synced; the files about to go in need it.
+  if (made == 0) failure = Files().SyncFolder(parent.empty() ? "." : parent);
+  if (failure != 0) return failed(failure);
+  return Files().Info(folder).kind == PathKind::Folder || failed(ENOTDIR);
 }
 
 bool IsFileLocked(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);  // closing releases a lock we may just have taken
-  return locked;
+  int error = 0;
+  std::unique_ptr<LayerFile> probe = Files().Open(file, OpenMode::Read, error);
+  // Closing releases a lock we may just have taken.
+  return probe && !probe->TryLock();
 }
 
 void WaitUntilUnlocked(const std::filesystem::path& file, std::chrono::milliseconds limit) {
@@ -372,15 +434,11 @@ void WaitUntilUnlocked(const std::filesystem::path& file, std::chrono::milliseco
 }
 
 FileLock::FileLock(const std::filesystem::path& file) {
-  m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(m_fd);
-    m_fd = -1;
-  }
+  int error = 0;
+  m_file = Files().Open(file, OpenMode::Read, error);
+  if (m_file && !m_file->TryLock()) m_file.reset();
 }
 
-FileLock::~FileLock() {
-  if (m_fd >= 0) ::close(m_fd);
-}
+FileLock::~FileLock() = default;
 
 }  // namespace kv

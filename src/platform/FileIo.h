@@ -3,12 +3,23 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kv {
+
+class LayerFile;
+
+// Every function here goes through the current file layer (FileLayer.h). Messages name the file
+// and the system's reason: "Cannot create <path> (No space left on device)".
+//
+// The order that makes a change survive a power cut, kept by every function that replaces,
+// renames or patches a file: the bytes written, the file synced, renamed, its folder synced; only
+// then may the caller write what says the change is done (a journal removed, a mark removed,
+// FromTime saved).
 
 // Reads a whole file as bytes. nullopt only when the file does not exist; a file that exists but
 // cannot be opened or read (permissions, a folder or a symlink loop in its place, an I/O error)
@@ -32,40 +43,50 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  bool Opened() const { return m_fd >= 0; }
+  bool Opened() const { return m_file != nullptr; }
   const std::filesystem::path& Path() const { return m_path; }
-  // The open descriptor (write only), -1 once closed; for writers that need their own stream.
-  int Descriptor() const { return m_fd; }
+  // The open descriptor (write only), -1 once closed or in memory; for writers that need their
+  // own stream.
+  int Descriptor() const;
+  // The errno value of the last call that failed (or of the creation), 0 when none did.
+  int Error() const { return m_error; }
   // True when every byte was written.
   bool Write(std::string_view bytes);
   bool Write(const std::vector<std::string_view>& pieces);
   // Waits until the bytes written are on disk.
   bool Sync();
+  // Starts putting the bytes on disk without waiting.
+  void StartWriteOut();
   // Closes the descriptor; false when it was not open or closing reported a failed write.
   bool Close();
   // Gives the file up: it is no longer removed; returns its path.
   std::filesystem::path Keep();
 
  private:
+  bool Check(int result);
+
   std::filesystem::path m_path;
-  int m_fd = -1;
+  std::unique_ptr<LayerFile> m_file;
+  int m_error = 0;
   bool m_kept = false;
 };
 
-// Replaces `file` with `bytes` atomically: writes a temporary file in the same folder, flushes it
-// and renames it over the old one. A crash or a full disk leaves either the old file or the new
-// one, never a half-written one. Throws KvError("Cannot create" + path) when the write fails.
+// Replaces `file` with `bytes` atomically and durably: writes a temporary file in the same folder,
+// syncs it, renames it over the old one and syncs the folder. A crash, a power cut or a full disk
+// leaves either the old file or the new one, never a half-written one; once it returns the new
+// one survives a power cut. Throws KvError("Cannot create " + path + " (reason)") when it fails.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 // Replaces several files, each atomically, waiting for the disk once for all of them instead of
 // once per file. Stage writes a file's new content (the pieces one after the other) to a temporary
 // file in the same folder and starts putting it on disk; Commit waits until every staged file is
-// on disk, then renames each over its file in staging order. Every file is replaced only after its
-// new bytes are on disk, so a crash or a full disk leaves each file either old or new, never
-// half-written. Until Commit the old files are untouched; a set destroyed without Commit removes
-// its temporary files. Stage and Commit throw KvError("Cannot create" + path) for the file that
-// failed; on a failed Commit the files renamed before it stay replaced, the others are left as
-// they were.
+// on disk, then renames each over its file in staging order, then syncs their folders (the waits
+// side by side). Every file is replaced only after its new bytes are on disk, so a crash, a power
+// cut or a full disk leaves each file either old or new, never half-written; once Commit returns
+// the new files survive a power cut. Until Commit the old files are untouched; a set destroyed
+// without Commit removes its temporary files. Stage and Commit throw KvError("Cannot create " +
+// path + " (reason)") for the file that failed; on a failed Commit the files renamed before it
+// stay replaced, the others are left as they were.
 class AtomicReplaceSet {
  public:
   AtomicReplaceSet() = default;
@@ -92,9 +113,10 @@ class AtomicReplaceSet {
     std::filesystem::path temp;
   };
   void RemoveTemps(size_t from);
-  // The temporary file of `file` written and put to disk, or "" when it could not be.
+  // The temporary file of `file` written and put to disk, or "" with `error` set when it could
+  // not be.
   static std::filesystem::path WriteTemp(const std::filesystem::path& file,
-                                         const std::vector<std::string_view>& pieces);
+                                         const std::vector<std::string_view>& pieces, int& error);
   std::vector<StagedFile> m_staged;
 };
 
@@ -110,21 +132,62 @@ class FileBlocks {
   FileBlocks(const FileBlocks&) = delete;
   FileBlocks& operator=(const FileBlocks&) = delete;
 
-  bool Opened() const { return m_fd >= 0; }
+  bool Opened() const { return m_file != nullptr; }
   // True when all `size` bytes at `offset` were read into `bytes`.
   bool ReadAt(uint64_t offset, char* bytes, size_t size);
   // True when all of `bytes` were written at `offset`.
   bool WriteAt(uint64_t offset, std::string_view bytes);
+  // Waits until the bytes written are on disk.
+  bool Sync();
   // Closes the file; false when it was not open or closing reported a failed write.
   bool Close();
+  // The errno value of the last call that failed (or of the opening), 0 when none did; EIO when
+  // the file ended before a read was done.
+  int Error() const { return m_error; }
 
  private:
-  int m_fd = -1;
+  bool Check(int result);
+
+  std::unique_ptr<LayerFile> m_file;
+  int m_error = 0;
 };
 
-// Removes or renames a file of the store; false when the system refused.
+// Bytes to write at an offset of a file.
+struct FilePatch {
+  uint64_t offset = 0;
+  std::string_view bytes;
+};
+// Writes each patch at its offset in the existing `file`, then syncs it: once it returns the bytes
+// survive a power cut. For fixed-size entries that a patch of its own cannot tear (one calendar
+// day, one record time). Throws KvError("Cannot create " + path + " (reason)") when the file
+// cannot be opened, written or synced.
+void PatchFileInPlace(const std::filesystem::path& file, const std::vector<FilePatch>& patches);
+
+// Removes a file of the store; false when the system refused (a missing file included).
 bool RemoveFile(const std::filesystem::path& file);
-bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// RemoveFile, then the folder synced, so that the file stays gone after a power cut; true when the
+// file is gone (or was not there) and the folder was synced.
+bool RemoveFileDurably(const std::filesystem::path& file);
+// Renames a file or folder of the store and syncs the folders of both names; false (with the errno
+// value in `error` when given) when a call failed.
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                int* error = nullptr);
+// Syncs `folder` (the names made, renamed or removed in it); 0 or the errno value.
+int SyncFolder(const std::filesystem::path& folder);
+
+// What is at `path` now (following links): missing, a file, a folder or something else.
+bool PathExists(const std::filesystem::path& path);
+bool IsFolder(const std::filesystem::path& path);
+// Every plain file under `folder`, its sub-folders included, in no particular order; `error` is
+// the errno value of the first folder that could not be listed (0 when all could).
+// With `folders`, every folder walked below `folder` goes there too.
+std::vector<std::filesystem::path> FilesUnder(
+    const std::filesystem::path& folder, int& error,
+    std::vector<std::filesystem::path>* folders = nullptr);
+// The names in `folder` (empty when it cannot be listed).
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
+// Removes `path` and everything under it; a missing path is fine. False when something stayed.
+bool RemoveTree(const std::filesystem::path& path);
 
 // Whether `name` is the name TempFile gives (a stem ending ".tmp" or ".download", or ".kv", then
 // "." pid "." counter): what a writer that was killed before its rename leaves behind.
@@ -135,11 +198,13 @@ bool IsTemporaryName(std::string_view name);
 // call after the first N: the kill-injection tests stop a writer between any two changes.
 void WriteKillPoint();
 
-// Appends `bytes` to `file` (created when missing). Throws KvError("Cannot create" + path).
+// Appends `bytes` to `file` (created when missing). Throws KvError("Cannot create " + path +
+// " (reason)").
 void AppendToFile(const std::filesystem::path& file, std::string_view bytes);
 
-// Creates `folder` with all missing parents. Returns false when it does not exist afterwards.
-bool MakeFolders(const std::filesystem::path& folder);
+// Creates `folder` with all missing parents, each folder synced after a folder was made in it.
+// Returns false (with the errno value in `error` when given) when it does not exist afterwards.
+bool MakeFolders(const std::filesystem::path& folder, int* error = nullptr);
 
 // "Held by another process" means an exclusive advisory lock (flock on Linux, a share-none open
 // on Windows) that another Kelvane process, or another handle of this one, holds on the file.
@@ -159,10 +224,10 @@ class FileLock {
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
-  bool Held() const { return m_fd >= 0; }
+  bool Held() const { return m_file != nullptr; }
 
  private:
-  int m_fd = -1;
+  std::unique_ptr<LayerFile> m_file;
 };
 
 }  // namespace kv

@@ -1,21 +1,14 @@
 #include "platform/MappedFile.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
+
+#include "platform/FileLayer.h"
 
 namespace kv {
 namespace {
-
-FileVersion VersionFromStat(const struct stat& info) {
-  return {static_cast<uintmax_t>(info.st_dev), static_cast<uintmax_t>(info.st_ino),
-          static_cast<uintmax_t>(info.st_size),
-          static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
 
 size_t PageSize() {
   static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -25,54 +18,35 @@ size_t PageSize() {
 }  // namespace
 
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file) {
-  struct stat info {};
-  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return VersionFromStat(info);
+  const PathInfo info = Files().Info(file);
+  if (info.kind != PathKind::File) return std::nullopt;
+  return info.version;
 }
 
 std::optional<MappedFile> MappedFile::Open(const std::filesystem::path& file) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
-  const auto size = static_cast<size_t>(info.st_size);
-  void* data = nullptr;
-  if (size > 0) {
-    data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) {
-      close(fd);
-      return std::nullopt;
-    }
-  }
-  // The mapping holds the file on its own; the descriptor is not needed any more.
-  close(fd);
-  return MappedFile(static_cast<const char*>(data), size, VersionFromStat(info));
+  return Files().Map(file);
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
       m_size(std::exchange(other.m_size, 0)),
-      m_version(other.m_version) {}
+      m_version(other.m_version),
+      m_keep(std::move(other.m_keep)),
+      m_releasable(other.m_releasable) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
-    if (m_data != nullptr) munmap(const_cast<char*>(m_data), m_size);
     m_data = std::exchange(other.m_data, nullptr);
     m_size = std::exchange(other.m_size, 0);
     m_version = other.m_version;
+    m_keep = std::move(other.m_keep);
+    m_releasable = other.m_releasable;
   }
   return *this;
 }
 
-MappedFile::~MappedFile() {
-  if (m_data != nullptr) munmap(const_cast<char*>(m_data), m_size);
-}
-
 void MappedFile::ReleasePages(size_t offset, size_t length) const {
-  if (m_data == nullptr || offset >= m_size) return;
+  if (!m_releasable || m_data == nullptr || offset >= m_size) return;
   // A read-only shared mapping loses nothing by this: a page looked at again is mapped again from
   // the same file, so views into released pages stay valid.
   const size_t page = PageSize();

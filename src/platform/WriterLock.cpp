@@ -1,22 +1,22 @@
 #include "platform/WriterLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 
 namespace kv {
 namespace {
 
 struct HeldFile {
-  int fd = -1;
+  std::unique_ptr<LayerFile> file;
   int depth = 0;
 };
 
@@ -65,27 +65,25 @@ WriterLock::WriterLock(const std::filesystem::path& lockFile, std::string_view h
       return;
     }
   }
-  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
+  int error = 0;
+  std::unique_ptr<LayerFile> file = Files().Open(lockFile, OpenMode::Create, error);
+  if (!file) {
     m_holder = "another program (" + lockFile.string() + " cannot be opened)";
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+  while (!file->TryLock()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       m_holder = RecordedHolder(lockFile);
-      ::close(fd);
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const std::string text = std::string(holder) + " (pid " + std::to_string(::getpid()) + ")\n";
   // Who holds the store is a courtesy to the one who waits: a failed write changes nothing else.
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
-  }
+  if (file->Truncate(0) == 0) file->WriteAt(0, text);
   std::lock_guard<std::mutex> guard(g_heldMutex);
-  HeldFiles()[key] = HeldFile{fd, 1};
+  HeldFiles()[key] = HeldFile{std::move(file), 1};
   m_held = true;
   m_first = true;
 }
@@ -95,11 +93,10 @@ WriterLock::~WriterLock() {
   std::lock_guard<std::mutex> guard(g_heldMutex);
   auto found = HeldFiles().find(Key(m_file));
   if (found == HeldFiles().end() || --found->second.depth > 0) return;
-  // Emptied first, so that a reader of a released lock file finds nobody named.
-  if (::ftruncate(found->second.fd, 0) != 0) {
-    // The next holder rewrites it anyway.
-  }
-  ::close(found->second.fd);
+  // Emptied first, so that a reader of a released lock file finds nobody named; when that fails
+  // the next holder rewrites it anyway.
+  found->second.file->Truncate(0);
+  found->second.file->Close();
   HeldFiles().erase(found);
 }
 

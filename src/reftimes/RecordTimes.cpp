@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -60,11 +59,7 @@ std::string PackEntries(const NameValueList& list, size_t entrySize) {
 }
 
 void PatchBytes(const std::filesystem::path& path, size_t offset, std::string_view bytes) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(static_cast<std::streamoff>(offset));
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.flush();
-  if (!file) throw KvError("Cannot create " + path.string());
+  PatchFileInPlace(path, {FilePatch{offset, bytes}});
 }
 
 }  // namespace

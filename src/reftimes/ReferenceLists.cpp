@@ -1,5 +1,6 @@
 #include "reftimes/ReferenceLists.h"
 
+#include "platform/FileLayer.h"
 #include "position/PositionFile.h"
 #include "reftimes/DefaultFurlongTable.h"
 #include "reftimes/RecordTimes.h"
@@ -12,8 +13,8 @@ namespace {
 // Whether a load should run: a file that is there but cannot even be looked at counts as there,
 // so that its load reports it instead of the list staying empty without a word.
 bool IsThere(const std::filesystem::path& file) {
-  std::error_code error;
-  return std::filesystem::status(file, error).type() != std::filesystem::file_type::not_found;
+  const PathInfo info = Files().Info(file);
+  return info.kind != PathKind::Missing || info.error != 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "position/PackedDigits.h"
 #include "position/PositionLine.h"
@@ -51,8 +52,7 @@ RaceHead RaceHeadOf(std::string_view line) {
 std::vector<std::string> CalendarDays(const ProgramContext& context) {
   std::vector<std::string> days;
   const auto file = CalendarFile(context.DataDir);
-  std::error_code error;
-  if (std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found) {
+  if (const PathInfo info = Files().Info(file); info.kind == PathKind::Missing && info.error == 0) {
     return days;
   }
   Calendar(context.DataDir).ReadCalendar(days, file);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
@@ -174,13 +173,12 @@ void CalendarImage::Save() {
   if (!m_existed || m_bytes.size() != m_loadedSize) {
     if (m_existed || m_created) WriteFileAtomically(m_file, m_bytes);
   } else if (!m_dirtyEntries.empty()) {
-    std::fstream out(m_file, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<FilePatch> patches;
+    patches.reserve(m_dirtyEntries.size());
     for (size_t offset : m_dirtyEntries) {
-      out.seekp(static_cast<std::streamoff>(offset));
-      out.write(m_bytes.data() + offset, kEntryBytes);
+      patches.push_back({offset, std::string_view(m_bytes).substr(offset, kEntryBytes)});
     }
-    out.flush();
-    if (!out) throw KvError("Cannot create " + m_file.string());
+    PatchFileInPlace(m_file, patches);
   }
   m_existed = m_existed || m_created;
   m_loadedSize = m_bytes.size();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/PatchJournal.h"
@@ -114,17 +115,14 @@ HorseIndexPair::HorseIndexPair(std::filesystem::path pairName) {
   }
   // Only a missing .dat is a new one; one that is there but cannot be looked at or is no plain file
   // must not be replaced by the new blocks alone.
-  std::error_code error;
-  const auto status = std::filesystem::status(m_datFile, error);
-  m_datExisted = status.type() != std::filesystem::file_type::not_found;
-  if (m_datExisted && status.type() != std::filesystem::file_type::regular) {
+  const PathInfo status = Files().Info(m_datFile);
+  m_datExisted = status.kind != PathKind::Missing || status.error != 0;
+  if (m_datExisted && status.kind != PathKind::File) {
     throw KvError("Cannot read " + m_datFile.string() + " (" +
-                  (error ? error.message() : std::string("not a plain file")) + ")");
+                  (status.error != 0 ? ErrorText(status.error) : std::string("not a plain file")) +
+                  ")");
   }
-  error.clear();
-  auto size = m_datExisted ? std::filesystem::file_size(m_datFile, error) : 0;
-  if (error) throw KvError("Cannot read " + m_datFile.string() + " (" + error.message() + ")");
-  m_datBlocks = static_cast<uint32_t>(size / kBlockBytes);
+  m_datBlocks = static_cast<uint32_t>(status.size / kBlockBytes);
 }
 
 HorseIndexPair::~HorseIndexPair() = default;

@@ -6,6 +6,7 @@
 
 #include "base/Progress.h"
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
@@ -119,7 +120,9 @@ bool StoreOdds(const std::filesystem::path& dataDir, std::string_view content, P
       if (!folderMade) {
         std::filesystem::path folder = name->parent_path();
         if (folder != madeFolder) {
-          if (!MakeFolders(folder)) throw KvError("Cannot create" + folder.string());
+          if (int error = 0; !MakeFolders(folder, &error)) {
+            throw KvError("Cannot create" + folder.string() + " (" + ErrorText(error) + ")");
+          }
           madeFolder = std::move(folder);
         }
         folderMade = true;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 
 namespace kv {
@@ -45,27 +46,38 @@ struct PatchView {
   std::string_view bytes;
 };
 
-// Writes the patches in order, each file opened once for a run of patches to it.
+KvError CannotCreate(const std::filesystem::path& file, int error) {
+  return KvError("Cannot create " + file.string() + " (" + ErrorText(error != 0 ? error : EIO) +
+                 ")");
+}
+
+// Writes the patches in order, each file opened once for a run of patches to it, and syncs every
+// file it wrote (and the folder, when it made a file): only then may the journal go.
 void WritePatches(const std::filesystem::path& folder, const std::vector<PatchView>& patches) {
   std::unique_ptr<FileBlocks> out;
   std::string_view openName;
   std::filesystem::path file;
+  bool made = false;
   auto closeOut = [&] {
-    if (out && !out->Close()) throw KvError("Cannot create " + file.string());
+    if (out && !(out->Sync() && out->Close())) throw CannotCreate(file, out->Error());
     out.reset();
   };
   for (const PatchView& patch : patches) {
     if (!out || patch.name != openName) {
       closeOut();
       file = folder / std::string(patch.name);
+      made = made || !PathExists(file);
       out = std::make_unique<FileBlocks>(file, FileBlocks::Mode::Create);
       openName = patch.name;
     }
     if (!out->Opened() || !out->WriteAt(patch.offset, patch.bytes)) {
-      throw KvError("Cannot create " + file.string());
+      throw CannotCreate(file, out->Error());
     }
   }
   closeOut();
+  if (made) {
+    if (const int error = SyncFolder(folder); error != 0) throw CannotCreate(folder, error);
+  }
 }
 
 }  // namespace

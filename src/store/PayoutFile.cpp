@@ -1,6 +1,7 @@
 #include "store/PayoutFile.h"
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
@@ -92,11 +93,10 @@ size_t PayoutSlot(int day, int race) {
 
 std::vector<std::string> ReadPayoutLines(const fs::path& fileName) {
   const fs::path file = WithDat(fileName);
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (status.type() == fs::file_type::not_found) return {};
+  const PathInfo status = Files().Info(file);
+  if (status.kind == PathKind::Missing && status.error == 0) return {};
   const std::optional<std::string> bytes =
-      fs::is_regular_file(status) ? ReadFileBytes(file) : std::nullopt;
+      status.kind == PathKind::File ? ReadFileBytes(file) : std::nullopt;
   if (!bytes) throw KvError("Cannot read " + file.string());
   return SplitLines(*bytes);
 }

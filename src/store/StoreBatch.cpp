@@ -327,8 +327,7 @@ HorseIndexPair& StoreBatch::PairFor(const std::filesystem::path& pairName) {
   if (HorseIndexPair* held = HeldPair(pairName)) return *held;
   // A writer killed while patching the pair left its journal: finish that first.
   const std::filesystem::path journal = PairJournalFile(pairName);
-  std::error_code error;
-  if (std::filesystem::exists(journal, error)) ReplayJournal(journal);
+  if (PathExists(journal)) ReplayJournal(journal);
   auto pair = std::make_unique<HorseIndexPair>(pairName);
   return *m_horsePairs.emplace(pairName.native(), std::move(pair)).first->second;
 }

@@ -1,5 +1,7 @@
 #include "store/StoreWriter.h"
 
+#include <algorithm>
+
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/WriterLock.h"
@@ -54,9 +56,8 @@ std::unique_ptr<StoreWriter> StoreWriterIfFree(const fs::path& dataDir, std::str
 }
 
 std::optional<std::string> StoreWriterElsewhere(const fs::path& dataDir) {
-  std::error_code error;
   // No lock file, no writer: and a reader that asks must not leave one.
-  if (!fs::exists(StoreLockFile(dataDir), error)) return std::nullopt;
+  if (!PathExists(StoreLockFile(dataDir))) return std::nullopt;
   WriterLock probe(StoreLockFile(dataDir), LockHolderText(""), std::chrono::milliseconds(0));
   if (probe.Held()) return std::nullopt;
   return probe.Holder();
@@ -64,14 +65,13 @@ std::optional<std::string> StoreWriterElsewhere(const fs::path& dataDir) {
 
 StoreCleanup CleanUpAfterKilledWriters(const fs::path& dataDir) {
   StoreCleanup done;
-  std::error_code error;
   const fs::path root = StoreRoot(dataDir);
-  if (!fs::is_directory(root, error)) return done;
+  if (!IsFolder(root)) return done;
   std::vector<fs::path> journals;
-  for (auto it = fs::recursive_directory_iterator(root, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    const fs::path& path = it->path();
+  int error = 0;
+  std::vector<fs::path> files = FilesUnder(root, error);
+  std::sort(files.begin(), files.end());
+  for (const fs::path& path : files) {
     const std::string name = path.filename().string();
     if (IsTemporaryName(name)) {
       if (RemoveFile(path)) done.removedTemporaries.push_back(path);
@@ -104,6 +104,6 @@ std::optional<ImportMark> ReadImportMark(const fs::path& dataDir) {
                     ValueOf(*text, "Started")};
 }
 
-void RemoveImportMark(const fs::path& dataDir) { RemoveFile(ImportMarkFile(dataDir)); }
+void RemoveImportMark(const fs::path& dataDir) { RemoveFileDurably(ImportMarkFile(dataDir)); }
 
 }  // namespace kv

@@ -375,7 +375,8 @@ TEST_F(Controller, RoutingErrorStopsAtOnceAndLeavesFromTime) {
   ImportedBefore();
   WriteFileAtomically(Store("S_DATA/2019"), "in the way");
   controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
-  const std::string message = "Cannot create" + Store("S_DATA/2019").string();
+  const std::string message =
+      "Cannot create" + Store("S_DATA/2019").string() + " (Not a directory)";
   EXPECT_THAT(view.errors, ElementsAre(message));
   EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
   EXPECT_EQ(controller.Outcome().message, message);
@@ -465,7 +466,8 @@ TEST_F(Controller, ARunnerFileThatCannotBeFiledStopsTheImportWithItsError) {
   WriteFileAtomically(Store("T_DATA/2019"), "in the way");
   controller.Start("RACEDIFF", kOldTime, ImportOption::Normal);
 
-  const std::string message = "Cannot create" + Store("U_DATA/2016").string();
+  const std::string message =
+      "Cannot create" + Store("U_DATA/2016").string() + " (Not a directory)";
   EXPECT_EQ(controller.Outcome().kind, ImportOutcome::Kind::RoutingFailed);
   EXPECT_THAT(view.errors, ElementsAre(message));
   const fs::path runners = Store("S_DATA/2019/SU201953");

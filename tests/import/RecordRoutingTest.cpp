@@ -149,7 +149,8 @@ TEST_F(Routing, FolderThatCannotBeMadeStopsTheFileAndKeepsWhatWasRouted) {
     Route(Join({RaRecord(earlier), RaRecord(later), RaRecord(afterwards)}));
     FAIL() << "routing went on past a folder it could not make";
   } catch (const KvError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create" + Store("S_DATA/2019").string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create" + Store("S_DATA/2019").string() + " (Not a directory)");
   }
   const ResultsFiles sei(context.DataDir);
   EXPECT_FALSE(sei.ReadResultRace(Store("S_DATA/2018/SR201853"), 1, 1).empty());

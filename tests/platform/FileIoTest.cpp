@@ -68,7 +68,8 @@ TEST(FileIo, FilesStagedTogetherAreAllOrNoneStaged) {
       set.StageAll(broken);
       FAIL() << "expected an error";
     } catch (const KvError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot create " + firstMissing.string());
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create " + firstMissing.string() + " (No such file or directory)");
     }
     EXPECT_EQ(set.Staged(), 0u);
   }
@@ -114,7 +115,8 @@ TEST(FileIo, WriteIntoMissingFolderFailsWithCannotCreate) {
     WriteFileAtomically(file, "x");
     FAIL() << "expected an error";
   } catch (const KvError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create " + file.string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create " + file.string() + " (No such file or directory)");
   }
   EXPECT_FALSE(ReadFileBytes(file).has_value());
 }

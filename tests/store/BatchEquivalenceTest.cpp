@@ -260,7 +260,8 @@ TEST(BatchEquivalence, AFailedWriteBehindStopsEveryLaterWrite) {
     batch.Flush();
     FAIL() << "expected the write's error";
   } catch (const KvError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(name).string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create " + WithDat(name).string() + " (File too large)");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 0) << "no file, no temporary";
   EXPECT_FALSE(fs::exists(calendar));

@@ -102,7 +102,8 @@ TEST_F(OddsFiles, AFolderThatCannotBeMadeStopsWithCannotCreate) {
     StoreOdds(home.path(), Odds("05", 3, 1, 2, "07201000"), progress);
     FAIL() << "expected an error";
   } catch (const KvError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create" + (home.path() / "Data/O_DATA/2019").string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create" + (home.path() / "Data/O_DATA/2019").string() + " (Not a directory)");
   }
 }
 

@@ -140,7 +140,8 @@ TEST_F(ResultFiles, MissingYearFolderFailsWithCannotCreate) {
     sei.WriteResultRace(Race({.date = "20200105"}), sr);
     FAIL() << "expected an error";
   } catch (const KvError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(sr).string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create " + WithDat(sr).string() + " (No such file or directory)");
   }
 }
 
@@ -160,7 +161,8 @@ TEST_F(ResultFiles, ABatchThatCannotWriteOneFileReplacesNoneAndCanFlushAgain) {
     batch.Flush();
     FAIL() << "expected an error";
   } catch (const KvError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create " + WithDat(missing).string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create " + WithDat(missing).string() + " (No such file or directory)");
   }
   auto storedFiles = [&] {
     std::vector<std::string> files;
