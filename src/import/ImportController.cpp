@@ -151,6 +151,7 @@ bool ImportController::Start(const std::string& dataSpec, const std::string& fro
   m_report = {};
   m_dataSpec = dataSpec;
   m_fromTimeAdvanced = false;
+  m_keepMark = false;
   m_readCompleted = false;
   m_storedFromTime = m_settings.Open() ? m_settings.Read("FromTime").value_or("") : "";
   if (!TakeStore()) {
@@ -448,6 +449,28 @@ void ImportController::SaveImportSettings(bool opened) {
   m_context.HeaderFromTime = stored.substr(0, 8);
 }
 
+// The store could not take the delivery (a full disk, a file it cannot write) after FromTime had
+// moved past it: FromTime goes back to where the import started, the last point whose data is all
+// filed, and the mark stays, so that `check` tells the import did not end and the next import reads
+// the rest by itself.
+void ImportController::KeepFromTimeBeforeImport() {
+  m_keepMark = true;
+  const std::optional<ImportMark> mark = ReadImportMark(m_context.DataDir);
+  const std::string before = mark ? mark->fromTime : m_storedFromTime;
+  if (before.empty() || !m_settings.Open()) {
+    m_view.AddLog("FromTime は " + m_state.lastFileTimestamp +
+                  " に進みましたが、取り込まれていないデータがあります。" +
+                  "「簡易セットアップ」か「セットアップ」で取り込み直してください" + kCrLf);
+    return;
+  }
+  m_settings.Write("FromTime", before);
+  m_state.rememberedFromTime = before;
+  m_context.HeaderFromTime = before.substr(0, 8);
+  m_view.AddLog(
+      "FromTime を取込み前の " + before +
+      " に戻しました。原因を取り除いてから通常データの取込みで残りのデータを読み込みます" + kCrLf);
+}
+
 void ImportController::Cancel() {
   SetTimer(false);
   m_link.JVCancel();
@@ -478,7 +501,10 @@ void ImportController::EndImport() {
                             m_outcome.kind == ImportOutcome::Kind::StatusFailed ||
                             m_outcome.kind == ImportOutcome::Kind::ReadFailed ||
                             m_outcome.kind == ImportOutcome::Kind::RoutingFailed;
-  if (stoppedEarly && m_fromTimeAdvanced) {
+  const bool storeFailed = m_outcome.kind == ImportOutcome::Kind::RoutingFailed;
+  if (storeFailed && m_fromTimeAdvanced) {
+    KeepFromTimeBeforeImport();
+  } else if (stoppedEarly && m_fromTimeAdvanced) {
     const std::string backup =
         m_settings.Open() ? m_settings.Read("LastTimeBackUp").value_or("") : "";
     std::string hint = "FromTime は " + m_state.lastFileTimestamp +
@@ -496,7 +522,7 @@ void ImportController::EndImport() {
   }
   m_view.RefreshHeader();
   if (m_writer) {
-    if (!m_cutImportPending) RemoveImportMark(m_context.DataDir);
+    if (!m_cutImportPending && !m_keepMark) RemoveImportMark(m_context.DataDir);
     m_writer.reset();
   }
 }

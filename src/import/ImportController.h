@@ -93,7 +93,9 @@ struct ImportOutcome {
 // Closed; another Start may follow. Settings: Request is written as soon as JVOpen has answered,
 // FromTime as soon as JVOpen has opened a delivery (a JVOpen without data or with an error leaves
 // it as it was), so a download that is cancelled or fails leaves FromTime advanced — the log then
-// says that the recovery command restores the previous start time (kept in LastTimeBackUp).
+// says that the recovery command restores the previous start time (kept in LastTimeBackUp). When
+// the store cannot take what was read (a full disk, a file it cannot write) FromTime goes back to
+// where the import started and the running-import mark stays, so the next import reads the rest.
 // Afterwards RecordTimeList is reloaded when record times changed, the track variants of new
 // days are built, and those of the changed courses rebuilt.
 //
@@ -149,6 +151,7 @@ class ImportController {
   void Close();
   void SaveImportSettings(bool opened);
   void RoutingFailed(const std::string& message);
+  void KeepFromTimeBeforeImport();
   void EndImport();
   void SetTimer(bool running);
   void Fail(ImportOutcome::Kind kind, int code, std::string message);
@@ -180,6 +183,7 @@ class ImportController {
   int m_filesSinceFlush = 0;
   std::unique_ptr<StoreWriter> m_writer;  // from Start to the end of the import
   bool m_cutImportPending = false;        // the mark of an earlier cut import stays
+  bool m_keepMark = false;                // this import did not file all it read past FromTime
 };
 
 }  // namespace kv

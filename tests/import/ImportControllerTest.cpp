@@ -394,7 +394,7 @@ TEST_F(Controller, RoutingErrorStopsAtOnceAndLeavesFromTime) {
 
 // Another program holds the results file of the second delivered file: after the bounded wait the
 // import ends with the lock message, the race of the first file is stored, nothing temporary is
-// left, and the way back is logged (FromTime moved when the download began).
+// left, and FromTime, which moved when the download began, goes back to where the import started.
 TEST_F(Controller, AFileHeldByAnotherProgramStopsTheImportAndKeepsWhatCameBefore) {
   TwoFiles();
   link.files[1].records[0] = RaRecord(RaceAt{.meeting = 4});
@@ -419,7 +419,9 @@ TEST_F(Controller, AFileHeldByAnotherProgramStopsTheImportAndKeepsWhatCameBefore
   for (const auto& item : fs::directory_iterator(held.parent_path())) {
     EXPECT_EQ(item.path().extension(), ".dat") << item.path();
   }
-  EXPECT_TRUE(view.LoggedPart("前回の開始時刻 20190701000000 に戻せます"));
+  EXPECT_EQ(Stored("FromTime"), kOldTime);
+  EXPECT_TRUE(view.LoggedPart("FromTime を取込み前の 20190701000000 に戻しました"));
+  EXPECT_TRUE(ReadImportMark(context.DataDir)) << "check tells that the import did not end";
 }
 
 // Runner files are routed on a thread of their own beside the other files; the refused records
