@@ -175,7 +175,7 @@ class PowerCut : public ::testing::Test {
     TempDir work;
     const fs::path sample = work.path() / "sample";
     ASSERT_EQ(RunCli("sample --out " + ShellQuote(sample.string()) +
-                     " --first-year 2024 --years 1 --weeks 2")
+                     " --first-year 2024 --years 1 --weeks 3")
                   .status,
               0);
     s_files = new std::vector<Delivered>;
@@ -193,7 +193,8 @@ class PowerCut : public ::testing::Test {
     UseFileLayer(s_base);
     const std::vector<Delivered> first(s_files->begin(), s_files->begin() + s_files->size() / 2);
     EXPECT_EQ(Import(*s_baseSettings, first, true).kind, ImportOutcome::Kind::Completed);
-    MemoryFileLayer reference;
+    s_referenceLayer = new MemoryFileLayer;
+    MemoryFileLayer& reference = *s_referenceLayer;
     reference.CopyFrom(*s_base);
     PoweredSettings settings(reference);
     settings.CopyFrom(*s_baseSettings);
@@ -207,6 +208,7 @@ class PowerCut : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     delete s_reference;
+    delete s_referenceLayer;
     delete s_baseSettings;
     delete s_base;
     delete s_files;
@@ -243,6 +245,7 @@ class PowerCut : public ::testing::Test {
   static MemoryFileLayer* s_base;
   static PoweredSettings* s_baseSettings;
   static std::map<std::string, std::string>* s_reference;
+  static MemoryFileLayer* s_referenceLayer;
   static long s_points;
   static bool s_ready;
 
@@ -254,10 +257,12 @@ std::vector<Delivered>* PowerCut::s_files = nullptr;
 MemoryFileLayer* PowerCut::s_base = nullptr;
 PoweredSettings* PowerCut::s_baseSettings = nullptr;
 std::map<std::string, std::string>* PowerCut::s_reference = nullptr;
+MemoryFileLayer* PowerCut::s_referenceLayer = nullptr;
 long PowerCut::s_points = 0;
 bool PowerCut::s_ready = false;
 
 TEST_F(PowerCut, AtEveryWritePointTheNextImportFinishesTheStore) {
+  RecordProperty("write_points", std::to_string(s_points));
   ASSERT_GT(s_points, 50);
   for (long point = 0; point < s_points; ++point) {
     EXPECT_EQ(CutAndFinish(point, std::nullopt), "") << "power cut at write point " << point;
@@ -269,6 +274,45 @@ TEST_F(PowerCut, WithARandomMixOfUnsyncedChangesKeptTheNextImportFinishesTheStor
   for (long point = 0; point < s_points; ++point) {
     const auto seed = static_cast<uint32_t>(point);
     EXPECT_EQ(CutAndFinish(point, seed), "") << "power cut at write point " << point;
+  }
+}
+
+// `check --repair` rebuilds a horse-index pair whose index names a horse twice; a power cut at any
+// of its write points leaves a store that the next `check --repair` mends to the same bytes.
+TEST_F(PowerCut, AtEveryWritePointOfARepairTheNextRepairFinishesIt) {
+  MemoryFileLayer damaged;
+  damaged.CopyFrom(*s_referenceLayer);
+  UseFileLayer(&damaged);
+  int error = 0;
+  std::vector<fs::path> pairs;
+  for (const fs::path& file : FilesUnder(kHome / "Data/U_DATA", error)) {
+    if (file.extension() == ".idx") pairs.push_back(file);
+  }
+  ASSERT_FALSE(pairs.empty());
+  std::sort(pairs.begin(), pairs.end());
+  const std::string idx = ReadFileBytes(pairs.front()).value_or("");
+  ASSERT_GE(idx.size(), 5u);
+  WriteFileAtomically(pairs.front(), idx + idx.substr(0, 5));
+  ASSERT_NE(Problems(), "");
+  layer.CopyFrom(damaged);
+  UseFileLayer(&layer);
+  ASSERT_FALSE(RepairStore(kHome).done.empty());
+  const long points = layer.WritePoints();
+  const auto repaired = StoreFiles(layer);
+  ASSERT_EQ(Problems(), "");
+  ASSERT_GT(points, 10);
+  for (long point = 0; point < points; ++point) {
+    layer.CopyFrom(damaged);
+    layer.CutPowerAt(point);
+    try {
+      RepairStore(kHome);
+    } catch (const KvError&) {
+    }
+    ASSERT_TRUE(layer.PowerIsCut());
+    layer.RestorePower();
+    RepairStore(kHome);
+    EXPECT_EQ(FirstDifference(repaired, StoreFiles(layer)), "") << "power cut at point " << point;
+    EXPECT_EQ(Problems(), "") << "power cut at point " << point;
   }
 }
 
