@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "platform/MemoryFileLayer.h"
 #include "store/Calendar.h"
 #include "store/StoreEncoding.h"
 #include "store/StoreFixtures.h"
@@ -111,6 +114,29 @@ TEST_F(CalendarTest, RefusedRecordsAndAMissingFile) {
   EXPECT_FALSE(cal.AddCalendarRace(Race({}), home.path() / "calendar.dat"));  // outside Data
   EXPECT_EQ(report.SkippedCount(), 5u);
   EXPECT_FALSE(fs::exists(file));
+}
+
+// A course added to a day already held patches its entry in place; a write the disk refuses stops
+// the import with the file's name and the reason, as a replaced file would.
+TEST(CalendarPatch, AWriteThatFailsInPlaceThrowsWithTheReason) {
+  MemoryFileLayer layer;
+  UseFileLayer(&layer);
+  const fs::path home = "/store";
+  MakeFolders(home / "Data");
+  Calendar cal(home);
+  const fs::path file = CalendarFile(home);
+  ASSERT_TRUE(cal.AddCalendarRace(Race({.course = "03", .meeting = 2, .day = 7}), file));
+  const std::string before = ReadFileBytes(file).value_or("");
+  layer.FailWrites(file, EIO);
+  try {
+    cal.AddCalendarRace(Race({.course = "07", .meeting = 2, .day = 7}), file);
+    ADD_FAILURE() << "expected the write's error";
+  } catch (const KvError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create " + file.string() + " (Input/output error)");
+  }
+  layer.FailWrites(file, 0);
+  EXPECT_EQ(ReadFileBytes(file).value_or(""), before);
+  UseFileLayer(nullptr);
 }
 
 // One course under two day numbers on one date: the first stays, the second is refused with a
