@@ -1,6 +1,9 @@
 #include "base/qt/QtSettingsStore.h"
 
+#include <QFileInfo>
 #include <QSettings>
+
+#include "platform/FileIo.h"
 
 namespace kv {
 
@@ -28,7 +31,13 @@ std::optional<std::string> QtSettingsStore::Read(const std::string& name) const 
 void QtSettingsStore::Write(const std::string& name, const std::string& value) {
   if (!m_settings) return;
   m_settings->setValue(QString::fromStdString(name), QString::fromStdString(value));
+  // QSettings writes a new file, syncs it and renames it over the old one; the rename is on disk
+  // once the folder is synced. Only then may a store change that this value records be taken
+  // as done (FromTime after the files it covers).
   m_settings->sync();
+#ifndef _WIN32
+  SyncFolder(QFileInfo(m_settings->fileName()).absolutePath().toStdString());
+#endif
 }
 
 void QtSettingsStore::Close() { m_settings.reset(); }
