@@ -2,33 +2,56 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "base/Startup.h"
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
+#include "platform/MemoryFileLayer.h"
 
 namespace kv::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Every target starts on the in-memory layer, before its first input: the store's code above its
+// file calls runs as on a disk, without the disk's syncs and system calls.
+MemoryFileLayer& Memory() {
+  static MemoryFileLayer layer;
+  return layer;
+}
+const bool g_memoryInstalled = [] {
+  UseFileLayer(&Memory());
+  return true;
+}();
+bool g_realFiles = false;
+
 struct ScratchFolder {
   ScratchFolder() {
+    if (!g_realFiles) {
+      path = "/fuzz";
+      MakeFolders(path);
+      return;
+    }
     std::string pattern = (fs::temp_directory_path() / "kelvane-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path = pattern;
   }
   ~ScratchFolder() {
-    std::error_code error;
-    fs::remove_all(path, error);
+    if (g_realFiles) RemoveTree(path);
   }
   fs::path path;
 };
 
 }  // namespace
+
+void UseRealFiles() {
+  g_realFiles = g_memoryInstalled;
+  UseFileLayer(nullptr);
+}
 
 const fs::path& Scratch() {
   static ScratchFolder folder;
@@ -37,19 +60,18 @@ const fs::path& Scratch() {
 
 fs::path FreshStore() {
   const fs::path home = Scratch() / "home";
-  std::error_code error;
-  fs::remove_all(home, error);
-  for (const char* folder : kDataFolders) fs::create_directories(home / folder);
+  RemoveTree(home);
+  for (const char* folder : kDataFolders) MakeFolders(home / folder);
   return home;
 }
 
 const fs::path& KeptStore() {
   static const fs::path home = [] {
     const fs::path kept = Scratch() / "kept";
-    for (const char* folder : kDataFolders) fs::create_directories(kept / folder);
+    for (const char* folder : kDataFolders) MakeFolders(kept / folder);
     for (const char* folder :
          {"Data/S_DATA/2024", "Data/R_DATA/2024", "Data/O_DATA/2024", "Data/U_DATA/2018"}) {
-      fs::create_directories(kept / folder);
+      MakeFolders(kept / folder);
     }
     return kept;
   }();
@@ -57,21 +79,23 @@ const fs::path& KeptStore() {
 }
 
 void PutFile(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int error = 0;
+  std::unique_ptr<LayerFile> out = Files().Open(file, OpenMode::Create, error);
+  if (!out) return;
+  out->Truncate(0);
+  out->WriteAt(0, bytes);
+  out->Close();
 }
 
 std::string Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file(error) && it->path().filename() != "kelvane.lock") {
-      files[it->path().string()] = ReadFileBytes(it->path()).value_or("");
-    }
-  }
+  int error = 0;
+  std::vector<fs::path> paths = FilesUnder(folder, error);
+  std::sort(paths.begin(), paths.end());
   std::string all;
-  for (const auto& [name, bytes] : files) all += name + "\n" + bytes + "\n";
+  for (const fs::path& path : paths) {
+    if (path.filename() == "kelvane.lock") continue;
+    all += path.string() + "\n" + ReadFileBytes(path).value_or("") + "\n";
+  }
   return all;
 }
 

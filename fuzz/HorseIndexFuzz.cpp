@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "Records.h"
 #include "check/StoreCheck.h"
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "store/HorseIndex.h"
 #include "store/ResultsFiles.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view dat = split == input.npos ? std::string_view() : input.substr(split + 7);
   const auto& home = fuzz::KeptStore();
   const auto folder = home / "Data/U_DATA/2018";
-  std::filesystem::create_directories(folder);
+  MakeFolders(folder);
   const auto pairName = folder / "UR2018";
   fuzz::PutFile(folder / "UR2018.idx", idx);
   fuzz::PutFile(folder / "UR2018.dat", dat);
@@ -25,15 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> entries;
     HorseIndex(home).ReadHorseIndex(entries, pairName);
     HorseIndexPair pair(pairName);
-    for (const std::string& entry : entries) {
-      try {
-        pair.Runs(entry.substr(0, 6));
-      } catch (const KvError&) {
-      }
-    }
+    // Broken chains are skipped, as a reader that meets many of them does: one error each
+    // would cost more than the walk.
+    std::vector<std::string> runs;
+    for (const std::string& entry : entries) pair.RunsOfWholeChain(entry.substr(0, 6), runs);
     if (!entries.empty()) {
       // The race card's way in: the pair loaded anew for one horse.
-      std::vector<std::string> runs;
       ResultsFiles(home).HorseRuns("2018" + entries.front().substr(0, 6), runs);
     }
     std::string whyNot;

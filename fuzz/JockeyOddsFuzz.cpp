@@ -3,6 +3,7 @@
 // reads, `check`.
 #include "FuzzSupport.h"
 #include "check/StoreCheck.h"
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "store/JockeyFile.h"
 #include "store/OddsStore.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     if (data[0] % 3 == 2) {
       // Our own payout file (HR lines as SR keeps races): the backtest's reader and parser.
-      std::filesystem::create_directories(home / "Data/H_DATA/2024");
+      MakeFolders(home / "Data/H_DATA/2024");
       const auto name = home / "Data/H_DATA/2024/HR202461";
       fuzz::PutFile(WithDat(name), bytes);
       for (const std::string& line : ReadPayoutLines(name)) ParsePayouts(line);
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ApplyJockeyRecord(list, bytes);
       JockeyValue(bytes);
     } else {
-      std::filesystem::create_directories(home / "Data/O_DATA/2024");
+      MakeFolders(home / "Data/O_DATA/2024");
       const auto name = home / "Data/O_DATA/2024/TA202461";
       fuzz::PutFile(WithDat(name), bytes);
       for (int day = 1; day <= 3; ++day) {

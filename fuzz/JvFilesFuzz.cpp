@@ -8,6 +8,7 @@
 #include "jvlink/FolderJvLink.h"
 #include "jvlink/JvDataFiles.h"
 #include "jvlink/JvLink.h"
+#include "platform/FileIo.h"
 
 using namespace kv;
 
@@ -30,9 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The same through the folder JV-Link, when the name can be a file of its folder.
   if (!IsPlainFileName(name) || name.size() > 200 || name.find('/') != name.npos) return 0;
+  static const bool real = [] {
+    fuzz::UseRealFiles();
+    return true;
+  }();
+  (void)real;
   const auto home = fuzz::FreshStore();
   const auto source = home / "source";
-  std::filesystem::create_directories(source);
+  MakeFolders(source);
   fuzz::PutFile(source / std::string(name), content);
   MemorySettingsStore settings;
   settings.Write(kJvLinkSourceSetting, source.string());

@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "Records.h"
 #include "check/StoreCheck.h"
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "store/LineFileImage.h"
 
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const auto& home = fuzz::KeptStore();
-  std::filesystem::create_directories(home / "Data/S_DATA/2024");
-  std::filesystem::create_directories(home / "Data/R_DATA/2024");
+  MakeFolders(home / "Data/S_DATA/2024");
+  MakeFolders(home / "Data/R_DATA/2024");
   fuzz::PutFile(home / "Data/S_DATA/2024/SR202461.dat", bytes);
   fuzz::PutFile(home / "Data/S_DATA/2024/SU202461.dat", bytes);
   fuzz::PutFile(home / "Data/R_DATA/2024/DE20240106.dat", bytes);

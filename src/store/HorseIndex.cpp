@@ -192,21 +192,23 @@ void HorseIndexPair::AppendBlock(const std::string& block) {
 }
 
 void HorseIndexPair::Chain(uint32_t first, uint32_t owner, std::vector<uint32_t>& chain) {
+  if (const char* why = FollowChain(first, owner, chain)) {
+    throw KvError(m_datFile.string() + ": the run list of horse " + SixDigits(owner) + " " + why);
+  }
+}
+
+const char* HorseIndexPair::FollowChain(uint32_t first, uint32_t owner,
+                                        std::vector<uint32_t>& chain) {
   chain.clear();
   uint32_t number = first;
-  auto broken = [&](const std::string& what) {
-    return KvError(m_datFile.string() + ": the run list of horse " + SixDigits(owner) + " " + what);
-  };
   while (true) {
-    if (number >= BlockCount()) throw broken("points past the end of the file");
-    if (std::find(chain.begin(), chain.end(), number) != chain.end()) {
-      throw broken("runs in a loop");
-    }
+    if (number >= BlockCount()) return "points past the end of the file";
+    if (std::find(chain.begin(), chain.end(), number) != chain.end()) return "runs in a loop";
     const char* block = BlockAt(number);
-    if (Packed(block) != owner) throw broken("leads into another horse's block");
+    if (Packed(block) != owner) return "leads into another horse's block";
     chain.push_back(number);
     number = NextBlock(block);
-    if (number == 0) return;
+    if (number == 0) return nullptr;
   }
 }
 
@@ -235,16 +237,33 @@ bool HorseIndexPair::ChainHolds(const std::vector<uint32_t>& chain, const char* 
   return false;
 }
 
-std::vector<std::string> HorseIndexPair::Runs(std::string_view sixDigits) {
+const char* HorseIndexPair::CollectRuns(std::string_view sixDigits, std::vector<std::string>& runs,
+                                        uint32_t& owner) {
+  runs.clear();
   auto packed = PackDecimal(sixDigits);
-  if (!packed || packed->size() != 3) return {};
-  uint32_t owner = Packed(packed->data());
+  if (!packed || packed->size() != 3) return nullptr;
+  owner = Packed(packed->data());
   const uint32_t* first = m_firstBlock.Find(owner);
-  if (first == nullptr) return {};
-  if (*first < BlockCount() && Packed(BlockAt(*first)) != owner) return {};
+  if (first == nullptr) return nullptr;
+  if (*first < BlockCount() && Packed(BlockAt(*first)) != owner) return nullptr;
   std::vector<uint32_t> chain;
-  Chain(*first, owner, chain);
-  return ChainCodes(chain);
+  if (const char* why = FollowChain(*first, owner, chain)) return why;
+  runs = ChainCodes(chain);
+  return nullptr;
+}
+
+std::vector<std::string> HorseIndexPair::Runs(std::string_view sixDigits) {
+  std::vector<std::string> runs;
+  uint32_t owner = 0;
+  if (const char* why = CollectRuns(sixDigits, runs, owner)) {
+    throw KvError(m_datFile.string() + ": the run list of horse " + SixDigits(owner) + " " + why);
+  }
+  return runs;
+}
+
+bool HorseIndexPair::RunsOfWholeChain(std::string_view sixDigits, std::vector<std::string>& runs) {
+  uint32_t owner = 0;
+  return CollectRuns(sixDigits, runs, owner) == nullptr;
 }
 
 std::string HorseRunBytes(std::string_view record, std::string& whyNot) {

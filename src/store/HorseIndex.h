@@ -58,6 +58,9 @@ class HorseIndexPair {
   // The run codes of the horse with these six registration digits, in chain order; empty when
   // the horse has no entry. Throws KvError for a broken chain.
   std::vector<std::string> Runs(std::string_view sixDigits);
+  // Runs without the error: false, with `runs` empty, for a broken chain. For readers that meet
+  // many broken chains and only skip them.
+  bool RunsOfWholeChain(std::string_view sixDigits, std::vector<std::string>& runs);
   bool HasIndexFile() const { return m_idxExisted; }
   bool HasDataFile() const { return m_datExisted; }
   const std::string& IndexBytes() const { return m_idx; }
@@ -81,6 +84,11 @@ class HorseIndexPair {
   void MarkChanged(uint32_t number);
   // The blocks of a horse's chain from `first`, into `chain`. Throws KvError for a broken chain.
   void Chain(uint32_t first, uint32_t owner, std::vector<uint32_t>& chain);
+  // The same without the error: what is wrong with the chain, or nullptr when it is whole.
+  const char* FollowChain(uint32_t first, uint32_t owner, std::vector<uint32_t>& chain);
+  // The runs of Runs; what is wrong with the horse's chain (`owner` set), or nullptr.
+  const char* CollectRuns(std::string_view sixDigits, std::vector<std::string>& runs,
+                          uint32_t& owner);
   std::vector<std::string> ChainCodes(const std::vector<uint32_t>& chain);
   // Whether one of the used run entries of the chain holds these 6 bytes.
   bool ChainHolds(const std::vector<uint32_t>& chain, const char* runBytes);

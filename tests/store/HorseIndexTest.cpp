@@ -157,6 +157,11 @@ TEST_F(HorseIndexTest, BrokenChainsStopWithAnError) {
   };
   const std::pair<uint32_t, const char*> faults[] = {
       {1, "loop"}, {9, "past the end"}, {0x0100, "past the end"}};
+  const std::string sixDigits = std::string(kHorse).substr(4);
+  std::vector<std::string> whole;
+  EXPECT_TRUE(HorseIndexPair(pair).RunsOfWholeChain(sixDigits, whole));
+  EXPECT_EQ(whole, HorseIndexPair(pair).Runs(sixDigits));
+  EXPECT_EQ(whole.size(), 42u);
   for (const auto& [next, what] : faults) {
     damage(2, next);
     try {
@@ -165,6 +170,9 @@ TEST_F(HorseIndexTest, BrokenChainsStopWithAnError) {
     } catch (const KvError& e) {
       EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
     }
+    std::vector<std::string> runs{"stale"};
+    EXPECT_FALSE(HorseIndexPair(pair).RunsOfWholeChain(sixDigits, runs)) << what;
+    EXPECT_TRUE(runs.empty()) << what;
     EXPECT_THROW(uma.AddHorseRun(RunOnDay(50), pair), KvError);
   }
   // A chain that wanders into another horse's block.
