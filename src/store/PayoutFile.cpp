@@ -1,5 +1,7 @@
 #include "store/PayoutFile.h"
 
+#include <cerrno>
+
 #include "platform/FileIo.h"
 #include "platform/FileLayer.h"
 #include "platform/KvError.h"
@@ -95,9 +97,14 @@ std::vector<std::string> ReadPayoutLines(const fs::path& fileName) {
   const fs::path file = WithDat(fileName);
   const PathInfo status = Files().Info(file);
   if (status.kind == PathKind::Missing && status.error == 0) return {};
-  const std::optional<std::string> bytes =
-      status.kind == PathKind::File ? ReadFileBytes(file) : std::nullopt;
-  if (!bytes) throw KvError("Cannot read " + file.string());
+  if (status.kind != PathKind::File) {
+    const std::string why = status.error != 0                 ? ErrorText(status.error)
+                            : status.kind == PathKind::Folder ? ErrorText(EISDIR)
+                                                              : std::string("not a plain file");
+    throw KvError("Cannot read " + file.string() + " (" + why + ")");
+  }
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) throw KvError("Cannot read " + file.string() + " (" + ErrorText(ENOENT) + ")");
   return SplitLines(*bytes);
 }
 
