@@ -59,15 +59,19 @@ void StoreLastPos(SettingsStore& settings, ProgramContext& context, const std::s
   settings.Close();
 }
 
-// An old candidate is kept in P_DATA/OLD; it leaves the user's folder only once that copy exists,
-// so a failed copy never loses the file.
+// An old candidate is kept in P_DATA/OLD; it leaves the user's folder only once that copy is on
+// disk, so neither a failed copy nor a power cut loses the file.
 void SetAside(const ProgramContext& context, const std::filesystem::path& candidate) {
   const std::filesystem::path oldFolder = context.StorePath() / "P_DATA" / "OLD";
-  std::error_code ec;
   MakeFolders(oldFolder);
-  std::filesystem::copy_file(candidate, oldFolder / candidate.filename(),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::remove(candidate, ec);
+  try {
+    const std::optional<std::string> bytes = ReadFileBytes(candidate);
+    if (!bytes) return;
+    WriteFileAtomically(oldFolder / candidate.filename(), *bytes);
+  } catch (const KvError&) {
+    return;
+  }
+  RemoveFileDurably(candidate);
 }
 
 size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
@@ -159,8 +163,8 @@ PositionRegistration RegisterPositionFile(ProgramContext& context, SettingsStore
   } else {
     ReplaceAll(context, candidate);
   }
-  std::error_code ec;
-  std::filesystem::remove(candidate, ec);
+  // position.dat is on disk: the candidate may go, and then LastPos say it was registered.
+  RemoveFileDurably(candidate);
   StoreLastPos(settings, context, *fileDate);
   auto outcome = Message(PositionRegistration::Result::Registered, "登録完了", "登録しました");
   outcome.lastPos = *fileDate;
