@@ -36,7 +36,12 @@ struct ScratchFolder {
       MakeFolders(path);
       return;
     }
-    std::string pattern = (fs::temp_directory_path() / "kelvane-fuzz-XXXXXX").string();
+    // A file system in memory where there is one: the syncs of the store's writes cost nothing
+    // there.
+    std::error_code error;
+    const fs::path base =
+        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "kelvane-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path = pattern;
   }

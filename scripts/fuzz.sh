@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ with clang (ASan + UBSan) into build-fuzz/ and runs each
-# for SECONDS (default 20) on a corpus seeded from the sample data set. Inputs that crash are kept
-# in build-fuzz/crashes/<target>/. Not part of the test command: the ordinary tests replay the
-# regression inputs found so far.
+# for SECONDS (default 20), on the in-memory file layer, over the corpus kept in the repository
+# (fuzz/corpus/<target>) and one seeded from the sample data set. Inputs that crash are kept in
+# build-fuzz/crashes/<target>/. With --keep, what the run found that reaches new code is merged
+# into fuzz/corpus/<target> (commit it). Prints executions and executions per second per target.
+# Not part of the test command.
+#   bash scripts/fuzz.sh [--keep] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+keep=0
+if [ "${1:-}" = "--keep" ]; then
+  keep=1
+  shift
+fi
 seconds=${1:-20}
 out=build-fuzz
 cxx=${CXX_FUZZ:-clang++-14}
@@ -79,14 +87,20 @@ done
 status=0
 for target in RoutingFuzz LineFilesFuzz CalendarFuzz HorseIndexFuzz PositionFuzz RefTimesFuzz \
   JockeyOddsFuzz JvFilesFuzz SelectionFilesFuzz; do
-  mkdir -p "$out/crashes/$target"
+  mkdir -p "$out/crashes/$target" "fuzz/corpus/$target"
   echo "== $target ($seconds s)"
   if ! "$out/$target" -max_total_time="$seconds" -max_len=70000 -rss_limit_mb=4096 \
     -artifact_prefix="$out/crashes/$target/" -print_final_stats=1 "$out/corpus/$target" \
-    2>"$out/$target.log"; then
+    "fuzz/corpus/$target" 2>"$out/$target.log"; then
     status=1
     echo "   CRASH: see $out/$target.log and $out/crashes/$target/"
   fi
   grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$out/$target.log" | sed 's/^/   /'
+  grep -o "exec/s: [0-9]*" "$out/$target.log" | tail -1 | sed 's/^/   /'
+  if [ $keep = 1 ]; then
+    "$out/$target" -merge=1 -max_len=70000 -rss_limit_mb=4096 "fuzz/corpus/$target" \
+      "$out/corpus/$target" 2>"$out/$target.merge.log" || status=1
+    echo "   corpus: $(ls "fuzz/corpus/$target" | wc -l) files"
+  fi
 done
 exit $status
