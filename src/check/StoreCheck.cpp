@@ -222,7 +222,9 @@ void RebuildHorseIndexes(const fs::path& dataDir, const std::set<std::string>& y
     fs::path rebuilt = folder;
     rebuilt += ".rebuilt";
     RemoveTree(rebuilt);
-    if (!MakeFolders(rebuilt)) throw KvError("Cannot create Directory " + rebuilt.string());
+    if (int error = 0; !MakeFolders(rebuilt, &error)) {
+      throw KvError("Cannot create Directory " + rebuilt.string() + " (" + ErrorText(error) + ")");
+    }
     StoreBatch batch(dataDir);
     size_t filed = 0;
     for (const std::string& record : runners) {

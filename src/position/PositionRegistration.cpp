@@ -1,12 +1,14 @@
 #include "position/PositionRegistration.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "position/PositionFile.h"
 #include "position/PositionLine.h"
@@ -107,7 +109,7 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
 // position.dat from the index, and would otherwise drop the races this one brought.
 void ReplaceAll(ProgramContext& context, const std::filesystem::path& candidate) {
   const auto bytes = ReadFileBytes(candidate);
-  if (!bytes) throw KvError("Cannot read " + candidate.string());
+  if (!bytes) throw KvError("Cannot read " + candidate.string() + " (" + ErrorText(ENOENT) + ")");
   // A damaged data set, or one without a race (an empty file, zeros), must not replace a sound one.
   std::vector<std::string> index = PositionFile::IndexEntries(*bytes, candidate);
   if (std::none_of(index.begin(), index.end(), [](const std::string& entry) {

@@ -1,6 +1,7 @@
 #include "store/HorseIndex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/FileIo.h"
@@ -144,7 +145,7 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
   uint32_t place = NewLoadedPlace();
   char* block = LoadedBlock(place);
   if (!m_datIn->ReadAt(static_cast<uint64_t>(number) * kBlockBytes, block, kBlockBytes)) {
-    throw KvError("Cannot open " + m_datFile.string());
+    throw KvError("Cannot read " + m_datFile.string() + " (" + ErrorText(m_datIn->Error()) + ")");
   }
   m_loadedAt.Insert(number, place);
   ++m_loadedCount;
@@ -154,7 +155,11 @@ char* HorseIndexPair::BlockAt(uint32_t number) {
 void HorseIndexPair::ReadWhole() {
   size_t fileBytes = static_cast<size_t>(m_datBlocks) * kBlockBytes;
   auto bytes = ReadFileBytes(m_datFile);
-  if (!bytes || bytes->size() < fileBytes) throw KvError("Cannot open " + m_datFile.string());
+  if (!bytes || bytes->size() < fileBytes) {
+    throw KvError("Cannot read " + m_datFile.string() + " (" +
+                  (bytes ? std::string("shorter than when it was opened") : ErrorText(ENOENT)) +
+                  ")");
+  }
   m_whole = std::move(*bytes);
   m_whole.resize(fileBytes);
   // Blocks read one by one before may have changed since: they are what counts.
