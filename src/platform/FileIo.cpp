@@ -100,7 +100,10 @@ std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folde
       const std::filesystem::path path = at / name;
       const PathKind kind = Files().Info(path).kind;
       if (kind == PathKind::File) files.push_back(path);
-      if (kind == PathKind::Folder) folders.push_back(path);
+      // A link to a folder is not walked: it may lead out of the store, or round in a loop.
+      if (kind == PathKind::Folder && Files().LinkInfo(path).kind == PathKind::Folder) {
+        folders.push_back(path);
+      }
     }
     if (listError != 0 && error == 0) error = listError;
   }
@@ -113,7 +116,8 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
 }
 
 bool RemoveTree(const std::filesystem::path& path) {
-  if (Files().Info(path).kind == PathKind::Folder) {
+  // A link is removed itself, never what it points at.
+  if (Files().LinkInfo(path).kind == PathKind::Folder) {
     for (const std::string& name : NamesIn(path)) RemoveTree(path / name);
   }
   const int result = Files().Remove(path);

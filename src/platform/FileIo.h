@@ -178,15 +178,17 @@ int SyncFolder(const std::filesystem::path& folder);
 // What is at `path` now (following links): missing, a file, a folder or something else.
 bool PathExists(const std::filesystem::path& path);
 bool IsFolder(const std::filesystem::path& path);
-// Every plain file under `folder`, its sub-folders included, in no particular order; `error` is
-// the errno value of the first folder that could not be listed (0 when all could).
-// With `folders`, every folder walked below `folder` goes there too.
+// Every plain file under `folder` (a link to one included), its sub-folders included but not
+// links to folders, in no particular order; `error` is the errno value of the first folder that
+// could not be listed (0 when all could). With `folders`, every folder walked below `folder` goes
+// there too.
 std::vector<std::filesystem::path> FilesUnder(
     const std::filesystem::path& folder, int& error,
     std::vector<std::filesystem::path>* folders = nullptr);
 // The names in `folder` (empty when it cannot be listed).
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);
-// Removes `path` and everything under it; a missing path is fine. False when something stayed.
+// Removes `path` and everything under it, a link as a link (what it points at stays); a missing
+// path is fine. False when something stayed.
 bool RemoveTree(const std::filesystem::path& path);
 
 // Whether `name` is the name TempFile gives (a stem ending ".tmp" or ".download", or ".kv", then

@@ -77,6 +77,8 @@ class FileLayer {
   virtual int SyncFolder(const std::filesystem::path& folder) = 0;
   // What is at `path`, following links.
   virtual PathInfo Info(const std::filesystem::path& path) = 0;
+  // The same without following a link: a link is PathKind::Other, whatever it points at.
+  virtual PathInfo LinkInfo(const std::filesystem::path& path) { return Info(path); }
   // The names in `folder`, without "." and "..".
   virtual std::vector<std::string> List(const std::filesystem::path& folder, int& error) = 0;
   // The whole file, read-only, for as long as the mapping lives.

@@ -191,6 +191,15 @@ class PosixFileLayer final : public FileLayer {
     return InfoFromStat(info);
   }
 
+  PathInfo LinkInfo(const std::filesystem::path& path) override {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      const int error = Errno();
+      return PathInfo{PathKind::Missing, 0, {}, error == ENOENT || error == ENOTDIR ? 0 : error};
+    }
+    return InfoFromStat(info);
+  }
+
   std::vector<std::string> List(const std::filesystem::path& folder, int& error) override {
     error = 0;
     std::vector<std::string> names;

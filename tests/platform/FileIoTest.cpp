@@ -121,6 +121,27 @@ TEST(FileIo, WriteIntoMissingFolderFailsWithCannotCreate) {
   EXPECT_FALSE(ReadFileBytes(file).has_value());
 }
 
+// A store folder walked or removed never leads through a planted link to a folder: the link goes,
+// what it points at stays and is not listed.
+TEST(FileIo, TreesAreWalkedAndRemovedWithoutFollowingLinksToFolders) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path outside = dir.path() / "outside";
+  const fs::path tree = dir.path() / "tree";
+  fs::create_directories(outside);
+  fs::create_directories(tree / "sub");
+  WriteFileAtomically(outside / "keep.dat", "mine");
+  WriteFileAtomically(tree / "sub/a.dat", "a");
+  fs::create_directory_symlink(outside, tree / "link");
+  int error = 0;
+  const std::vector<fs::path> files = FilesUnder(tree, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(files, std::vector<fs::path>{tree / "sub/a.dat"});
+  EXPECT_TRUE(RemoveTree(tree));
+  EXPECT_FALSE(fs::exists(tree));
+  EXPECT_EQ(ReadFileBytes(outside / "keep.dat").value_or(""), "mine");
+}
+
 TEST(FileIo, LockIsSeenAndTheWaitIsBounded) {
   TempDir dir;
   auto file = dir.path() / "held.dat";
