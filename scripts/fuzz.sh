@@ -3,7 +3,8 @@
 # for SECONDS (default 20), on the in-memory file layer, over the corpus kept in the repository
 # (fuzz/corpus/<target>) and one seeded from the sample data set. Inputs that crash are kept in
 # build-fuzz/crashes/<target>/. With --keep, what the run found that reaches new code is merged
-# into fuzz/corpus/<target> (commit it). Prints executions and executions per second per target.
+# into fuzz/corpus/<target> (commit it), each input cut to its first 4 KiB so that the kept corpus
+# stays small. Prints executions and executions per second per target.
 # Not part of the test command.
 #   bash scripts/fuzz.sh [--keep] [SECONDS]
 set -euo pipefail
@@ -98,9 +99,10 @@ for target in RoutingFuzz LineFilesFuzz CalendarFuzz HorseIndexFuzz PositionFuzz
   grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$out/$target.log" | sed 's/^/   /'
   grep -o "exec/s: [0-9]*" "$out/$target.log" | tail -1 | sed 's/^/   /'
   if [ $keep = 1 ]; then
-    "$out/$target" -merge=1 -max_len=70000 -rss_limit_mb=4096 "fuzz/corpus/$target" \
+    "$out/$target" -merge=1 -max_len=4096 -rss_limit_mb=4096 "fuzz/corpus/$target" \
       "$out/corpus/$target" 2>"$out/$target.merge.log" || status=1
-    echo "   corpus: $(ls "fuzz/corpus/$target" | wc -l) files"
+    find "fuzz/corpus/$target" -type f -size +4096c -exec truncate -s 4096 {} +
+    echo "   corpus: $(ls "fuzz/corpus/$target" | wc -l) files, $(du -sh "fuzz/corpus/$target" | cut -f1)"
   fi
 done
 exit $status
