@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/MappedFile.h"
 #include "platform/ParallelFor.h"
 #include "store/Calendar.h"
@@ -414,7 +415,8 @@ void StoreBatch::SaveIndexes(bool all) {
   std::vector<HorseIndexPair*> pairs;
   pairs.reserve(m_horsePairs.size());
   for (auto& [name, pair] : m_horsePairs) pairs.push_back(pair.get());
-  ParallelFor(pairs.size(), kPairWriters, [&](size_t i) { pairs[i]->Save(); });
+  ParallelFor(pairs.size(), Files().Parallel() ? kPairWriters : 1,
+              [&](size_t i) { pairs[i]->Save(); });
   // Once written, a pair is what its files hold: it stays for the next flush unless the pairs
   // have grown past their share of memory.
   if (outgrown) {
