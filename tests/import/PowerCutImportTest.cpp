@@ -111,7 +111,9 @@ class PoweredSettings final : public SettingsStore {
 
 // One run of `kelvane-cli import` (normal data, or a setup) on the current layer: its outcome,
 // RoutingFailed with the error when the store could not even be taken.
-ImportOutcome Import(SettingsStore& settings, const std::vector<Delivered>& files, bool setup) {
+// `filesPerFlush` > 0 hands the line files to the writer behind after so many delivered files.
+ImportOutcome Import(SettingsStore& settings, const std::vector<Delivered>& files, bool setup,
+                     int filesPerFlush = 0) {
   ImportOutcome failed;
   failed.kind = ImportOutcome::Kind::RoutingFailed;
   try {
@@ -128,6 +130,7 @@ ImportOutcome Import(SettingsStore& settings, const std::vector<Delivered>& file
     ImportState state;
     ImportController controller(link, settings, program, progress, view, state);
     controller.SetLockWait(std::chrono::milliseconds(0));
+    if (filesPerFlush > 0) controller.SetFilesPerFlush(filesPerFlush);
     controller.Show();
     const ImportOption option = setup ? ImportOption::FullSetup : ImportOption::Normal;
     controller.Start("RACEDIFF", controller.FromDateFor(option), option);
@@ -224,11 +227,11 @@ class PowerCut : public ::testing::Test {
   // Cuts the power at `point` of the import of the second delivery (with a random mix of the
   // unsynced changes when `seed` is set), then runs the next import on what survived; "" when the
   // store ends as the reference and checks clean.
-  std::string CutAndFinish(long point, std::optional<uint32_t> seed) {
+  std::string CutAndFinish(long point, std::optional<uint32_t> seed, int filesPerFlush = 0) {
     layer.CopyFrom(*s_base);
     settings.CopyFrom(*s_baseSettings);
     layer.CutPowerAt(point, seed);
-    Import(settings, *s_files, false);
+    Import(settings, *s_files, false, filesPerFlush);
     if (!layer.PowerIsCut()) return "the import ended before point " + std::to_string(point);
     layer.RestorePower();
     // A cut after the import had filed everything leaves the next one nothing to read.
@@ -274,6 +277,18 @@ TEST_F(PowerCut, WithARandomMixOfUnsyncedChangesKeptTheNextImportFinishesTheStor
   for (long point = 0; point < s_points; ++point) {
     const auto seed = static_cast<uint32_t>(point);
     EXPECT_EQ(CutAndFinish(point, seed), "") << "power cut at write point " << point;
+  }
+}
+
+// An import that hands its line files to the writer behind after every delivered file (as a long
+// one does every 64 MiB) has write points among the flushes; each is finished the same way.
+TEST_F(PowerCut, AtEveryWritePointOfAnImportWritingBehindTheNextImportFinishesTheStore) {
+  ASSERT_EQ(Import(settings, *s_files, false, 1).kind, ImportOutcome::Kind::Completed);
+  ASSERT_EQ(FirstDifference(*s_reference, StoreFiles(layer)), "");
+  const long points = layer.WritePoints();
+  ASSERT_GT(points, s_points);
+  for (long point = 0; point < points; ++point) {
+    EXPECT_EQ(CutAndFinish(point, std::nullopt, 1), "") << "power cut at write point " << point;
   }
 }
 
