@@ -84,7 +84,8 @@ class RoutingNames::Names {
     if (m_calendar.empty()) m_calendar = CalendarFile(m_dataDir);
     return m_calendar;
   }
-  // Makes the folder of a name that File or Pair gave, once.
+  // Makes the folder of a name that File or Pair gave, once. A folder that was not there before
+  // stays only when the record it was made for is filed (Filed).
   void MakeFolderOf(const fs::path* name) {
     for (const fs::path* made : m_recentlyMade) {
       if (made == name) return;
@@ -93,15 +94,32 @@ class RoutingNames::Names {
     if (!entry.folderMade) {
       const fs::path folder = name->parent_path();
       if (m_madeFolders.count(folder.native()) == 0) {
+        const bool existed = IsFolder(folder);
         if (int error = 0; !MakeFolders(folder, &error)) {
           throw KvError("Cannot create" + folder.string() + " (" + ErrorText(error) + ")");
         }
         m_madeFolders.insert(folder.native());
+        if (!existed) m_newFolders.push_back(NewFolder{folder, &entry});
       }
       entry.folderMade = true;
     }
     m_recentlyMade[m_nextRecent] = name;
     m_nextRecent = (m_nextRecent + 1) % m_recentlyMade.size();
+  }
+  // Whether the writers took the record whose folders were just made: a refused record (a far
+  // year, a day that is not one) leaves no empty folder behind.
+  void Filed(bool filed) {
+    if (m_newFolders.empty()) return;
+    if (!filed) {
+      for (const NewFolder& made : m_newFolders) {
+        Files().Remove(made.folder);  // only when empty: another record may have filled it
+        if (PathExists(made.folder)) continue;
+        m_madeFolders.erase(made.folder.native());
+        made.entry->folderMade = false;
+      }
+      m_recentlyMade.fill(nullptr);
+    }
+    m_newFolders.clear();
   }
 
  private:
@@ -109,6 +127,10 @@ class RoutingNames::Names {
     std::optional<fs::path> name;
     std::string whyNot;
     bool folderMade = false;
+  };
+  struct NewFolder {
+    fs::path folder;
+    Entry* entry;
   };
   struct LastFile {
     std::string bytes;  // record bytes 12-23 of the last record named
@@ -141,6 +163,7 @@ class RoutingNames::Names {
   std::array<LastFile, static_cast<size_t>(StoreFile::Odds) + 1> m_lastFile;  // by kind
   std::vector<Entry*> m_pairs = std::vector<Entry*>(10000);  // by the first four digits
   std::array<const fs::path*, 4> m_recentlyMade{};
+  std::vector<NewFolder> m_newFolders;  // made for the record being filed
   size_t m_nextRecent = 0;
 };
 
@@ -223,18 +246,18 @@ void RouteRace(std::string_view record, StoreBatch& batch, StoreNames& names) {
     const fs::path* name = names.File(StoreFile::ResultRaces, record, "WriteResultRace");
     if (name == nullptr) return;
     names.MakeFolderOf(name);
-    batch.FileResultRace(record, names.Calendar(), *name);
+    names.Filed(batch.FileResultRace(record, names.Calendar(), *name));
   } else if (kind == "1" || kind == "2") {
     const fs::path* name = names.File(StoreFile::EntryRaces, record, "WriteEntryRace");
     if (name == nullptr) return;
     names.MakeFolderOf(name);
-    batch.WriteEntryRace(record, *name);
+    names.Filed(batch.WriteEntryRace(record, *name));
   } else if (kind == "A" || kind == "B") {
     const StoreFile file = kind == "A" ? StoreFile::LocalRaces : StoreFile::OverseasRaces;
     const fs::path* name = names.File(file, record, "WriteOtherRace");
     if (name == nullptr) return;
     names.MakeFolderOf(name);
-    batch.WriteOtherRace(record, *name);
+    names.Filed(batch.WriteOtherRace(record, *name));
   }
 }
 
@@ -250,11 +273,8 @@ void RouteIndexedRunner(std::string_view record, StoreFile kind, StoreBatch& bat
   if (name == nullptr) return;
   names.MakeFolderOf(pair);
   names.MakeFolderOf(name);
-  if (results) {
-    batch.FileResultRunner(record, *pair, *name);
-  } else {
-    batch.FileOtherRunner(record, *pair, *name);
-  }
+  names.Filed(results ? batch.FileResultRunner(record, *pair, *name)
+                      : batch.FileOtherRunner(record, *pair, *name));
 }
 
 void RouteRunner(std::string_view record, StoreBatch& batch, StoreNames& names) {
@@ -265,7 +285,7 @@ void RouteRunner(std::string_view record, StoreBatch& batch, StoreNames& names) 
     const fs::path* name = names.File(StoreFile::EntryRunners, record, "WriteEntryRunner");
     if (name == nullptr) return;
     names.MakeFolderOf(name);
-    batch.WriteEntryRunner(record, *name);
+    names.Filed(batch.WriteEntryRunner(record, *name));
   } else if (kind == "A" || kind == "B") {
     // Local and overseas runners without a registration number are not horses of ours.
     if (RegistrationNumber(record) == kNoRegistration) return;
@@ -280,7 +300,7 @@ void RoutePayout(std::string_view record, StoreBatch& batch, StoreNames& names) 
   const fs::path* name = names.Payouts(record);
   if (name == nullptr) return;
   names.MakeFolderOf(name);
-  batch.WritePayout(record, *name);
+  names.Filed(batch.WritePayout(record, *name));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <set>
 
 #include "base/NameValueList.h"
 #include "import/ImportFixtures.h"
@@ -263,9 +264,21 @@ void PrintTo(const OneVerdictCase& c, std::ostream* out) { *out << c.name; }
 
 class OneVerdict : public Routing, public ::testing::WithParamInterface<OneVerdictCase> {};
 
+// Everything under `root`, folders too.
+std::set<std::string> Entries(const fs::path& root) {
+  std::set<std::string> entries;
+  std::error_code error;
+  for (const auto& item : fs::recursive_directory_iterator(root, error)) {
+    entries.insert(item.path().lexically_relative(root).generic_string());
+  }
+  return entries;
+}
+
 TEST_P(OneVerdict, ARefusedRecordIsFiledNowhereAndReportedOnce) {
+  const std::set<std::string> before = Entries(context.StorePath());
   Route(GetParam().record);
-  EXPECT_TRUE(Snapshot(context.StorePath()).empty()) << "something was filed";
+  // Neither a file nor an empty year folder.
+  EXPECT_EQ(Entries(context.StorePath()), before);
   ASSERT_EQ(report.Messages().size(), 1u);
   EXPECT_THAT(report.Messages()[0], HasSubstr(GetParam().why));
 }
