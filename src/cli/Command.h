@@ -47,7 +47,8 @@ bool UseStore(CommandContext& context, ProgramContext& program);
 
 // The store's writer lock for a command that writes Data/ under context.home (`what` names it in
 // the lock file: "positions add"). Null, with "the store is in use by ..." on err, when another
-// program holds it for context.lockWait.
+// program holds it for context.lockWait. Horse-index journals that the lock's clean-up dropped
+// (they did not fit their pair) are named on err.
 std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view what);
 
 // Prints `message` on err and returns the exit status for a usage error (2).

@@ -57,7 +57,12 @@ void StatusLines::SetStatusText(std::string_view text) { m_out << m_prefix << " 
 
 std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view what) {
   try {
-    return std::make_unique<StoreWriter>(context.home, what, context.lockWait);
+    auto writer = std::make_unique<StoreWriter>(context.home, what, context.lockWait);
+    for (const auto& journal : writer->Cleanup().droppedJournals) {
+      context.err << "removed the damaged journal " << journal.string()
+                  << " (its patches do not fit its horse-index pair; nothing was changed)\n";
+    }
+    return writer;
   } catch (const KvError& e) {
     context.err << e.what() << "\n";
     return nullptr;

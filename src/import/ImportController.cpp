@@ -84,6 +84,10 @@ void ImportController::RecoverCutImport() {
 bool ImportController::TakeStore() {
   try {
     m_writer = std::make_unique<StoreWriter>(m_context.DataDir, "import", m_lockWait);
+    for (const std::filesystem::path& journal : m_writer->Cleanup().droppedJournals) {
+      m_view.AddLog("壊れた馬索引ジャーナル " + journal.string() + " を破棄しました（変更なし）" +
+                    kCrLf);
+    }
     ImportMark mark{m_storedFromTime, m_dataSpec, Now()};
     // A mark of a cut import that no opening has taken up yet (another program wrote the store
     // then) outlives this import: the next opening goes back to where the cut one started.

@@ -1,5 +1,7 @@
 #include "store/PatchJournal.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -34,12 +36,6 @@ uint64_t Fnv1a(std::string_view bytes) {
   return sum;
 }
 
-// A patched file must be a plain name in the journal's folder: a journal never leads elsewhere.
-bool IsPlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 struct PatchView {
   std::string_view name;
   uint64_t offset;
@@ -49,6 +45,25 @@ struct PatchView {
 KvError CannotCreate(const std::filesystem::path& file, int error) {
   return KvError("Cannot create " + file.string() + " (" + ErrorText(error != 0 ? error : EIO) +
                  ")");
+}
+
+// A journal never leads elsewhere: a killed writer's patches land inside the pair's two files or
+// right after their ends (new blocks, new index entries), one after the other. A patch to another
+// file, or one that would leave a gap (a sum that fits but an offset of 2^40 makes a sparse file of
+// a terabyte), is not what a writer of ours wrote: the journal is dropped as a whole.
+bool InsidePair(const std::filesystem::path& journal, const std::vector<PatchView>& patches) {
+  const std::string stem = journal.stem().string();
+  std::map<std::string, uint64_t, std::less<>> sizes;
+  for (const char* extension : {".dat", ".idx"}) {
+    const PathInfo info = Files().Info(journal.parent_path() / (stem + extension));
+    sizes[stem + extension] = info.kind == PathKind::File ? info.size : 0;
+  }
+  for (const PatchView& patch : patches) {
+    const auto size = sizes.find(patch.name);
+    if (size == sizes.end() || patch.offset > size->second) return false;
+    size->second = std::max<uint64_t>(size->second, patch.offset + patch.bytes.size());
+  }
+  return true;
 }
 
 // Writes the patches in order, each file opened once for a run of patches to it, and syncs every
@@ -129,13 +144,11 @@ JournalReplay ReplayJournal(const std::filesystem::path& journal) {
       body.remove_prefix(*nameLength);
       auto offset = TakeNumber(body, 8);
       auto length = offset ? TakeNumber(body, 4) : std::nullopt;
-      if (!length || body.size() < *length || !IsPlainName(name) || *offset > (uint64_t{1} << 40)) {
-        break;
-      }
+      if (!length || body.size() < *length) break;
       patches.push_back({name, *offset, body.substr(0, *length)});
       body.remove_prefix(*length);
     }
-    whole = whole && body.empty();
+    whole = whole && body.empty() && InsidePair(journal, patches);
   }
   if (whole) WritePatches(journal.parent_path(), patches);
   RemoveFile(journal);

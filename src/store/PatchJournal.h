@@ -39,9 +39,12 @@ class PatchJournal {
 
 enum class JournalReplay {
   Applied,  // a whole journal was applied again and removed
-  Dropped,  // a journal that does not read as one was removed; it changed nothing
+  Dropped,  // a journal that does not read as one, or not as one of its pair, was removed; it
+            // changed nothing
 };
-// Applies what a killed writer left in `journal`. Throws KvError when a file cannot be written.
+// Applies what a killed writer left in `journal` ("URbbbb.jnl"): only when every patch goes to
+// "URbbbb.dat" or "URbbbb.idx" beside it and starts inside the file or at its end (as the patches
+// before it in the journal leave it). Throws KvError when a file cannot be written.
 JournalReplay ReplayJournal(const std::filesystem::path& journal);
 
 // The journal of a horse-index pair (its name without extension): "URbbbb.jnl".

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/FileIo.h"
 #include "store/PatchJournal.h"
+#include "store/StoreWriter.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -64,6 +68,104 @@ TEST(PatchJournal, ReplayFinishesWhatAStoppedWriterLeftAndDropsDamagedJournals) 
     EXPECT_EQ(ReadFileBytes(dir.path() / "UR2019.dat").value(), "abcdefgh") << damage.what;
     EXPECT_FALSE(fs::exists(journal)) << damage.what;
   }
+}
+
+// A journal in its byte format (see PatchJournal.h) with a sum that holds: whatever its patches
+// say, only the checks of what they say can refuse it.
+struct JournalPatch {
+  std::string name;
+  uint64_t offset;
+  std::string bytes;
+};
+
+std::string JournalBytes(const std::vector<JournalPatch>& patches) {
+  auto put = [](std::string& out, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  std::string out = "KVJ1";
+  for (const JournalPatch& patch : patches) {
+    put(out, patch.name.size(), 2);
+    out += patch.name;
+    put(out, patch.offset, 8);
+    put(out, patch.bytes.size(), 4);
+    out += patch.bytes;
+  }
+  out += "END!";
+  uint64_t sum = 0xcbf29ce484222325ULL;
+  for (char c : out) {
+    sum ^= static_cast<uint8_t>(c);
+    sum *= 0x100000001b3ULL;
+  }
+  put(out, sum, 8);
+  return out;
+}
+
+struct BoundsCase {
+  const char* name;
+  std::vector<JournalPatch> patches;
+  JournalReplay replay;
+  std::string dat;  // UR2019.dat afterwards (8 bytes before)
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalBounds : public ::testing::TestWithParam<BoundsCase> {};
+
+TEST_P(JournalBounds, PatchesLandOnlyInsideOrJustPastTheEndOfThePairsFiles) {
+  TempDir dir;
+  WriteFileAtomically(dir.path() / "UR2019.dat", "abcdefgh");
+  WriteFileAtomically(dir.path() / "UR2020.dat", "other");
+  const fs::path journal = dir.path() / "UR2019.jnl";
+  WriteFileAtomically(journal, JournalBytes(GetParam().patches));
+  EXPECT_EQ(ReplayJournal(journal), GetParam().replay);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "UR2019.dat").value(), GetParam().dat);
+  EXPECT_EQ(fs::file_size(dir.path() / "UR2019.dat"), GetParam().dat.size());
+  EXPECT_EQ(ReadFileBytes(dir.path() / "UR2020.dat").value(), "other");
+  EXPECT_FALSE(fs::exists(journal));
+  if (GetParam().replay == JournalReplay::Dropped) {
+    EXPECT_FALSE(fs::exists(dir.path() / "UR2019.idx"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalBounds,
+    ::testing::Values(
+        BoundsCase{"Inside", {{"UR2019.dat", 2, "ZZ"}}, JournalReplay::Applied, "abZZefgh"},
+        BoundsCase{"AtTheEnd", {{"UR2019.dat", 8, "++"}}, JournalReplay::Applied, "abcdefgh++"},
+        BoundsCase{"PastTheEndOfAnEarlierPatch",
+                   {{"UR2019.dat", 8, "++"}, {"UR2019.dat", 10, "!"}, {"UR2019.idx", 0, "12345"}},
+                   JournalReplay::Applied,
+                   "abcdefgh++!"},
+        BoundsCase{"At2To40",
+                   {{"UR2019.dat", uint64_t{1} << 40, "x"}},
+                   JournalReplay::Dropped,
+                   "abcdefgh"},
+        BoundsCase{
+            "OneBytePastTheEnd", {{"UR2019.dat", 9, "x"}}, JournalReplay::Dropped, "abcdefgh"},
+        BoundsCase{
+            "IndexWithAGap", {{"UR2019.idx", 5, "12345"}}, JournalReplay::Dropped, "abcdefgh"},
+        BoundsCase{"GoodPatchBeforeABadOne",
+                   {{"UR2019.dat", 0, "AB"}, {"UR2019.dat", 4096, "x"}},
+                   JournalReplay::Dropped,
+                   "abcdefgh"},
+        BoundsCase{
+            "AnotherPairsFile", {{"UR2020.dat", 0, "x"}}, JournalReplay::Dropped, "abcdefgh"},
+        BoundsCase{
+            "OutsideTheFolder", {{"../UR2019.dat", 0, "x"}}, JournalReplay::Dropped, "abcdefgh"},
+        BoundsCase{"AnyOtherName", {{"kelvane.lock", 0, "x"}}, JournalReplay::Dropped, "abcdefgh"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first writer to take the store drops such a journal and says so.
+TEST(PatchJournal, AJournalBeyondItsPairIsDroppedAndReportedByTheWritersCleanUp) {
+  TempDir dir;
+  const fs::path pair = dir.path() / "Data/U_DATA/2019";
+  ASSERT_TRUE(MakeFolders(pair));
+  WriteFileAtomically(pair / "UR2019.dat", "abcdefgh");
+  WriteFileAtomically(pair / "UR2019.jnl", JournalBytes({{"UR2019.dat", uint64_t{1} << 40, "x"}}));
+  const StoreWriter writer(dir.path(), "test");
+  EXPECT_EQ(writer.Cleanup().droppedJournals, std::vector<fs::path>{pair / "UR2019.jnl"});
+  EXPECT_TRUE(writer.Cleanup().replayedJournals.empty());
+  EXPECT_EQ(fs::file_size(pair / "UR2019.dat"), 8u);
 }
 
 }  // namespace
