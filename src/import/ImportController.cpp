@@ -67,7 +67,13 @@ void ImportController::RecoverCutImport() {
   const std::optional<ImportMark> mark = ReadImportMark(m_context.DataDir);
   if (!mark) return;
   std::string message = "前回の取込み（開始 " + mark->started + "）は途中で終了しました。";
-  if (mark->fromTime.empty() || !m_settings.Open()) {
+  if (!mark->fromTime.empty() && !IsUsableMarkTime(mark->fromTime, Now())) {
+    // A mark that names no time JVOpen would take (or one still to come) would make every later
+    // import fail, or skip what lies before that time: the settings keep theirs.
+    message += "その印 " + ImportMarkFile(m_context.DataDir).string() +
+               " は壊れています（FromTime \"" + mark->fromTime +
+               "\"）。FromTime は設定の値のままです";
+  } else if (mark->fromTime.empty() || !m_settings.Open()) {
     message += "「簡易セットアップ」か「セットアップ」で取り込み直してください";
   } else {
     m_settings.Write("FromTime", mark->fromTime);

@@ -572,6 +572,34 @@ TEST_F(Controller, TheMarkOfACutImportPutsFromTimeBackWhenNobodyWrites) {
   EXPECT_TRUE(AnyLogHolds(view.mainLog, kOldTime));
 }
 
+// A mark whose FromTime is not a time JVOpen takes, or lies after now, is damaged: the settings
+// keep their FromTime, and the log says so and names the mark.
+class DamagedMark : public Controller, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedMark, KeepsTheSettingsFromTimeAndIsReported) {
+  ImportedBefore();
+  settings.Write("FromTime", kNewTime);
+  WriteImportMark(context.DataDir, ImportMark{GetParam(), "RACEDIFF", "20200824150000"});
+  EXPECT_EQ(controller.Show().fromDate, kNewTime);
+  EXPECT_EQ(Stored("FromTime"), kNewTime);
+  EXPECT_FALSE(ReadImportMark(context.DataDir));
+  EXPECT_TRUE(AnyLogHolds(view.log, ImportMarkFile(context.DataDir).string() + " は壊れています"));
+  EXPECT_TRUE(AnyLogHolds(view.mainLog, std::string("\"") + GetParam() + "\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTimes, DamagedMark,
+                         ::testing::Values("garbage", "2019070100000", "99999999999999",
+                                           "20991231235959", "20190732000000", "20190701240000",
+                                           "20200824153001"),
+                         [](const auto& info) { return "Mark" + std::to_string(info.index); });
+
+TEST(MarkTime, AcceptsARealTimeUpToNow) {
+  EXPECT_TRUE(IsUsableMarkTime(kOldTime, kNowText));
+  EXPECT_TRUE(IsUsableMarkTime(kNowText, kNowText));
+  EXPECT_FALSE(IsUsableMarkTime("20200824153001", kNowText));
+  EXPECT_FALSE(IsUsableMarkTime("", kNowText));
+}
+
 // A cut import's mark that no opening took up (another program wrote the store then) is not lost
 // by the next import: the opening after it still goes back to where the cut one started.
 TEST_F(Controller, AMarkNotTakenUpOutlivesTheNextImport) {
