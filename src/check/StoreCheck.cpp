@@ -15,6 +15,7 @@
 #include "check/JockeyCheck.h"
 #include "check/LineFileCheck.h"
 #include "check/LineFileRepair.h"
+#include "check/LockFileCheck.h"
 #include "check/OddsCheck.h"
 #include "check/ReferenceFileCheck.h"
 #include "check/ResultsCover.h"
@@ -57,6 +58,7 @@ class Checker : public AreaChecker {
     for (const fs::path& folder : folders) {
       Problem(folder, 0, "a folder where a store file belongs", Mend::DeleteAndSetup);
     }
+    LockFileCheck(m_result, m_dataDir).CheckLockFile();
     // While another program writes, its temporary files, journals and mark are in flight.
     m_writer = StoreWriterElsewhere(m_dataDir);
     if (m_writer) m_result.writer = *m_writer;
@@ -262,6 +264,8 @@ std::string MendText(const StoreProblem& problem) {
 
 StoreRepair RepairStore(const fs::path& dataDir, std::chrono::milliseconds lockWait) {
   StoreRepair repair;
+  // A damaged lock file keeps every writer out, this one too.
+  if (auto done = RepairLockFile(dataDir)) repair.done.push_back(std::move(*done));
   const StoreWriter writer(dataDir, "check --repair", lockWait);
   const fs::path root = StoreRoot(dataDir);
   const StoreCleanup& cleanup = writer.Cleanup();

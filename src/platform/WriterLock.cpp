@@ -1,5 +1,6 @@
 #include "platform/WriterLock.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,15 @@ std::filesystem::path WriterLockFile(const std::filesystem::path& folder) {
   return folder / "kelvane.lock";
 }
 
+std::optional<std::string> LockFileDamage(const std::filesystem::path& lockFile) {
+  struct stat info {};
+  if (::lstat(lockFile.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) return "a symbolic link";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  return std::nullopt;
+}
+
 std::string ThisProgramName() {
   const char* name = program_invocation_short_name;
   return name != nullptr && *name != '\0' ? name : "kelvane";
@@ -65,8 +75,18 @@ WriterLock::WriterLock(const std::filesystem::path& lockFile, std::string_view h
       return;
     }
   }
+  if (std::optional<std::string> damage = LockFileDamage(lockFile)) {
+    m_damage = std::move(*damage);
+    m_holder = "nobody (" + lockFile.string() + " is damaged: " + m_damage + ")";
+    return;
+  }
   int error = 0;
   std::unique_ptr<LayerFile> file = Files().Open(lockFile, OpenMode::Create, error);
+  if (!file && (error == EINVAL || error == EISDIR)) {
+    m_damage = "not a regular file";
+    m_holder = "nobody (" + lockFile.string() + " is damaged: " + m_damage + ")";
+    return;
+  }
   if (!file) {
     m_holder = "another program (" + lockFile.string() + " cannot be opened)";
     return;

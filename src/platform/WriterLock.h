@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,22 @@ class WriterLock {
   // Who holds the file when Held() is false: "kelvane-cli import (pid 4711)", or "another program"
   // when the file names nobody.
   const std::string& Holder() const { return m_holder; }
+  // What is wrong with the lock file when something else stands in its place (LockFileDamage);
+  // empty otherwise. Nobody holds such a lock, and nobody can.
+  const std::string& Damage() const { return m_damage; }
 
  private:
   std::filesystem::path m_file;
   bool m_held = false;
   bool m_first = false;
   std::string m_holder;
+  std::string m_damage;
 };
+
+// What stands in place of a lock file that is not one: "a symbolic link", "a folder", "not a
+// regular file" (a FIFO, a socket, a device); nullopt for a plain file or none. A lock is never
+// taken through a link (another writer could lock the link's target under another name).
+std::optional<std::string> LockFileDamage(const std::filesystem::path& lockFile);
 
 // The lock file that the writers of `folder` take: folder / "kelvane.lock".
 std::filesystem::path WriterLockFile(const std::filesystem::path& folder);

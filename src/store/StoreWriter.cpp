@@ -41,6 +41,10 @@ fs::path StoreLockFile(const fs::path& dataDir) { return WriterLockFile(StoreRoo
 StoreWriter::StoreWriter(const fs::path& dataDir, std::string_view what,
                          std::chrono::milliseconds wait)
     : m_lock(std::make_unique<WriterLock>(StoreLockFile(dataDir), LockHolderText(what), wait)) {
+  if (!m_lock->Damage().empty()) {
+    throw KvError("the store's lock file " + StoreLockFile(dataDir).string() + " is damaged (" +
+                  m_lock->Damage() + " in its place): kelvane-cli check --repair replaces it");
+  }
   if (!m_lock->Held()) throw KvError("the store is in use by " + m_lock->Holder());
   if (m_lock->First()) m_cleanup = CleanUpAfterKilledWriters(dataDir);
 }
@@ -59,7 +63,8 @@ std::optional<std::string> StoreWriterElsewhere(const fs::path& dataDir) {
   // No lock file, no writer: and a reader that asks must not leave one.
   if (!PathExists(StoreLockFile(dataDir))) return std::nullopt;
   WriterLock probe(StoreLockFile(dataDir), LockHolderText(""), std::chrono::milliseconds(0));
-  if (probe.Held()) return std::nullopt;
+  // A damaged lock file is one that no writer could take.
+  if (probe.Held() || !probe.Damage().empty()) return std::nullopt;
   return probe.Holder();
 }
 

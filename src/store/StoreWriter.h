@@ -24,8 +24,9 @@ struct StoreCleanup {
 // The one writer of a store. Every operation that writes Data/ (import, position registration and
 // download, the record editor, data erase, the writing CLI commands) holds one for as long as it
 // writes; readers take none. A second writer waits at most `wait` and then fails with "the store
-// is in use by <program> (pid <n>)", having written nothing. The outermost holder of the process
-// first cleans up after writers that were killed (CleanUpAfterKilledWriters).
+// is in use by <program> (pid <n>)", having written nothing. A lock file with something else in
+// its place (a link, a folder) fails at once, saying the lock file is damaged. The outermost holder
+// of the process first cleans up after writers that were killed (CleanUpAfterKilledWriters).
 class StoreWriter {
  public:
   // `what` names the operation for the message a waiting writer shows ("import").
@@ -50,7 +51,8 @@ std::unique_ptr<StoreWriter> StoreWriterIfFree(const std::filesystem::path& data
                                                std::string_view what);
 
 // "kelvane-cli import (pid 4711)" when another process holds the store's writer lock, nullopt
-// when it is free (or held by this process). Takes the lock for a moment to find out.
+// when it is free (or held by this process, or damaged: then nobody can hold it). Takes the lock
+// for a moment to find out.
 std::optional<std::string> StoreWriterElsewhere(const std::filesystem::path& dataDir);
 
 // Removes the temporary files that killed writers left under Data/ and finishes their horse-index
