@@ -45,7 +45,8 @@ void ReadAndCheck(const std::filesystem::path& path, LoadedFile& file) {
 
 void ReadWholeFile(const std::filesystem::path& path, LoadedFile& file) {
   file.size = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: anything but a regular file is refused by ReadOpenFile, a FIFO not waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     file.result = errno == ENOENT ? jv::kFileNotFound : jv::kIoFailure;
     return;

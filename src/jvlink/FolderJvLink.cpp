@@ -70,7 +70,7 @@ std::string RecordTypeOf(const SourceFile& file) {
     return std::string(name.substr(0, 2));
   }
   char type[2];
-  const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   const ssize_t got = ::read(fd, type, sizeof type);
   ::close(fd);

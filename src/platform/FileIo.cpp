@@ -202,6 +202,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
   std::unique_ptr<LayerFile> in = Files().Open(file, OpenMode::Read, error);
   if (!in) {
     if (error == ENOENT) return std::nullopt;
+    if (error == EINVAL) throw KvError("Cannot read " + file.string() + " (not a regular file)");
     throw cannotRead(error);
   }
   const PathInfo info = in->Info();

@@ -22,10 +22,10 @@ class LayerFile;
 // FromTime saved).
 
 // Reads a whole file as bytes. nullopt only when the file does not exist; a file that exists but
-// cannot be opened or read (permissions, a folder or a symlink loop in its place, an I/O error)
-// throws KvError("Cannot read " + path + " (" + reason + ")"). Whoever rewrites a file from what
-// it read must use this: an unreadable file taken for a missing one would be replaced by the new
-// content alone.
+// cannot be opened or read (permissions, a folder, a FIFO or a symlink loop in its place, an I/O
+// error) throws KvError("Cannot read " + path + " (" + reason + ")"); a FIFO is refused at once,
+// never waited for. Whoever rewrites a file from what it read must use this: an unreadable file
+// taken for a missing one would be replaced by the new content alone.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 // The same for readers that only show what is stored: nullopt also for a file that cannot be read.
 std::optional<std::string> ReadFileBytesIfReadable(const std::filesystem::path& file);
@@ -122,7 +122,8 @@ class AtomicReplaceSet {
 
 // A file opened to read or patch bytes at given offsets, each call one system call with no
 // stream buffer and no file position: the fixed-size blocks and entries of the binary store files.
-// A file that cannot be opened gives Opened() false and every call fails.
+// A file that cannot be opened, or is not a regular file (a FIFO is not waited for), gives
+// Opened() false and every call fails.
 class FileBlocks {
  public:
   // Patch: read and write, the file must exist; Create: the same, a missing file is created.

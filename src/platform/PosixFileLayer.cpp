@@ -143,7 +143,9 @@ class PosixFileLayer final : public FileLayer {
   std::unique_ptr<LayerFile> Open(const std::filesystem::path& file, OpenMode mode,
                                   int& error) override {
     error = 0;
-    const int fd = ::open(file.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+    // Non-blocking, so that a FIFO in the file's place is refused below instead of waiting for a
+    // peer that never comes; a regular file reads and writes the same either way.
+    const int fd = ::open(file.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
       error = Errno();
       return nullptr;
@@ -218,7 +220,7 @@ class PosixFileLayer final : public FileLayer {
   }
 
   std::optional<MappedFile> Map(const std::filesystem::path& file) override {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

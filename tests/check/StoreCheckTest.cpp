@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -587,6 +588,22 @@ TEST_F(StoreCheckTest, FilesOfAWriterAtWorkAreNotProblems) {
   EXPECT_EQ(Shown(Data(), CheckStore(Home())),
             std::vector<std::string>{"S_DATA/SR202451.dat.tmp.4711.0:0: temporary file left by a "
                                      "writer that was stopped [repair]"});
+}
+
+// A FIFO in place of a results file: `check` and `check --repair` read past it at once (a wait
+// for a writer at its other end would never end) and the check is not clean.
+TEST_F(StoreCheckTest, AFifoInPlaceOfAStoreFileDoesNotStopTheCheck) {
+  const fs::path races = FirstFile(Data() / "S_DATA", "SR");
+  const fs::path runners = FirstFile(Data() / "S_DATA", "SU");
+  for (const fs::path& file : {races, runners}) {
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  }
+  ::alarm(60);
+  const StoreCheck check = CheckStore(Home());
+  EXPECT_FALSE(check.problems.empty());
+  EXPECT_NO_THROW(RepairStore(Home(), std::chrono::milliseconds(0)));
+  ::alarm(0);
 }
 
 }  // namespace

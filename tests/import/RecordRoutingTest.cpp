@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <set>
@@ -158,6 +160,23 @@ TEST_F(Routing, FolderThatCannotBeMadeStopsTheFileAndKeepsWhatWasRouted) {
   EXPECT_TRUE(sei.ReadResultRace(Store("S_DATA/2018/SR201853"), 1, 2).empty());
   ASSERT_EQ(CalendarDays().size(), 1u);
   EXPECT_EQ(CalendarDays()[0].substr(0, 8), "20180721");
+}
+
+// A FIFO in place of a store file stops the import with the file's name at once; it is never
+// opened to wait for a writer while the import holds the store.
+TEST_F(Routing, AFifoInPlaceOfAStoreFileIsRefusedAtOnce) {
+  ASSERT_TRUE(MakeFolders(Store("S_DATA/2019")));
+  ASSERT_EQ(::mkfifo(Store("S_DATA/2019/SR201953.dat").c_str(), 0644), 0);
+  ::alarm(20);
+  try {
+    Route(RaRecord(RaceAt{}));
+    FAIL() << "a race was filed into a FIFO";
+  } catch (const KvError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot read " + Store("S_DATA/2019/SR201953.dat").string() +
+                                         " (not a regular file)");
+  }
+  ::alarm(0);
+  EXPECT_FALSE(fs::exists(CalendarFile(context.DataDir)));
 }
 
 TEST_F(Routing, JockeyCountsAndReplacementByDataKind) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -144,7 +146,15 @@ TEST_F(ReadAheadTest, AFaultyFileAheadIsHeardOnlyInItsTurn) {
        [](const fs::path& file) { WriteFileAtomically(file, ""); }, 9, jv::kEmptyFile},
       {"gone from the cache", [](int, Strings&) {}, 15,
        [](const fs::path& file) { fs::remove(file); }, 15, jv::kFileNotFound},
+      // Not waited for (no writer comes): refused as a file that cannot be read.
+      {"a FIFO in its place in the cache", [](int, Strings&) {}, 7,
+       [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+       },
+       7, jv::kIoFailure},
   };
+  ::alarm(60);  // a wait at a FIFO's open would never end
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(source);
@@ -164,6 +174,7 @@ TEST_F(ReadAheadTest, AFaultyFileAheadIsHeardOnlyInItsTurn) {
     EXPECT_EQ(reads[2 * faulty + 1], reads[2 * faulty]);
     link->JVClose();
   }
+  ::alarm(0);
 }
 
 // Reading ahead stops at a file still being downloaded: the reader hears "still downloading"

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <iterator>
+#include <ostream>
 #include <thread>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "platform/MappedFile.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -169,6 +173,77 @@ TEST(FileIo, WaitReturnsOnceTheOtherHolderLetsGo) {
   EXPECT_NO_THROW(WaitUntilUnlocked(file, std::chrono::seconds(5)));
   releaser.join();
 }
+
+// A FIFO in place of a store or input file: every way of opening one refuses it at once instead
+// of waiting for a writer at the other end (which would hang the program while it holds the lock).
+struct FifoCase {
+  const char* name;
+  std::function<bool(const std::filesystem::path& fifo)> refused;
+};
+
+void PrintTo(const FifoCase& c, std::ostream* out) { *out << c.name; }
+
+class FifoInPlace : public ::testing::TestWithParam<FifoCase> {};
+
+TEST_P(FifoInPlace, IsRefusedAtOnce) {
+  TempDir dir;
+  const std::filesystem::path fifo = dir.path() / "SU201953.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // A wait at the open would never end: the alarm ends the test program instead.
+  ::alarm(20);
+  EXPECT_TRUE(GetParam().refused(fifo));
+  ::alarm(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, FifoInPlace,
+    ::testing::Values(
+        FifoCase{"ReadFileBytes",
+                 [](const std::filesystem::path& fifo) {
+                   try {
+                     ReadFileBytes(fifo);
+                   } catch (const KvError& e) {
+                     return std::string(e.what()) ==
+                            "Cannot read " + fifo.string() + " (not a regular file)";
+                   }
+                   return false;
+                 }},
+        FifoCase{"ReadFileBytesIfReadable",
+                 [](const std::filesystem::path& fifo) {
+                   return !ReadFileBytesIfReadable(fifo).has_value();
+                 }},
+        FifoCase{"MappedFile",
+                 [](const std::filesystem::path& fifo) { return !MappedFile::Open(fifo); }},
+        FifoCase{"IsFileLocked",
+                 [](const std::filesystem::path& fifo) { return !IsFileLocked(fifo); }},
+        FifoCase{"WaitUntilUnlocked",
+                 [](const std::filesystem::path& fifo) {
+                   WaitUntilUnlocked(fifo, std::chrono::milliseconds(0));
+                   return true;
+                 }},
+        FifoCase{"FileLock",
+                 [](const std::filesystem::path& fifo) {
+                   FileLock lock(fifo);
+                   return true;
+                 }},
+        FifoCase{"FileBlocksRead",
+                 [](const std::filesystem::path& fifo) {
+                   return !FileBlocks(fifo, FileBlocks::Mode::Read).Opened();
+                 }},
+        FifoCase{"FileBlocksCreate",
+                 [](const std::filesystem::path& fifo) {
+                   return !FileBlocks(fifo, FileBlocks::Mode::Create).Opened();
+                 }},
+        FifoCase{"AppendToFile",
+                 [](const std::filesystem::path& fifo) {
+                   try {
+                     AppendToFile(fifo, "x");
+                   } catch (const KvError&) {
+                     return true;
+                   }
+                   return false;
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv
