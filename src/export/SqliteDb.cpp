@@ -9,31 +9,33 @@
 namespace kv {
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw KvError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
+std::string Why(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 }  // namespace
 
-SqliteDb::SqliteDb(const std::filesystem::path& file) {
+SqliteDb::SqliteDb(const std::filesystem::path& file) : m_file(file) {
   const int opened = sqlite3_open_v2(file.string().c_str(), &m_db,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (opened != SQLITE_OK) {
-    const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+    const std::string why = Why(m_db);
     sqlite3_close(m_db);
-    throw KvError("Cannot create " + file.string() + ": " + why);
+    throw KvError("Cannot create " + file.string() + " (" + why + ")");
   }
   sqlite3_extended_result_codes(m_db, 1);
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(m_db); }
 
+void SqliteDb::Fail(std::string_view verb, std::string_view why) const {
+  throw KvError(std::string(verb) + " " + m_file.string() + " (" + std::string(why) + ")");
+}
+
 void SqliteDb::Execute(std::string_view sql) {
   char* message = nullptr;
   if (sqlite3_exec(m_db, std::string(sql).c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string why = message ? message : sqlite3_errmsg(m_db);
+    const std::string why = message ? message : Why(m_db);
     sqlite3_free(message);
-    throw KvError(std::string(sql.substr(0, 60)) + ": " + why);
+    Fail("Cannot write", why);
   }
 }
 
@@ -42,32 +44,38 @@ int SqliteDb::Changes() const { return sqlite3_changes(m_db); }
 SqliteStatement::SqliteStatement(SqliteDb& db, std::string_view sql) : m_db(db) {
   if (sqlite3_prepare_v3(db.Handle(), sql.data(), static_cast<int>(sql.size()),
                          SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK) {
-    Fail(db.Handle(), sql.substr(0, 60));
+    db.Fail("Cannot read", Why(db.Handle()));
   }
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
 
 void SqliteStatement::Bind(int index, int64_t value) {
-  if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK) Fail(m_db.Handle(), "bind");
+  if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK) {
+    m_db.Fail("Cannot write", Why(m_db.Handle()));
+  }
 }
 
 void SqliteStatement::Bind(int index, std::string_view utf8Text) {
   if (sqlite3_bind_text(m_statement, index, utf8Text.data(), static_cast<int>(utf8Text.size()),
                         SQLITE_TRANSIENT) != SQLITE_OK) {
-    Fail(m_db.Handle(), "bind");
+    m_db.Fail("Cannot write", Why(m_db.Handle()));
   }
 }
 
 void SqliteStatement::BindNull(int index) {
-  if (sqlite3_bind_null(m_statement, index) != SQLITE_OK) Fail(m_db.Handle(), "bind");
+  if (sqlite3_bind_null(m_statement, index) != SQLITE_OK) {
+    m_db.Fail("Cannot write", Why(m_db.Handle()));
+  }
 }
 
 bool SqliteStatement::Step() {
   const int result = sqlite3_step(m_statement);
   if (result == SQLITE_ROW) return true;
   if (result == SQLITE_DONE) return false;
-  Fail(m_db.Handle(), sqlite3_sql(m_statement));
+  // The statement is not named: an upsert of the runner figures runs to 1,400 characters.
+  m_db.Fail(sqlite3_stmt_readonly(m_statement) ? "Cannot read" : "Cannot write",
+            Why(m_db.Handle()));
 }
 
 void SqliteStatement::Reset() {

@@ -12,7 +12,7 @@ struct sqlite3_stmt;
 namespace kv {
 
 // A thin owner of one SQLite connection and its prepared statements. Every failure throws KvError
-// with SQLite's own message and the statement or file it concerns.
+// "Cannot create/read/write <file> (<SQLite's reason>)": the database file, never the statement.
 class SqliteDb {
  public:
   explicit SqliteDb(const std::filesystem::path& file);
@@ -25,8 +25,12 @@ class SqliteDb {
   // Rows changed by the last finished statement.
   int Changes() const;
   sqlite3* Handle() const { return m_db; }
+  const std::filesystem::path& File() const { return m_file; }
+  // Throws KvError(verb + " " + file + " (" + why + ")").
+  [[noreturn]] void Fail(std::string_view verb, std::string_view why) const;
 
  private:
+  std::filesystem::path m_file;
   sqlite3* m_db = nullptr;
 };
 

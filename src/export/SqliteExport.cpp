@@ -143,21 +143,41 @@ class Transaction {
   bool m_done = false;
 };
 
+// Reads, before anything is written, whether `db` may take the export: an empty database, or one
+// an export of this schema version wrote. Any other is refused as it is: another program's
+// database keeps its tables and its journal mode. Returns whether the version row is there.
+bool CheckDatabaseIsOurs(SqliteDb& db) {
+  SqliteStatement objects(db,
+                          "SELECT COUNT(*), COUNT(CASE WHEN type = 'table' AND name = "
+                          "'schema_version' THEN 1 END) FROM sqlite_master");
+  objects.Step();
+  const int64_t count = objects.ColumnInt(0);
+  const bool versioned = objects.ColumnInt(1) != 0;
+  if (count == 0) return false;
+  if (!versioned) {
+    throw KvError(db.File().string() +
+                  " is not a database of Kelvane's export (it holds tables of its own and no "
+                  "schema_version): nothing was changed; export to a new file");
+  }
+  SqliteStatement version(db, "SELECT version FROM schema_version");
+  if (!version.Step()) return false;
+  if (version.ColumnInt(0) != kExportSchemaVersion) {
+    throw KvError(db.File().string() + " was written by schema version " +
+                  std::to_string(version.ColumnInt(0)) + ", this program writes version " +
+                  std::to_string(kExportSchemaVersion) + ": export to a new file");
+  }
+  return true;
+}
+
 void PrepareDatabase(SqliteDb& db) {
+  const bool versioned = CheckDatabaseIsOurs(db);
   // The database is derived data that a new export can always rebuild. A rollback journal (no
   // WAL, so the file is one self-contained file to hand to pandas or R) with synchronous=NORMAL
   // syncs at every commit's critical points: a killed export keeps every committed year intact,
   // and only a power cut at the wrong moment could cost more than the year under way.
   db.Execute("PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL;");
   db.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-  SqliteStatement version(db, "SELECT version FROM schema_version");
-  if (version.Step()) {
-    if (version.ColumnInt(0) != kExportSchemaVersion) {
-      throw KvError("the database was written by schema version " +
-                    std::to_string(version.ColumnInt(0)) + ", this program writes version " +
-                    std::to_string(kExportSchemaVersion) + ": export to a new file");
-    }
-  } else {
+  if (!versioned) {
     db.Execute("INSERT INTO schema_version (version) VALUES (" +
                std::to_string(kExportSchemaVersion) + ")");
   }

@@ -32,7 +32,9 @@ struct SqliteExportSummary {
 // so a database that an interrupted run leaves behind holds whole years; the reference tables
 // follow in a last one. Rows that did not change are not written again. Reads the store only.
 // `progress` gets one step per meeting day; `cancelled` is asked between days.
-// Throws KvError when the database cannot be opened or was made by another schema version.
+// Throws KvError naming the database file when it cannot be opened, written or read, was made by
+// another schema version, or is another program's (not empty and without schema_version): a
+// database refused so is left exactly as it was.
 SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress& progress,
                                    const std::function<bool()>& cancelled = {});
 
