@@ -51,6 +51,13 @@ bool UseStore(CommandContext& context, ProgramContext& program);
 // (they did not fit their pair) are named on err.
 std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view what);
 
+// The exchange imports' option that lets a file without a line empty the user's file.
+inline constexpr const char* kAllowEmpty = "--allow-empty";
+// "<source> holds no line: importing it would empty <target> (--allow-empty imports it all the
+// same)".
+std::string EmptyImportRefusal(const std::filesystem::path& source,
+                               const std::filesystem::path& target);
+
 // Prints `message` on err and returns the exit status for a usage error (2).
 int UsageError(CommandContext& context, const std::string& message);
 

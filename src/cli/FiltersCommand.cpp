@@ -1,6 +1,8 @@
-// kelvane-cli filters import FILE | filters export [FILE] | filters YYYYMMDD SLOT RACE
+// kelvane-cli filters import FILE [--allow-empty] | filters export [FILE] | filters YYYYMMDD SLOT
+// RACE
 //   import: takes FILE as Data/Filter.txt when every line is a valid filter line; otherwise
-//           names the first refused line and changes nothing.
+//           names the first refused line and changes nothing. A FILE without a line would empty
+//           Data/Filter.txt: refused unless --allow-empty.
 //   export: writes the 250-character lines of Data/Filter.txt to FILE, by default to
 //           UserDir/Filter/yyyymmddFilter.txt (today's date).
 //   YYYYMMDD SLOT RACE: the filter results of one race (SLOT = course column 1-3, RACE = race
@@ -29,7 +31,7 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "filters import FILE | filters export [FILE] | filters YYYYMMDD SLOT RACE";
+    "filters import FILE [--allow-empty] | filters export [FILE] | filters YYYYMMDD SLOT RACE";
 
 bool ParseSmall(const std::string& text, int low, int high, int& value) {
   if (text.empty() || text.size() > 2 || !AllDigits(text)) return false;
@@ -37,12 +39,16 @@ bool ParseSmall(const std::string& text, int low, int high, int& value) {
   return value >= low && value <= high;
 }
 
-int Import(CommandContext& context, const std::filesystem::path& source) {
+int Import(CommandContext& context, const std::filesystem::path& source, EmptyImport empty) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
   const auto writer = LockStore(context, "filters import");
   if (!writer) return 1;
-  const FilterImportResult result = ImportFilterFile(source, FilterFilePath(program));
+  const FilterImportResult result = ImportFilterFile(source, FilterFilePath(program), empty);
+  if (result.empty) {
+    context.err << EmptyImportRefusal(source, FilterFilePath(program)) << "\n";
+    return 1;
+  }
   if (!result.imported) {
     context.err << "ファイルが壊れています。";
     if (result.badLine) {
@@ -115,7 +121,12 @@ int Results(CommandContext& context) {
 int RunFilters(CommandContext& context) {
   const std::vector<std::string>& args = context.args;
   try {
-    if (args.size() == 2 && args[0] == "import") return Import(context, args[1]);
+    if (args.size() == 2 && args[0] == "import") {
+      return Import(context, args[1], EmptyImport::Refuse);
+    }
+    if (args.size() == 3 && args[0] == "import" && args[2] == kAllowEmpty) {
+      return Import(context, args[1], EmptyImport::Allow);
+    }
     if (!args.empty() && args[0] == "export" && args.size() <= 2) {
       return Export(context,
                     args.size() == 2 ? std::filesystem::path(args[1]) : std::filesystem::path());

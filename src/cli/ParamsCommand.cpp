@@ -1,8 +1,9 @@
 // kelvane-cli params import FILE | params build --from-year Y --to-year Y --out FILE: the
 // parameter file of the betting target rates. The import takes an outside Param.txt as the
 // desktop's "パラメーターのインポート" does (refused as a whole unless every line has 129
-// characters). The build writes one from the store: every placed runner of every results day of
-// the years, with the figures the CSV batch computes for that day, ready for the import.
+// characters; a file without a line would empty Data/Param.txt: refused unless --allow-empty). The
+// build writes one from the store: every placed runner of every results day of the years, with the
+// figures the CSV batch computes for that day, ready for the import.
 
 #include <ostream>
 #include <string>
@@ -20,9 +21,9 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "params import FILE | params build --from-year YYYY --to-year YYYY --out FILE";
+    "params import FILE [--allow-empty] | params build --from-year YYYY --to-year YYYY --out FILE";
 
-int Import(CommandContext& context, const std::string& file) {
+int Import(CommandContext& context, const std::string& file, EmptyImport empty) {
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
   const auto writer = LockStore(context, "params import");
@@ -32,7 +33,11 @@ int Import(CommandContext& context, const std::string& file) {
     context.err << "cannot read " << file << "\n";
     return 1;
   }
-  const ParamImportResult result = ImportParamFile(program, *bytes);
+  const ParamImportResult result = ImportParamFile(program, *bytes, empty);
+  if (result.Empty) {
+    context.err << EmptyImportRefusal(file, ParamFile(program.DataDir)) << "\n";
+    return 1;
+  }
   if (!result.Accepted) {
     context.err << "ファイルが壊れています。 (" << file << " line " << result.BadLine << ": "
                 << result.BadLength << " characters, a line needs " << kParamLineLength << ")\n";
@@ -74,7 +79,12 @@ int Build(CommandContext& context) {
 
 int RunParams(CommandContext& context) {
   const auto& args = context.args;
-  if (args.size() == 2 && args[0] == "import") return Import(context, args[1]);
+  if (args.size() == 2 && args[0] == "import") {
+    return Import(context, args[1], EmptyImport::Refuse);
+  }
+  if (args.size() == 3 && args[0] == "import" && args[2] == kAllowEmpty) {
+    return Import(context, args[1], EmptyImport::Allow);
+  }
   if (!args.empty() && args[0] == "build") return Build(context);
   return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
 }

@@ -69,6 +69,12 @@ std::unique_ptr<StoreWriter> LockStore(CommandContext& context, std::string_view
   }
 }
 
+std::string EmptyImportRefusal(const std::filesystem::path& source,
+                               const std::filesystem::path& target) {
+  return source.string() + " holds no line: importing it would empty " + target.string() + " (" +
+         kAllowEmpty + " imports it all the same)";
+}
+
 int UsageError(CommandContext& context, const std::string& message) {
   context.err << message << "\n";
   return 2;

@@ -23,9 +23,10 @@ std::string ExportFileName(std::string_view ymd, std::string_view kind) {
 }
 
 FilterImportResult ImportFilterFile(const std::filesystem::path& source,
-                                    const std::filesystem::path& storeFile) {
+                                    const std::filesystem::path& storeFile, EmptyImport empty) {
   const auto bytes = ReadFileBytes(source);
   if (!bytes) return {};
+  if (empty == EmptyImport::Refuse && IsEmptyExchange(*bytes)) return {false, std::nullopt, true};
   const std::vector<std::string> lines = SplitLines(*bytes);
   if (const auto bad = FirstInvalidFilterLine(lines)) return {false, bad};
   WriteFilterLines(storeFile, lines);

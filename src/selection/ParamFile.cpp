@@ -48,8 +48,13 @@ size_t FirstBadParamLine(const std::vector<std::string>& lines) {
   return 0;
 }
 
-ParamImportResult ImportParamFile(ProgramContext& context, std::string_view bytes) {
+ParamImportResult ImportParamFile(ProgramContext& context, std::string_view bytes,
+                                  EmptyImport empty) {
   ParamImportResult result;
+  if (empty == EmptyImport::Refuse && IsEmptyExchange(bytes)) {
+    result.Empty = true;
+    return result;
+  }
   const std::vector<std::string> lines = SplitLines(bytes);
   result.BadLine = FirstBadParamLine(lines);
   if (result.BadLine != 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ProgramContext.h"
+#include "selection/ExchangeImport.h"
 
 namespace kv {
 
@@ -48,11 +49,13 @@ struct ParamImportResult {
   size_t BadLine = 0;    // the first line refused (1-based) when not accepted
   size_t BadLength = 0;  // its length
   size_t Lines = 0;      // lines taken when accepted
+  bool Empty = false;    // refused because it holds no line (IsEmptyExchange)
 };
 // The parameter import of an outside file's bytes: valid only when every line has exactly 129
-// characters. A valid file is written unchanged to Data/Param.txt and becomes ParamList; a
-// refused one changes nothing.
-ParamImportResult ImportParamFile(ProgramContext& context, std::string_view bytes);
+// characters, and, unless `empty` allows it, when it holds a line at all. A valid file is written
+// unchanged to Data/Param.txt and becomes ParamList; a refused one changes nothing.
+ParamImportResult ImportParamFile(ProgramContext& context, std::string_view bytes,
+                                  EmptyImport empty = EmptyImport::Refuse);
 
 // The parameter key of a race: CourseCode (2), Distance (4), TrackCode (2), RaceType (2),
 // ClassCode (3), Grade (1, a blank for none), each cut or blank-padded to its width.

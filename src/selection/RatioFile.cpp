@@ -187,7 +187,9 @@ std::string ImportedRatioLine(std::string_view line) {
   return JoinRatioFields(fields);
 }
 
-size_t ImportRatioFile(ProgramContext& context, std::string_view bytes) {
+std::optional<size_t> ImportRatioFile(ProgramContext& context, std::string_view bytes,
+                                      EmptyImport empty) {
+  if (empty == EmptyImport::Refuse && IsEmptyExchange(bytes)) return std::nullopt;
   std::vector<std::string> lines;
   for (std::string_view line : SplitLineViews(bytes)) lines.push_back(ImportedRatioLine(line));
   WriteFileAtomically(RatioFile(context.DataDir), JoinLines(lines));

@@ -11,6 +11,7 @@
 #include "base/NameValueList.h"
 #include "base/ProgramContext.h"
 #include "base/SettingsStore.h"
+#include "selection/ExchangeImport.h"
 
 namespace kv {
 
@@ -68,8 +69,10 @@ void SaveRatioList(const ProgramContext& context);
 // made integers (not a whole number: 0; clamped to -20...100), joined again.
 std::string ImportedRatioLine(std::string_view line);
 // The ratio import: every line of `bytes` rewritten as above, written to Data/Ratio.txt and made
-// RatioList. Returns the number of logics.
-size_t ImportRatioFile(ProgramContext& context, std::string_view bytes);
+// RatioList. Returns the number of logics; nullopt, with nothing changed, for bytes without a line
+// unless `empty` allows them.
+std::optional<size_t> ImportRatioFile(ProgramContext& context, std::string_view bytes,
+                                      EmptyImport empty = EmptyImport::Refuse);
 
 // The lines of the ratio export: those of `lines` whose fields 1-27 are all whole numbers from -20
 // to 100.

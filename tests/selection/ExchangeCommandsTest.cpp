@@ -67,6 +67,33 @@ TEST_F(ExchangeCommands, ParamsImportRefusesADamagedFileWithItsLine) {
   EXPECT_EQ(ReadFileBytes(ParamFile(home)), line + "\r\n");
 }
 
+// An empty file would empty the user's file: each import refuses it, naming both files, unless
+// --allow-empty says that is what the user wants.
+TEST_F(ExchangeCommands, EmptyFilesEmptyNothingWithoutAllowEmpty) {
+  struct Kind {
+    const char* command;
+    fs::path userFile;
+  };
+  const fs::path empty = dir.path() / "empty.txt";
+  WriteFileAtomically(empty, "");
+  for (const Kind& kind : {Kind{"filters", home / "Data/Filter.txt"},
+                           Kind{"params", ParamFile(home)}, Kind{"ratios", RatioFile(home)}}) {
+    SCOPED_TRACE(kind.command);
+    WriteFileAtomically(kind.userFile, "mine\r\n");
+    CliRun run = Run(std::string(kind.command) + " import " + ShellQuote(empty.string()));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(empty.string() + " holds no line: importing it would empty " +
+                                   kind.userFile.string()));
+    EXPECT_THAT(run.out, HasSubstr("--allow-empty"));
+    EXPECT_EQ(ReadFileBytes(kind.userFile), std::optional<std::string>("mine\r\n"));
+
+    run =
+        Run(std::string(kind.command) + " import " + ShellQuote(empty.string()) + " --allow-empty");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(kind.userFile), std::optional<std::string>(""));
+  }
+}
+
 TEST_F(ExchangeCommands, UsageErrors) {
   for (const char* args : {"ratios", "ratios import", "params build --from-year 2024",
                            "params build --from-year 2025 --to-year 2024 --out x",

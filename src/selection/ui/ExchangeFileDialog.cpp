@@ -1,6 +1,9 @@
 #include "selection/ui/ExchangeFileDialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "base/ui/MainFrame.h"
 
@@ -20,6 +23,29 @@ ExchangeFileDialog& ExchangeFileDialog::Of(MainFrame& main) {
 QStringList ExchangeFileDialog::NameFilters() {
   return {QStringLiteral("フィルター (*Filter.txt)"), QStringLiteral("パラメーター (*Param.txt)"),
           QStringLiteral("係数 (*Ratio.txt)")};
+}
+
+QString ExchangeFileDialog::EmptyImportQuestion(const QString& file, Kind kind) {
+  const QString what = kind == Kind::Filter  ? QStringLiteral("フィルター")
+                       : kind == Kind::Param ? QStringLiteral("パラメーター")
+                                             : QStringLiteral("予想係数");
+  return QStringLiteral("選んだファイル「") + QFileInfo(file).fileName() +
+         QStringLiteral("」は空です。\nインポートすると今の") + what +
+         QStringLiteral("がすべて消えます。インポートしますか？");
+}
+
+bool ExchangeFileDialog::ConfirmEmptyImport(const QString& file, Kind kind) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("確認"), EmptyImportQuestion(file, kind),
+                  QMessageBox::NoButton, m_parent);
+  box.setObjectName(QStringLiteral("EmptyImportQuestion"));
+  QPushButton* import = box.addButton(QStringLiteral("インポート"), QMessageBox::AcceptRole);
+  import->setObjectName(QStringLiteral("import"));
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("cancel"));
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == import;
 }
 
 void ExchangeFileDialog::SetNextFileName(const QString& fileName) {

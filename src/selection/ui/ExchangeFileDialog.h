@@ -29,6 +29,13 @@ class ExchangeFileDialog : public QObject {
   // The three entries, as the dialog offers them.
   static QStringList NameFilters();
 
+  // Asks (modal "確認", object name "EmptyImportQuestion") before a file without a line, `file`,
+  // takes the place of the user's filters, parameters or logics: true for "インポート", false for
+  // "キャンセル", the default.
+  bool ConfirmEmptyImport(const QString& file, Kind kind);
+  // The question's text.
+  static QString EmptyImportQuestion(const QString& file, Kind kind);
+
   // Tests: the next AskOpenFile answers `fileName` (empty: cancelled) without showing anything,
   // and remembers what it was asked.
   void SetNextFileName(const QString& fileName);

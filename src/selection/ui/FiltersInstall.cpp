@@ -6,6 +6,7 @@
 #include "base/ui/MainFrame.h"
 #include "card/ui/CardWindows.h"
 #include "card/ui/RaceCardWindow.h"
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "selection/FilterExchange.h"
 #include "selection/FilterFile.h"
@@ -33,9 +34,18 @@ void ImportFilters(MainFrame& main) {
       QStringLiteral("フィルターファイルのインポート"), PathText(context.FilterDir),
       ExchangeFileDialog::Kind::Filter);
   if (file.isEmpty()) return;
+  // Asked before the store is taken: no other writer waits for the answer.
+  EmptyImport empty = EmptyImport::Refuse;
+  const std::optional<std::string> bytes = ReadFileBytesIfReadable(file.toStdString());
+  if (bytes && IsEmptyExchange(*bytes)) {
+    if (!ExchangeFileDialog::Of(main).ConfirmEmptyImport(file, ExchangeFileDialog::Kind::Filter)) {
+      return;
+    }
+    empty = EmptyImport::Allow;
+  }
   try {
     const StoreWriter writer(context.DataDir, "filter import");
-    if (!ImportFilterFile(file.toStdString(), FilterFilePath(context)).imported) {
+    if (!ImportFilterFile(file.toStdString(), FilterFilePath(context), empty).imported) {
       main.CautionBox()->ShowMessage(QStringLiteral("ファイルが壊れています。"));
     }
   } catch (const KvError& e) {

@@ -30,6 +30,16 @@ const QString kBroken = QStringLiteral("ファイルが壊れています。");
 
 void Caution(MainFrame& main, const QString& message) { main.CautionBox()->ShowMessage(message); }
 
+// Whether an import of `bytes` may go on, and how: a file without a line empties the user's file,
+// so the user is asked first (nullopt: cancelled). Asked before the store is taken, so that no
+// other writer waits for the answer.
+std::optional<EmptyImport> AskAboutEmpty(MainFrame& main, const QString& file,
+                                         const std::string& bytes, ExchangeFileDialog::Kind kind) {
+  if (!IsEmptyExchange(bytes)) return EmptyImport::Refuse;
+  if (!ExchangeFileDialog::Of(main).ConfirmEmptyImport(file, kind)) return std::nullopt;
+  return EmptyImport::Allow;
+}
+
 // Writes RatioSelection to the settings when the main window closes (the settings store lives
 // with the main window, so its children's destructors come too late).
 class SelectionWriter : public QObject {
@@ -92,14 +102,17 @@ void ImportRatios(MainFrame& main) {
       QStringLiteral("係数ファイルのインポート"), QString::fromStdString(context.RatioDir.string()),
       ExchangeFileDialog::Kind::Ratio);
   if (file.isEmpty()) return;
-  const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
+  const std::optional<std::string> bytes = ReadFileBytesIfReadable(file.toStdString());
   if (!bytes) {
     Caution(main, kBroken);
     return;
   }
+  const std::optional<EmptyImport> empty =
+      AskAboutEmpty(main, file, *bytes, ExchangeFileDialog::Kind::Ratio);
+  if (!empty) return;
   try {
     const StoreWriter writer(context.DataDir, "ratio import");
-    ImportRatioFile(context, *bytes);
+    ImportRatioFile(context, *bytes, *empty);
   } catch (const KvError& e) {
     Caution(main, QString::fromUtf8(e.what()));
   }
@@ -122,10 +135,14 @@ void ImportParams(MainFrame& main) {
       QStringLiteral("パラメータファイルのインポート"),
       QString::fromStdString(context.ParamDir.string()), ExchangeFileDialog::Kind::Param);
   if (file.isEmpty()) return;
-  const std::optional<std::string> bytes = ReadFileBytes(file.toStdString());
+  const std::optional<std::string> bytes = ReadFileBytesIfReadable(file.toStdString());
+  const std::optional<EmptyImport> empty =
+      bytes ? AskAboutEmpty(main, file, *bytes, ExchangeFileDialog::Kind::Param)
+            : EmptyImport::Refuse;
+  if (!empty) return;
   try {
     const StoreWriter writer(context.DataDir, "parameter import");
-    if (!bytes || !ImportParamFile(context, *bytes).Accepted) Caution(main, kBroken);
+    if (!bytes || !ImportParamFile(context, *bytes, *empty).Accepted) Caution(main, kBroken);
   } catch (const KvError& e) {
     Caution(main, QString::fromUtf8(e.what()));
   }

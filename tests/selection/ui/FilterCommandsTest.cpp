@@ -54,6 +54,25 @@ class CautionAnswerer {
   QTimer m_timer;
 };
 
+// Answers the question before an empty file is imported with the button named `button`
+// ("import" or "cancel"), keeping its text.
+class EmptyImportAnswerer {
+ public:
+  explicit EmptyImportAnswerer(const char* button) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->objectName() != QStringLiteral("EmptyImportQuestion")) return;
+      questions << box->windowTitle() + QLatin1Char('|') + box->text();
+      box->findChild<QPushButton*>(QLatin1String(button))->click();
+    });
+    m_timer.start(5);
+  }
+  QStringList questions;
+
+ private:
+  QTimer m_timer;
+};
+
 }  // namespace
 
 class FilterCommandsTest : public QObject {
@@ -64,6 +83,7 @@ class FilterCommandsTest : public QObject {
   void cleanup();
   void startupCleansTheFileAndEnablesTheCommands();
   void importTakesOnlyAWholeValidFile();
+  void emptyFileAsksBeforeItEmptiesTheFilters();
   void exportWritesTheDayNamedFile();
   void cardOpensTheResultsAndMovingClosesThem();
 
@@ -135,6 +155,30 @@ void FilterCommandsTest::importTakesOnlyAWholeValidFile() {
   m_main->Action(QStringLiteral("G1"))->trigger();
   QCOMPARE(answerer.messages.size(), 1);
   QCOMPARE(*ReadFileBytes(StoreFile()), m_good + "\r\n" + m_good + "\r\n");
+}
+
+void FilterCommandsTest::emptyFileAsksBeforeItEmptiesTheFilters() {
+  MakeFolders(StoreFile().parent_path());
+  WriteFileAtomically(StoreFile(), m_good + "\r\n");
+  Install();
+  const std::filesystem::path source = m_main->Context().FilterDir / "20190720Filter.txt";
+  WriteFileAtomically(source, "");
+  ExchangeFileDialog& dialog = ExchangeFileDialog::Of(*m_main);
+  {
+    EmptyImportAnswerer answerer("cancel");
+    dialog.SetNextFileName(QString::fromStdString(source.string()));
+    m_main->Action(QStringLiteral("G1"))->trigger();
+    QCOMPARE(answerer.questions,
+             QStringList{QStringLiteral("確認|選んだファイル「20190720Filter.txt」は空です。\n"
+                                        "インポートすると今のフィルターがすべて消えます。"
+                                        "インポートしますか？")});
+    QCOMPARE(*ReadFileBytes(StoreFile()), m_good + "\r\n");
+  }
+  EmptyImportAnswerer answerer("import");
+  dialog.SetNextFileName(QString::fromStdString(source.string()));
+  m_main->Action(QStringLiteral("G1"))->trigger();
+  QCOMPARE(answerer.questions.size(), 1);
+  QCOMPARE(*ReadFileBytes(StoreFile()), std::string());
 }
 
 void FilterCommandsTest::exportWritesTheDayNamedFile() {

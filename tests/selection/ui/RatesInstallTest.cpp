@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +37,25 @@ class CautionAnswerer {
     m_timer.start(5);
   }
   QStringList messages;
+
+ private:
+  QTimer m_timer;
+};
+
+// Answers the question before an empty file is imported with the button named `button`
+// ("import" or "cancel"), keeping its text.
+class EmptyImportAnswerer {
+ public:
+  explicit EmptyImportAnswerer(const char* button) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->objectName() != QStringLiteral("EmptyImportQuestion")) return;
+      questions << box->windowTitle() + QLatin1Char('|') + box->text();
+      box->findChild<QPushButton*>(QLatin1String(button))->click();
+    });
+    m_timer.start(5);
+  }
+  QStringList questions;
 
  private:
   QTimer m_timer;
@@ -114,6 +135,43 @@ class RatesInstallTest : public QObject {
     }
     QCOMPARE(ReadFileBytes(UserDir() / "Ratio" / "20401231Ratio.txt"),
              std::optional<std::string>(m_main->Context().RatioList[0] + "\r\n"));
+  }
+
+  // An empty file would empty the parameters or the logics: the user is asked first.
+  void emptyFilesAskBeforeTheyEmptyAnything() {
+    m_main->show();
+    m_main->activateWindow();
+    QTRY_VERIFY(ReadFileBytes(RatioFile(DataDir())).has_value());
+    const std::string ratios = *ReadFileBytes(RatioFile(DataDir()));
+    const std::string params = *ReadFileBytes(DataDir() / "Data/Param.txt");
+    struct Kind {
+      const char* action;
+      const char* what;
+      std::filesystem::path userFile;
+      std::string before;
+    };
+    const std::filesystem::path empty = UserDir() / "empty.txt";
+    WriteFileAtomically(empty, "");
+    for (const Kind& kind : {Kind{"B1", "予想係数", RatioFile(DataDir()), ratios},
+                             Kind{"Q1", "パラメーター", DataDir() / "Data/Param.txt", params}}) {
+      {
+        EmptyImportAnswerer answerer("cancel");
+        ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(empty.string()));
+        m_main->Action(QString::fromLatin1(kind.action))->trigger();
+        QCOMPARE(answerer.questions.size(), 1);
+        QVERIFY2(
+            answerer.questions[0].contains(QStringLiteral("今の") + QString::fromUtf8(kind.what) +
+                                           QStringLiteral("がすべて消えます")),
+            qPrintable(answerer.questions[0]));
+        QCOMPARE(ReadFileBytes(kind.userFile), std::optional<std::string>(kind.before));
+      }
+      EmptyImportAnswerer answerer("import");
+      ExchangeFileDialog::Of(*m_main).SetNextFileName(QString::fromStdString(empty.string()));
+      m_main->Action(QString::fromLatin1(kind.action))->trigger();
+      QCOMPARE(answerer.questions.size(), 1);
+      QVERIFY(ReadFileBytes(kind.userFile) != std::optional<std::string>(kind.before));
+    }
+    QCOMPARE(m_main->Context().ParamList.Count(), size_t{0});
   }
 
   void refusalsInTheCautionBox() {
