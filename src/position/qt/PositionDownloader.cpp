@@ -47,6 +47,9 @@ QString PathText(const std::filesystem::path& path) {
                            static_cast<qsizetype>(text.size()));
 }
 
+// Body bytes Qt may hold for a GET before they are written out.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 bool IsDate(const std::string& text) {
   if (text.size() != 8) return false;
   for (char c : text) {
@@ -125,7 +128,7 @@ PositionHead PositionDownloader::Head(const QUrl& url) {
   return {};  // not reached: the second attempt always returns
 }
 
-PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
+PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink, qint64 bodyLimit) {
   PositionTransfer transfer;
   if (!IsFetchable(url)) {
     transfer.error = QStringLiteral("not an http, https or file URL: ") + url.toString();
@@ -137,10 +140,19 @@ PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
   }
   std::unique_ptr<QNetworkReply> reply(Send(url, false));
   QNetworkReply* raw = reply.get();
+  // What Qt holds before the sink takes it stays small: the body goes to disk as it comes.
+  raw->setReadBufferSize(kReadBufferBytes);
   bool writeFailed = false;
+  bool tooLong = false;
   auto drain = [&] {
+    if (writeFailed || tooLong || !raw->isOpen()) return;  // aborted: nothing more is read
     const QByteArray data = raw->readAll();
-    if (data.isEmpty() || writeFailed) return;
+    if (data.isEmpty()) return;
+    if (transfer.received + data.size() > bodyLimit) {
+      tooLong = true;
+      raw->abort();
+      return;
+    }
     if (sink.write(data) != data.size()) {
       writeFailed = true;
       raw->abort();
@@ -152,6 +164,12 @@ PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
     if (onStatus) onStatus(QStringLiteral("転送: ") + to.toString());
   });
   QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&] {
+    const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > bodyLimit && !tooLong) {
+      tooLong = true;
+      raw->abort();
+      return;
+    }
     if (onStatus && StatusOf(*raw) != 0) {
       onStatus(QStringLiteral("応答: ") + QString::number(StatusOf(*raw)) + QLatin1Char(' ') +
                raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
@@ -166,7 +184,9 @@ PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
 
   const int status = StatusOf(*raw);
   const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
-  if (writeFailed) {
+  if (tooLong) {
+    transfer.error = BodyLimitText(bodyLimit);
+  } else if (writeFailed) {
     transfer.error = QStringLiteral("書き込みできません: ") + sink.errorString();
   } else if (raw->error() != QNetworkReply::NoError) {
     transfer.error = raw->errorString();
@@ -185,6 +205,21 @@ PositionTransfer PositionDownloader::Get(const QUrl& url, QIODevice& sink) {
                                 : QStringLiteral("受信失敗: ") + transfer.error);
   }
   return transfer;
+}
+
+QString BodyLimitText(qint64 limit) {
+  return QStringLiteral("受信を中止しました: 上限の ") + QString::number(limit) +
+         QStringLiteral(" バイトを超えます (設定 ") + QLatin1String(kPositionLimitSetting) +
+         QLatin1Char(')');
+}
+
+qint64 StoredPositionBodyLimit(SettingsStore& settings) {
+  if (!settings.Open()) return kDefaultPositionBodyLimit;
+  const std::string text = settings.Read(kPositionLimitSetting).value_or("");
+  settings.Close();
+  bool ok = false;
+  const qint64 limit = QString::fromStdString(text).toLongLong(&ok);
+  return ok && limit > 0 ? limit : kDefaultPositionBodyLimit;
 }
 
 std::string ServerDate(const QDateTime& lastModified) {
@@ -248,6 +283,11 @@ PositionDownloadOutcome DownloadPositionData(
     ProgramContext& context, SettingsStore& settings, const std::string& serverDate,
     Progress& progress, const std::function<void(const std::string& utf8)>& status) {
   PositionDownloadOutcome outcome;
+  const qint64 limit = StoredPositionBodyLimit(settings);
+  if (announcedLength > limit) {
+    outcome.error = BodyLimitText(limit);
+    return outcome;
+  }
   MakeFolders(context.StorePath());
   // The download replaces position.dat and extends the track variants: a writer of the store.
   std::unique_ptr<StoreWriter> writer;
@@ -267,7 +307,7 @@ PositionDownloadOutcome DownloadPositionData(
                     QStringLiteral("/position.dat.download");
     return outcome;
   }
-  const PositionTransfer transfer = downloader.Get(url, part);
+  const PositionTransfer transfer = downloader.Get(url, part, limit);
   const bool flushed = part.flush();
   part.close();
   const bool closed = temp.Close();

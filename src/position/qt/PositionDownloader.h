@@ -28,6 +28,13 @@ namespace kv {
 // The settings value that holds the download URL (its path ends in "/Download/Position.dat").
 inline constexpr const char* kPositionUrlSetting = "PositionUrl";
 
+// The most bytes a download may bring: a generous multiple of a real position data set, so that a
+// server that never stops (no length, or an honest 3 GiB) is cut off long before it fills the disk
+// or the memory of the registration that reads the file. The settings value
+// "PositionDownloadLimit" (bytes, digits only) replaces it.
+inline constexpr qint64 kDefaultPositionBodyLimit = qint64{64} * 1024 * 1024;
+inline constexpr const char* kPositionLimitSetting = "PositionDownloadLimit";
+
 // What a HEAD of the download URL told.
 struct PositionHead {
   bool found = false;
@@ -66,10 +73,12 @@ class PositionDownloader {
   PositionHead Head(const QUrl& url);
 
   // GET of `url` with redirects followed (never from https down to http), the body written to
-  // `sink` as it arrives. Completed only when the request ended without error, with a 2xx
-  // status, every byte could be written, and, when the server announced a length, exactly that
-  // many bytes came.
-  PositionTransfer Get(const QUrl& url, QIODevice& sink);
+  // `sink` as it arrives (never held whole in memory). Completed only when the request ended
+  // without error, with a 2xx status, every byte could be written, and, when the server announced
+  // a length, exactly that many bytes came. A body announced or found to be longer than
+  // `bodyLimit` is given up at once (BodyLimitText).
+  PositionTransfer Get(const QUrl& url, QIODevice& sink,
+                       qint64 bodyLimit = kDefaultPositionBodyLimit);
 
   // Drops the kept connections to the server.
   void Disconnect();
@@ -81,6 +90,14 @@ class PositionDownloader {
   QNetworkAccessManager m_manager;
   std::chrono::milliseconds m_timeout;
 };
+
+// Why a download past `limit` bytes was given up: "受信を中止しました: 上限の <limit> バイトを
+// 超えます (設定 PositionDownloadLimit)".
+QString BodyLimitText(qint64 limit);
+
+// The download limit in `settings` (kPositionLimitSetting), or kDefaultPositionBodyLimit when the
+// key does not open or holds no positive number.
+qint64 StoredPositionBodyLimit(SettingsStore& settings);
 
 // The day of a server's last-modification time as "yyyymmdd" (local calendar); empty when the
 // time is invalid.
@@ -122,9 +139,10 @@ struct PositionDownloadOutcome {
 
 // GET `url` into a temporary file in the store folder (a fresh name, created exclusively), then
 // RegisterDownloadedPositions with `serverDate`. `announcedLength` is the size the HEAD gave (-1
-// when none). A transfer that does not complete, a body shorter than announced, a damaged file or
-// one without a race removes the temporary file and leaves Data/position.dat, PositionIndex,
-// TrackVariantList and LastPos as they were.
+// when none). A transfer that does not complete, a body shorter than announced or longer than the
+// stored limit (refused before the GET when the HEAD announced it), a damaged file or one without
+// a race removes the temporary file and leaves Data/position.dat, PositionIndex, TrackVariantList
+// and LastPos as they were.
 PositionDownloadOutcome DownloadPositionData(
     PositionDownloader& downloader, const QUrl& url, qint64 announcedLength,
     ProgramContext& context, SettingsStore& settings, const std::string& serverDate,

@@ -18,11 +18,12 @@ namespace kv::testing {
 // What the loopback server answers for one path.
 struct HttpRoute {
   int status = 200;
-  QByteArray body;          // GET sends it; HEAD announces its length
-  QByteArray location;      // sent as "Location" when not empty
-  QDateTime lastModified;   // sent as "Last-Modified" when valid
-  qint64 cutAfter = -1;     // GET: only this many body bytes, then the connection is closed
-  bool lengthOnGet = true;  // GET: false sends no Content-Length; the end of the body is the close
+  QByteArray body;           // GET sends it; HEAD announces its length
+  QByteArray location;       // sent as "Location" when not empty
+  QDateTime lastModified;    // sent as "Last-Modified" when valid
+  qint64 cutAfter = -1;      // GET: only this many body bytes, then the connection is closed
+  bool lengthOnGet = true;   // GET: false sends no Content-Length; the end of the body is the close
+  bool lengthOnHead = true;  // HEAD: false announces no length
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests: it answers HEAD and GET from its
@@ -74,8 +75,10 @@ class LoopbackHttpServer : public QObject {
       route.status = 404;
       route.body = "not found";
     }
-    const bool unannounced = method == "GET" && !route.lengthOnGet;
+    const bool unannounced =
+        (method == "GET" && !route.lengthOnGet) || (method == "HEAD" && !route.lengthOnHead);
     const bool cut = method == "GET" && (route.cutAfter >= 0 || unannounced);
+    // A HEAD without a length still leaves the connection open for the GET.
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(route.status) +
                         (route.status == 200   ? " OK"
                          : route.status == 302 ? " Found"

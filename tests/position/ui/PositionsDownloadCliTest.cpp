@@ -110,6 +110,12 @@ void PositionsDownloadCliTest::init() {
   m_server.SetRoute("/cut/Download/Position.dat", route);
   route.lengthOnGet = false;  // only the HEAD tells the size
   m_server.SetRoute("/short/Download/Position.dat", route);
+  // A body that never says how long it is and goes on past any position data set.
+  HttpRoute endless;
+  endless.body = QByteArray(4 * 1024 * 1024, '\x19');
+  endless.lengthOnGet = false;
+  endless.lengthOnHead = false;
+  m_server.SetRoute("/endless/Download/Position.dat", endless);
 }
 
 void PositionsDownloadCliTest::downloadRegistersTheDataSet() {
@@ -134,19 +140,39 @@ void PositionsDownloadCliTest::downloadRegistersTheDataSet() {
 void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("message");
+  QTest::addColumn<qint64>("limit");  // PositionDownloadLimit; 0: not set
   QTest::newRow("missing file") << QStringLiteral("/Download/Gone.dat")
                                 << QStringLiteral(
-                                       "指定したページまたはファイルが見つかりませんでした．");
+                                       "指定したページまたはファイルが見つかりませんでした．")
+                                << qint64{0};
   QTest::newRow("cut transfer") << QStringLiteral("/cut/Download/Position.dat")
-                                << QStringLiteral("ダウンロードできませんでした．");
+                                << QStringLiteral("ダウンロードできませんでした．") << qint64{0};
   QTest::newRow("body shorter than the HEAD said")
       << QStringLiteral("/short/Download/Position.dat")
-      << QStringLiteral("ダウンロードできませんでした．");
+      << QStringLiteral("ダウンロードできませんでした．") << qint64{0};
+  const QString tooLong = QStringLiteral(
+      "ダウンロードできませんでした． (受信を中止しました: 上限の 1048576 バイトを超えます (設定 "
+      "PositionDownloadLimit))");
+  QTest::newRow("endless body cut at the limit")
+      << QStringLiteral("/endless/Download/Position.dat") << tooLong << qint64{1048576};
+  QTest::newRow("announced body past the limit")
+      << QStringLiteral("/Download/Position.dat")
+      << QStringLiteral(
+             "ダウンロードできませんでした． (受信を中止しました: 上限の 10 バイトを超えます")
+      << qint64{10};
 }
 
 void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
   QFETCH(QString, path);
   QFETCH(QString, message);
+  QFETCH(qint64, limit);
+  if (limit > 0) {
+    const std::filesystem::path ini =
+        m_dir->filePath(QStringLiteral("cfg/Dornet/Kelv.ini")).toStdString();
+    MakeFolders(ini.parent_path());
+    WriteFileAtomically(ini, "[General]\nPositionDownloadLimit=" + std::to_string(limit) + "\n");
+  }
+  m_server.ClearRequests();
   const Run run = RunCli(path);
   QCOMPARE(run.status, 1);
   QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
@@ -157,6 +183,8 @@ void PositionsDownloadCliTest::failuresLeaveTheOldDataAlone() {
     if (name.starts_with("position.dat")) names.push_back(name);
   }
   QCOMPARE(names, std::vector<std::string>{"position.dat"});
+  // A length past the limit that the HEAD announced is refused before anything is fetched.
+  if (limit == 10) QVERIFY(!m_server.Requests().contains(QStringLiteral("GET ") + path));
 }
 
 void PositionsDownloadCliTest::urlIsStoredForTheDesktop() {
