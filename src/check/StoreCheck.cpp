@@ -47,7 +47,8 @@ class Checker : public AreaChecker {
     }
     int error = 0;
     std::vector<fs::path> walked;
-    std::vector<fs::path> files = FilesUnder(m_root, error, &walked);
+    std::vector<fs::path> others;  // FIFOs, devices, sockets: never opened, they could block
+    std::vector<fs::path> files = FilesUnder(m_root, error, &walked, &others);
     std::vector<fs::path> folders;
     for (const fs::path& folder : walked) {
       if (IsStoreFileName(folder)) folders.push_back(folder);
@@ -57,6 +58,13 @@ class Checker : public AreaChecker {
     std::sort(folders.begin(), folders.end());
     for (const fs::path& folder : folders) {
       Problem(folder, 0, "a folder where a store file belongs", Mend::DeleteAndSetup);
+    }
+    std::erase_if(others, [](const fs::path& other) { return !IsStoreFileName(other); });
+    std::sort(others.begin(), others.end());
+    for (const fs::path& other : others) {
+      Problem(other, 0,
+              "not a plain file (a FIFO, a device or a socket) where a store file belongs",
+              Mend::DeleteAndSetup);
     }
     LockFileCheck(m_result, m_dataDir).CheckLockFile();
     // While another program writes, its temporary files, journals and mark are in flight.

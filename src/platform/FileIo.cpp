@@ -87,7 +87,8 @@ bool IsFolder(const std::filesystem::path& path) {
 }
 
 std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folder, int& error,
-                                              std::vector<std::filesystem::path>* walked) {
+                                              std::vector<std::filesystem::path>* walked,
+                                              std::vector<std::filesystem::path>* others) {
   error = 0;
   std::vector<std::filesystem::path> files;
   std::vector<std::filesystem::path> folders{folder};
@@ -100,6 +101,7 @@ std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folde
       const std::filesystem::path path = at / name;
       const PathKind kind = Files().Info(path).kind;
       if (kind == PathKind::File) files.push_back(path);
+      if (kind == PathKind::Other && others != nullptr) others->push_back(path);
       // A link to a folder is not walked: it may lead out of the store, or round in a loop.
       if (kind == PathKind::Folder && Files().LinkInfo(path).kind == PathKind::Folder) {
         folders.push_back(path);

@@ -182,10 +182,11 @@ bool IsFolder(const std::filesystem::path& path);
 // Every plain file under `folder` (a link to one included), its sub-folders included but not
 // links to folders, in no particular order; `error` is the errno value of the first folder that
 // could not be listed (0 when all could). With `folders`, every folder walked below `folder` goes
-// there too.
+// there too; with `others`, every FIFO, device or socket found (never opened: it could block).
 std::vector<std::filesystem::path> FilesUnder(
     const std::filesystem::path& folder, int& error,
-    std::vector<std::filesystem::path>* folders = nullptr);
+    std::vector<std::filesystem::path>* folders = nullptr,
+    std::vector<std::filesystem::path>* others = nullptr);
 // The names in `folder` (empty when it cannot be listed).
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 // Removes `path` and everything under it, a link as a link (what it points at stays); a missing

@@ -4,6 +4,7 @@
 // leaves every other one as it found it; filing the records again (what a setup import does)
 // mends the rest.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -591,19 +592,22 @@ TEST_F(StoreCheckTest, FilesOfAWriterAtWorkAreNotProblems) {
 }
 
 // A FIFO in place of a results file: `check` and `check --repair` read past it at once (a wait
-// for a writer at its other end would never end) and the check is not clean.
+// for a writer at its other end would never end) and name it.
 TEST_F(StoreCheckTest, AFifoInPlaceOfAStoreFileDoesNotStopTheCheck) {
-  const fs::path races = FirstFile(Data() / "S_DATA", "SR");
-  const fs::path runners = FirstFile(Data() / "S_DATA", "SU");
-  for (const fs::path& file : {races, runners}) {
+  for (const fs::path& file : {Data() / kSr, Data() / kSu}) {
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
   }
   ::alarm(60);
-  const StoreCheck check = CheckStore(Home());
-  EXPECT_FALSE(check.problems.empty());
+  const std::vector<std::string> shown = Shown(Data(), CheckStore(Home()));
   EXPECT_NO_THROW(RepairStore(Home(), std::chrono::milliseconds(0)));
   ::alarm(0);
+  for (const fs::path& file : {kSr, kSu}) {
+    EXPECT_THAT(shown, ::testing::Contains(file.generic_string() +
+                                           ":0: not a plain file (a FIFO, a device or a socket) "
+                                           "where a store file belongs [delete+setup]"));
+  }
+  EXPECT_TRUE(fs::is_fifo(Data() / kSr)) << "repaired by dropping what a setup must file again";
 }
 
 }  // namespace
