@@ -105,6 +105,13 @@ class Checker : public AreaChecker {
     }
     if (file == ImportMarkFile(m_dataDir)) {
       const auto mark = ReadImportMark(m_dataDir);
+      if (mark && !mark->fromTime.empty() && !IsUsableMarkTime(mark->fromTime, MarkTimeNow())) {
+        Problem(file, 0,
+                "the mark of an import that never ended is damaged (FromTime \"" + mark->fromTime +
+                    "\"); the next import keeps the stored FromTime",
+                Mend::Import);
+        return;
+      }
       Problem(file, 0,
               "an import that started " + (mark ? mark->started : std::string()) +
                   " never ended; the next import puts FromTime back to " +

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "jvlink/JvDataFiles.h"
 #include "platform/LocalTime.h"
 
 namespace kv {
@@ -29,10 +28,6 @@ std::string JvTimeText(chr::local_seconds time) {
                 static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                 static_cast<int>(clock.seconds().count()));
   return text;
-}
-
-bool IsUsableMarkTime(std::string_view fromTime, std::string_view now) {
-  return IsValidJvTime(fromTime) && fromTime <= now;
 }
 
 std::string QuickSetupStart(chr::local_seconds now) {

@@ -21,10 +21,6 @@ std::chrono::local_seconds LocalNow();
 // A local time as JV-Link takes it: "yyyymmddhhnnss".
 std::string JvTimeText(std::chrono::local_seconds time);
 
-// Whether the FromTime that a cut import's mark kept may go back into the settings: a real time
-// "yyyymmddhhnnss" not after `now` (the same form). Anything else is a damaged mark.
-bool IsUsableMarkTime(std::string_view fromTime, std::string_view now);
-
 // The start of a full setup: the first day JV-Link delivers.
 inline constexpr std::string_view kFullSetupStart = "20080719000000";
 // The start of a quick setup: midnight of the day 400 days before `now`.

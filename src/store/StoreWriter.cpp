@@ -1,10 +1,14 @@
 #include "store/StoreWriter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "platform/LocalTime.h"
 #include "platform/WriterLock.h"
+#include "store/JvRecord.h"
 #include "store/PatchJournal.h"
 #include "store/StorePaths.h"
 
@@ -95,6 +99,27 @@ StoreCleanup CleanUpAfterKilledWriters(const fs::path& dataDir) {
 }
 
 fs::path ImportMarkFile(const fs::path& dataDir) { return StoreRoot(dataDir) / "kelvane.import"; }
+
+bool IsUsableMarkTime(std::string_view fromTime, std::string_view now) {
+  if (fromTime.size() != 14 || !AllDigits(fromTime)) return false;
+  auto number = [&](size_t at, size_t length) {
+    int value = 0;
+    for (char c : fromTime.substr(at, length)) value = value * 10 + (c - '0');
+    return value;
+  };
+  const std::chrono::year_month_day date{std::chrono::year(number(0, 4)),
+                                         std::chrono::month(static_cast<unsigned>(number(4, 2))),
+                                         std::chrono::day(static_cast<unsigned>(number(6, 2)))};
+  return date.ok() && number(8, 2) < 24 && number(10, 2) < 60 && number(12, 2) < 60 &&
+         fromTime <= now;
+}
+
+std::string MarkTimeNow() {
+  const std::tm local = LocalTimeNow();
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+  return text;
+}
 
 void WriteImportMark(const fs::path& dataDir, const ImportMark& mark) {
   WriteFileAtomically(ImportMarkFile(dataDir), "FromTime=" + mark.fromTime +

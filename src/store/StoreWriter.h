@@ -69,6 +69,12 @@ struct ImportMark {
   std::string started;   // when it started, yyyymmddhhnnss
 };
 std::filesystem::path ImportMarkFile(const std::filesystem::path& dataDir);
+// Whether the FromTime a cut import's mark kept may go back into the settings: a real time
+// "yyyymmddhhnnss" not after `now` (the same form). Anything else (a time JVOpen refuses, or one
+// that would skip what is still to come) makes the mark a damaged one.
+bool IsUsableMarkTime(std::string_view fromTime, std::string_view now);
+// The present moment in that form (the process's clock, platform/LocalTime).
+std::string MarkTimeNow();
 // Throws KvError("Cannot create" + path) when the mark cannot be written.
 void WriteImportMark(const std::filesystem::path& dataDir, const ImportMark& mark);
 std::optional<ImportMark> ReadImportMark(const std::filesystem::path& dataDir);

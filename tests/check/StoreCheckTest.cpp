@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "check/StoreCheck.h"
 #include "platform/FileIo.h"
+#include "platform/LocalTime.h"
 #include "platform/WriterLock.h"
 #include "store/PayoutFile.h"
 #include "store/StoreBatch.h"
@@ -589,6 +591,25 @@ TEST_F(StoreCheckTest, FilesOfAWriterAtWorkAreNotProblems) {
   EXPECT_EQ(Shown(Data(), CheckStore(Home())),
             std::vector<std::string>{"S_DATA/SR202451.dat.tmp.4711.0:0: temporary file left by a "
                                      "writer that was stopped [repair]"});
+}
+
+// A mark whose FromTime no import could go back to is damaged: the next import keeps the
+// settings' FromTime, and check says so rather than naming the bogus time as the way back.
+TEST_F(StoreCheckTest, AMarkWithABogusFromTimeIsNamedDamaged) {
+  SetClock([] { return std::time_t{1704844800}; });  // 10 January 2024
+  for (const char* fromTime :
+       {"garbage", "2019070100000", "99999999999999", "20991231235959", "20250101000000"}) {
+    WriteImportMark(Home(), ImportMark{fromTime, "RACEDIFF", "20240106150000"});
+    EXPECT_THAT(
+        Shown(Data(), CheckStore(Home())),
+        ::testing::Contains(std::string("kelvane.import:0: the mark of an import that "
+                                        "never ended is damaged (FromTime \"") +
+                            fromTime + "\"); the next import keeps the stored FromTime [import]"));
+  }
+  WriteImportMark(Home(), ImportMark{"20240105000000", "RACEDIFF", "20240106150000"});
+  EXPECT_THAT(Shown(Data(), CheckStore(Home())),
+              ::testing::Contains(::testing::HasSubstr("puts FromTime back to 20240105000000")));
+  SetClock({});
 }
 
 // A FIFO in place of a results file: `check` and `check --repair` read past it at once (a wait
