@@ -22,6 +22,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileLayer.h"
 #include "platform/KvError.h"
+#include "store/PatchJournal.h"
 #include "store/StoreBatch.h"
 #include "store/StorePaths.h"
 #include "store/StoreWriter.h"
@@ -100,7 +101,11 @@ class Checker : public AreaChecker {
       return;
     }
     if (file.extension() == ".jnl") {
-      Problem(file, 0, "unfinished horse-index write", Mend::Repair);
+      Problem(file, 0,
+              JournalWouldApply(file) ? "unfinished horse-index write"
+                                      : "a damaged horse-index journal (it does not read whole or "
+                                        "its patches do not fit its pair); it is dropped unapplied",
+              Mend::Repair);
       return;
     }
     if (file == ImportMarkFile(m_dataDir)) {

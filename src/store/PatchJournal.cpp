@@ -123,36 +123,53 @@ void PatchJournal::Apply(const std::filesystem::path& journal) {
   m_patches.clear();
 }
 
+namespace {
+
+// The patches of a journal that reads whole and fits its pair (`bytes` its content); nullopt for
+// one that is dropped.
+std::optional<std::vector<PatchView>> JournalPatches(const std::filesystem::path& journal,
+                                                     std::string_view bytes) {
+  if (bytes.size() < kMagic.size() + kEnd.size() + 8 || bytes.substr(0, kMagic.size()) != kMagic) {
+    return std::nullopt;
+  }
+  std::string_view body = bytes;
+  std::string_view sumBytes = body.substr(body.size() - 8);
+  body.remove_suffix(8);
+  if (TakeNumber(sumBytes, 8) != Fnv1a(body) || body.substr(body.size() - kEnd.size()) != kEnd) {
+    return std::nullopt;
+  }
+  body.remove_suffix(kEnd.size());
+  body.remove_prefix(kMagic.size());
+  std::vector<PatchView> patches;
+  while (!body.empty()) {
+    auto nameLength = TakeNumber(body, 2);
+    if (!nameLength || body.size() < *nameLength) return std::nullopt;
+    std::string_view name = body.substr(0, *nameLength);
+    body.remove_prefix(*nameLength);
+    auto offset = TakeNumber(body, 8);
+    auto length = offset ? TakeNumber(body, 4) : std::nullopt;
+    if (!length || body.size() < *length) return std::nullopt;
+    patches.push_back({name, *offset, body.substr(0, *length)});
+    body.remove_prefix(*length);
+  }
+  if (!InsidePair(journal, patches)) return std::nullopt;
+  return patches;
+}
+
+}  // namespace
+
 JournalReplay ReplayJournal(const std::filesystem::path& journal) {
   const std::optional<std::string> bytes = ReadFileBytes(journal);
   if (!bytes) return JournalReplay::Dropped;
-  std::vector<PatchView> patches;
-  bool whole = bytes->size() >= kMagic.size() + kEnd.size() + 8 &&
-               std::string_view(*bytes).substr(0, kMagic.size()) == kMagic;
-  if (whole) {
-    std::string_view body(*bytes);
-    std::string_view sumBytes = body.substr(body.size() - 8);
-    body.remove_suffix(8);
-    whole =
-        TakeNumber(sumBytes, 8) == Fnv1a(body) && body.substr(body.size() - kEnd.size()) == kEnd;
-    body.remove_suffix(kEnd.size());
-    body.remove_prefix(kMagic.size());
-    while (whole && !body.empty()) {
-      auto nameLength = TakeNumber(body, 2);
-      if (!nameLength || body.size() < *nameLength) break;
-      std::string_view name = body.substr(0, *nameLength);
-      body.remove_prefix(*nameLength);
-      auto offset = TakeNumber(body, 8);
-      auto length = offset ? TakeNumber(body, 4) : std::nullopt;
-      if (!length || body.size() < *length) break;
-      patches.push_back({name, *offset, body.substr(0, *length)});
-      body.remove_prefix(*length);
-    }
-    whole = whole && body.empty() && InsidePair(journal, patches);
-  }
-  if (whole) WritePatches(journal.parent_path(), patches);
+  const std::optional<std::vector<PatchView>> patches = JournalPatches(journal, *bytes);
+  if (patches) WritePatches(journal.parent_path(), *patches);
   RemoveFile(journal);
-  return whole ? JournalReplay::Applied : JournalReplay::Dropped;
+  return patches ? JournalReplay::Applied : JournalReplay::Dropped;
+}
+
+bool JournalWouldApply(const std::filesystem::path& journal) {
+  const std::optional<std::string> bytes = ReadFileBytesIfReadable(journal);
+  return bytes && JournalPatches(journal, *bytes).has_value();
 }
 
 std::filesystem::path PairJournalFile(const std::filesystem::path& pairName) {

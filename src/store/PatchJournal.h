@@ -47,6 +47,9 @@ enum class JournalReplay {
 // before it in the journal leave it). Throws KvError when a file cannot be written.
 JournalReplay ReplayJournal(const std::filesystem::path& journal);
 
+// Whether ReplayJournal would apply `journal` (rather than drop it); reads only.
+bool JournalWouldApply(const std::filesystem::path& journal);
+
 // The journal of a horse-index pair (its name without extension): "URbbbb.jnl".
 std::filesystem::path PairJournalFile(const std::filesystem::path& pairName);
 

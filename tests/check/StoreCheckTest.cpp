@@ -22,6 +22,7 @@
 #include "platform/FileIo.h"
 #include "platform/LocalTime.h"
 #include "platform/WriterLock.h"
+#include "store/PatchJournal.h"
 #include "store/PayoutFile.h"
 #include "store/StoreBatch.h"
 #include "store/StoreFixtures.h"
@@ -610,6 +611,25 @@ TEST_F(StoreCheckTest, AMarkWithABogusFromTimeIsNamedDamaged) {
   EXPECT_THAT(Shown(Data(), CheckStore(Home())),
               ::testing::Contains(::testing::HasSubstr("puts FromTime back to 20240105000000")));
   SetClock({});
+}
+
+// A journal whose sum holds but whose patch lies a terabyte past its pair's end is named as
+// damaged, and --repair drops it without touching the pair.
+TEST_F(StoreCheckTest, AJournalBeyondItsPairIsNamedDamagedAndDropped) {
+  // A journal is left when its patch cannot be written: here a folder stands at the file's name.
+  const fs::path scratch = m_dir.path() / "scratch";
+  fs::create_directories(scratch / "UR2020.dat");
+  PatchJournal patches;
+  patches.Add(scratch / "UR2020.dat", uint64_t{1} << 40, "x");
+  EXPECT_ANY_THROW(patches.Apply(scratch / "UR2020.jnl"));
+  fs::copy_file(scratch / "UR2020.jnl", Data() / "U_DATA/2020/UR2020.jnl");
+  EXPECT_THAT(Shown(Data(), CheckStore(Home())),
+              ::testing::Contains("U_DATA/2020/UR2020.jnl:0: a damaged horse-index journal (it "
+                                  "does not read whole or its patches do not fit its pair); it is "
+                                  "dropped unapplied [repair]"));
+  RepairStore(Home());
+  EXPECT_EQ(Shown(Data(), CheckStore(Home())), std::vector<std::string>{});
+  EXPECT_TRUE(StoreFiles(Data()) == StoreFiles(Filed() / "Data"));
 }
 
 // A FIFO in place of a results file: `check` and `check --repair` read past it at once (a wait

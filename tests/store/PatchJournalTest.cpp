@@ -117,6 +117,7 @@ TEST_P(JournalBounds, PatchesLandOnlyInsideOrJustPastTheEndOfThePairsFiles) {
   WriteFileAtomically(dir.path() / "UR2020.dat", "other");
   const fs::path journal = dir.path() / "UR2019.jnl";
   WriteFileAtomically(journal, JournalBytes(GetParam().patches));
+  EXPECT_EQ(JournalWouldApply(journal), GetParam().replay == JournalReplay::Applied);
   EXPECT_EQ(ReplayJournal(journal), GetParam().replay);
   EXPECT_EQ(ReadFileBytes(dir.path() / "UR2019.dat").value(), GetParam().dat);
   EXPECT_EQ(fs::file_size(dir.path() / "UR2019.dat"), GetParam().dat.size());
