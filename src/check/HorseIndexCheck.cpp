@@ -6,6 +6,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/FileLayer.h"
+#include "store/HorseIndex.h"
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/PatchJournal.h"
@@ -18,11 +19,7 @@ namespace kv {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr size_t kBlockBytes = 256;
-constexpr size_t kIndexEntryBytes = 5;
-constexpr size_t kRunsPerBlock = 41;
-constexpr size_t kRunBytes = 6;
-constexpr size_t kFirstRun = 7;
+using namespace horse_index_layout;
 
 bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
 

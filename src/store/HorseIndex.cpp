@@ -16,11 +16,7 @@
 namespace kv {
 namespace {
 
-constexpr size_t kBlockBytes = 256;
-constexpr size_t kIndexEntryBytes = 5;
-constexpr size_t kRunsPerBlock = 41;
-constexpr size_t kRunBytes = 6;
-constexpr size_t kFirstRun = 7;
+using namespace horse_index_layout;
 constexpr uint32_t kLastBlockNumber = 0xFFFF;
 constexpr size_t kWholeReadBytes = 64 * 1024;
 constexpr uint32_t kWholeReadShare = 4;  // ... or once this share of its blocks was read singly

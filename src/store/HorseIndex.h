@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,15 @@ namespace kv {
 
 class FileBlocks;
 class StoreReport;
+
+// The byte layout of the horse index pair (docs/store-format.md), shared by its writer and checker.
+namespace horse_index_layout {
+constexpr size_t kBlockBytes = 256;
+constexpr size_t kIndexEntryBytes = 5;
+constexpr size_t kRunsPerBlock = 41;
+constexpr size_t kRunBytes = 6;
+constexpr size_t kFirstRun = 7;
+}  // namespace horse_index_layout
 
 // HorseIndex: the horse index, one pair of files per year part of the registration number
 // (U_DATA/bbbb/URbbbb.idx and .dat). The .idx holds 5-byte entries (six registration digits packed,

@@ -18,6 +18,7 @@
 #include "selection/ui/ExchangeFileDialog.h"
 #include "selection/ui/RatesInstall.h"
 #include "store/LineFile.h"
+#include "support/EmptyImportAnswerer.h"
 #include "support/FixedClock.h"
 
 using namespace kv;
@@ -37,25 +38,6 @@ class CautionAnswerer {
     m_timer.start(5);
   }
   QStringList messages;
-
- private:
-  QTimer m_timer;
-};
-
-// Answers the question before an empty file is imported with the button named `button`
-// ("import" or "cancel"), keeping its text.
-class EmptyImportAnswerer {
- public:
-  explicit EmptyImportAnswerer(const char* button) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || box->objectName() != QStringLiteral("EmptyImportQuestion")) return;
-      questions << box->windowTitle() + QLatin1Char('|') + box->text();
-      box->findChild<QPushButton*>(QLatin1String(button))->click();
-    });
-    m_timer.start(5);
-  }
-  QStringList questions;
 
  private:
   QTimer m_timer;
