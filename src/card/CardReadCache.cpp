@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/KvError.h"
 #include "store/JvRecord.h"
+#include "store/StoreWriter.h"
 
 namespace kv {
 namespace {
@@ -150,7 +152,20 @@ const PositionFileIndex* CardReadCache::Positions(const std::filesystem::path& f
     m_positionsPath = file.string();
   }
   return Current(m_positions, file, [&](MappedFile mapped) {
-    return std::make_shared<const PositionFileIndex>(std::move(mapped), file);
+    auto races = std::make_shared<const PositionFileIndex>(std::move(mapped), file);
+    // The index file was missing, damaged or stale: made again for the next reader when no other
+    // program writes the store (file is Data/position.dat of the data folder). A failed write
+    // costs only the next reader's walk.
+    if (races->IndexFileWanted()) {
+      try {
+        if (const auto writer =
+                StoreWriterIfFree(file.parent_path().parent_path(), "position index")) {
+          races->WriteIndexFile();
+        }
+      } catch (const KvError&) {
+      }
+    }
+    return races;
   });
 }
 

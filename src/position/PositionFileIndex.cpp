@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "position/PositionFile.h"
 
@@ -41,13 +42,24 @@ std::optional<uint64_t> KeyOfText(std::string_view raceKey) {
 }  // namespace
 
 PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::path& path)
-    : m_file(std::move(file)) {
+    : m_file(std::move(file)), m_path(path) {
+  if (m_file.Bytes().size() > UINT32_MAX)
+    throw KvError("Position file too large: " + path.string());
+  if (auto stored = ReadPositionIndexFile(PositionIndexFileOf(path), m_file.Version())) {
+    m_races = std::move(*stored);
+    return;
+  }
+  Walk();
+}
+
+void PositionFileIndex::Walk() const {
   const std::string_view bytes = m_file.Bytes();
-  if (bytes.size() > UINT32_MAX) throw KvError("Position file too large: " + path.string());
+  m_races.clear();
+  m_shortLines.clear();
   // About one record per 200 bytes in real data sets.
   m_races.reserve(bytes.size() / 128 + 16);
   size_t released = 0;
-  PositionFile::ForEachRecord(bytes, path, [&](size_t offset, size_t digits) {
+  PositionFile::ForEachRecord(bytes, m_path, [&](size_t offset, size_t digits) {
     // Only the few records asked for later need to stay in memory.
     if (offset - released >= kReleaseStep) {
       m_file.ReleasePages(released, offset - released);
@@ -63,11 +75,31 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
   });
   // Data sets come in date order, so the races are mostly in key order already. A stable sort keeps
   // the records of one race in file order: a lookup finds the first, as in PositionIndex.
-  const auto byKey = [](const Race& a, const Race& b) { return a.key < b.key; };
+  const auto byKey = [](const PositionIndexEntry& a, const PositionIndexEntry& b) {
+    return a.key < b.key;
+  };
   if (!std::is_sorted(m_races.begin(), m_races.end(), byKey)) {
     std::stable_sort(m_races.begin(), m_races.end(), byKey);
   }
   m_file.ReleasePages(released, bytes.size() - released);
+  m_walked = true;
+}
+
+void PositionFileIndex::WriteIndexFile() const {
+  WriteFileAtomically(PositionIndexFileOf(m_path),
+                      PositionIndexFileBytes(m_races, m_file.Version()));
+}
+
+bool PositionFileIndex::Matches(const PositionIndexEntry& race) const {
+  const std::string_view bytes = m_file.Bytes();
+  if (race.offset > bytes.size() || bytes.size() - race.offset < 4 + kKeyDigits / 2) return false;
+  uint32_t digits = 0;
+  for (size_t i = 4; i-- > 0;) {
+    digits = (digits << 8) | static_cast<unsigned char>(bytes[race.offset + i]);
+  }
+  return digits == race.digits &&
+         (static_cast<size_t>(digits) + 1) / 2 <= bytes.size() - race.offset - 4 &&
+         PackedKey(bytes, race.offset) == race.key;
 }
 
 std::optional<std::string_view> PositionFileIndex::Line(std::string_view raceKey) const {
@@ -78,8 +110,14 @@ std::optional<std::string_view> PositionFileIndex::Line(std::string_view raceKey
   }
   const std::optional<uint64_t> key = KeyOfText(raceKey);
   if (!key) return std::nullopt;
-  const auto found = std::lower_bound(m_races.begin(), m_races.end(), *key,
-                                      [](const Race& race, uint64_t k) { return race.key < k; });
+  const auto byKey = [](const PositionIndexEntry& race, uint64_t k) { return race.key < k; };
+  auto found = std::lower_bound(m_races.begin(), m_races.end(), *key, byKey);
+  // The index file's word is taken only for a record that is there with its key and length; a
+  // position file changed in place without a new version is walked again.
+  if (!m_walked && found != m_races.end() && found->key == *key && !Matches(*found)) {
+    Walk();
+    return Line(raceKey);
+  }
   if (found == m_races.end() || found->key != *key) return std::nullopt;
   auto [line, added] = m_unpacked.try_emplace(found->offset);
   if (added) line->second = PositionFile::LineAt(m_file.Bytes(), found->offset, found->digits);

@@ -11,6 +11,7 @@
 #include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "position/PositionFile.h"
+#include "position/PositionIndexFile.h"
 #include "position/PositionLine.h"
 #include "store/StoreWriter.h"
 
@@ -165,6 +166,7 @@ PositionRegistration RegisterPositionFile(ProgramContext& context, SettingsStore
   } else {
     ReplaceAll(context, candidate);
   }
+  WritePositionIndexFile(context.StorePath() / "position.dat");
   // position.dat is on disk: the candidate may go, and then LastPos say it was registered.
   RemoveFileDurably(candidate);
   StoreLastPos(settings, context, *fileDate);

@@ -62,5 +62,31 @@ TEST(CardReadCache, AReplacedFileIsReadAfreshByTheNextBuild) {
   EXPECT_EQ(cache.File(file), nullptr);
 }
 
+// A reader that finds no index of position.dat, or one of another version of it, walks the file
+// and leaves the index for the next reader.
+TEST(CardReadCache, APositionIndexMissingOrStaleIsWrittenForTheNextReader) {
+  TempDir dir;
+  const auto data = dir.path() / "Data";
+  std::filesystem::create_directories(data);
+  const auto positions = data / "position.dat";
+  const auto record = [](char digit) {
+    return std::string("\x10\x00\x00\x00", 4) + std::string(8, static_cast<char>(digit * 0x11));
+  };
+  WriteFileAtomically(positions, record(1));
+  CardReadCache cache;
+  EXPECT_EQ(cache.Positions(positions)->Line("1111111111111111"), "1111111111111111");
+  const auto index = PositionIndexFileOf(positions);
+  EXPECT_TRUE(ReadPositionIndexFile(index, MappedFile::Open(positions)->Version()));
+
+  WriteFileAtomically(positions, record(2));
+  EXPECT_FALSE(ReadPositionIndexFile(index, MappedFile::Open(positions)->Version()));
+  cache.BeginBuild();
+  EXPECT_EQ(cache.Positions(positions)->Line("1111111111111111"), std::nullopt);
+  EXPECT_EQ(cache.Positions(positions)->Line("2222222222222222"), "2222222222222222");
+  EXPECT_TRUE(ReadPositionIndexFile(index, MappedFile::Open(positions)->Version()));
+  CardReadCache next;
+  EXPECT_FALSE(next.Positions(positions)->IndexFileWanted());
+}
+
 }  // namespace
 }  // namespace kv

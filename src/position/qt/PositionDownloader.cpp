@@ -14,6 +14,7 @@
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "position/PositionFile.h"
+#include "position/PositionIndexFile.h"
 #include "position/PositionLine.h"
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
@@ -263,6 +264,7 @@ bool RegisterDownloadedPositions(ProgramContext& context, SettingsStore& setting
   std::error_code ec;
   std::filesystem::rename(downloaded, target, ec);
   if (ec) throw KvError("Cannot create " + target.string());
+  WritePositionIndexFile(target);
   context.PositionIndex = std::move(index);
   if (races != nullptr) *races = context.PositionIndex.Count();
 

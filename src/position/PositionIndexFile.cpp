@@ -1,0 +1,155 @@
+#include "position/PositionIndexFile.h"
+
+#include <algorithm>
+
+#include "platform/FileIo.h"
+#include "platform/KvError.h"
+#include "position/PositionFile.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kMagic = "KVPIDX01";
+constexpr size_t kHeaderBytes = 56;
+constexpr size_t kEntryBytes = 16;
+constexpr size_t kKeyDigits = 16;
+
+void PutNumber(std::string& bytes, uint64_t value, size_t width) {
+  for (size_t i = 0; i < width; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+uint64_t NumberAt(std::string_view bytes, size_t at, size_t width) {
+  uint64_t value = 0;
+  for (size_t i = width; i-- > 0;) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t sum = 0xcbf29ce484222325ULL;
+  for (char c : bytes) {
+    sum ^= static_cast<uint8_t>(c);
+    sum *= 0x100000001b3ULL;
+  }
+  return sum;
+}
+
+std::string Header(const FileVersion& version, size_t count, std::string_view entries) {
+  std::string bytes(kMagic);
+  PutNumber(bytes, version.device, 8);
+  PutNumber(bytes, version.inode, 8);
+  PutNumber(bytes, version.size, 8);
+  PutNumber(bytes, static_cast<uint64_t>(version.modifiedNs), 8);
+  PutNumber(bytes, count, 8);
+  PutNumber(bytes, Fnv1a(entries), 8);
+  return bytes;
+}
+
+uint64_t PackedKey(std::string_view bytes, size_t offset) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < kKeyDigits / 2; ++i) {
+    key = (key << 8) | static_cast<unsigned char>(bytes[offset + 4 + i]);
+  }
+  return key;
+}
+
+}  // namespace
+
+std::optional<std::vector<PositionIndexEntry>> PositionIndexEntries(
+    std::string_view positionBytes, const std::filesystem::path& path) {
+  if (positionBytes.size() > UINT32_MAX) throw KvError("Position file too large: " + path.string());
+  std::vector<PositionIndexEntry> races;
+  // About one record per 200 bytes in real data sets.
+  races.reserve(positionBytes.size() / 128 + 16);
+  bool shortLine = false;
+  PositionFile::ForEachRecord(positionBytes, path, [&](size_t offset, size_t digits) {
+    if (digits < kKeyDigits) {
+      shortLine = true;
+      return;
+    }
+    races.push_back({PackedKey(positionBytes, offset), static_cast<uint32_t>(offset),
+                     static_cast<uint32_t>(digits)});
+  });
+  if (shortLine) return std::nullopt;
+  // Data sets come in date order, so the races are mostly in key order already. A stable sort keeps
+  // the records of one race in file order: a lookup finds the first, as in PositionIndex.
+  const auto byKey = [](const PositionIndexEntry& a, const PositionIndexEntry& b) {
+    return a.key < b.key;
+  };
+  if (!std::is_sorted(races.begin(), races.end(), byKey)) {
+    std::stable_sort(races.begin(), races.end(), byKey);
+  }
+  return races;
+}
+
+std::filesystem::path PositionIndexFileOf(const std::filesystem::path& positionFile) {
+  return positionFile.parent_path() / "position.idx";
+}
+
+std::string PositionIndexFileBytes(const std::vector<PositionIndexEntry>& races,
+                                   const FileVersion& version) {
+  std::string entries;
+  entries.reserve(races.size() * kEntryBytes);
+  for (const PositionIndexEntry& race : races) {
+    PutNumber(entries, race.key, 8);
+    PutNumber(entries, race.offset, 4);
+    PutNumber(entries, race.digits, 4);
+  }
+  return Header(version, races.size(), entries) + entries;
+}
+
+std::optional<std::vector<PositionIndexEntry>> ReadPositionIndexFile(
+    const std::filesystem::path& indexFile, const FileVersion& version) {
+  const std::optional<std::string> bytes = ReadFileBytes(indexFile);
+  if (!bytes || bytes->size() < kHeaderBytes) return std::nullopt;
+  const std::string_view all(*bytes);
+  const uint64_t count = NumberAt(all, 40, 8);
+  if ((all.size() - kHeaderBytes) % kEntryBytes != 0 ||
+      (all.size() - kHeaderBytes) / kEntryBytes != count) {
+    return std::nullopt;
+  }
+  const std::string_view entries = all.substr(kHeaderBytes);
+  if (all.substr(0, kHeaderBytes) != Header(version, count, entries)) return std::nullopt;
+  std::vector<PositionIndexEntry> races(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = i * kEntryBytes;
+    races[i] = {NumberAt(entries, at, 8), static_cast<uint32_t>(NumberAt(entries, at + 8, 4)),
+                static_cast<uint32_t>(NumberAt(entries, at + 12, 4))};
+  }
+  return races;
+}
+
+std::string PositionIndexFileProblem(const std::filesystem::path& indexFile,
+                                     const std::filesystem::path& positionFile) {
+  const std::optional<std::string> bytes = ReadFileBytes(indexFile);
+  if (!bytes) return "cannot be read";
+  const std::optional<MappedFile> position = MappedFile::Open(positionFile);
+  if (!position) return "no position.dat beside it";
+  const auto races = PositionIndexEntries(position->Bytes(), positionFile);
+  if (!races) return "position.dat holds lines shorter than a race key, which are not indexed";
+  const std::string expected = PositionIndexFileBytes(*races, position->Version());
+  if (*bytes == expected) return {};
+  // One made from another version of position.dat (a registration whose index write was cut, a
+  // copied store) is never read and is made again by the next reader: not a fault.
+  if (bytes->size() >= kHeaderBytes && bytes->compare(0, kMagic.size(), kMagic) == 0 &&
+      bytes->compare(kMagic.size(), 32, expected, kMagic.size(), 32) != 0) {
+    const std::string_view all(*bytes);
+    const uint64_t count = NumberAt(all, 40, 8);
+    const std::string_view entries = all.substr(kHeaderBytes);
+    if (entries.size() == count * kEntryBytes && NumberAt(all, 48, 8) == Fnv1a(entries)) return {};
+  }
+  return "damaged: its races do not match position.dat";
+}
+
+void WritePositionIndexFile(const std::filesystem::path& positionFile) {
+  const std::filesystem::path indexFile = PositionIndexFileOf(positionFile);
+  const std::optional<MappedFile> position = MappedFile::Open(positionFile);
+  const auto races =
+      position ? PositionIndexEntries(position->Bytes(), positionFile) : std::nullopt;
+  if (!races) {
+    RemoveFile(indexFile);
+    return;
+  }
+  WriteFileAtomically(indexFile, PositionIndexFileBytes(*races, position->Version()));
+}
+
+}  // namespace kv
