@@ -17,6 +17,7 @@
 #include "check/LineFileRepair.h"
 #include "check/LockFileCheck.h"
 #include "check/OddsCheck.h"
+#include "check/PositionIndexCheck.h"
 #include "check/ReferenceFileCheck.h"
 #include "check/ResultsCover.h"
 #include "platform/FileIo.h"
@@ -154,6 +155,8 @@ class Checker : public AreaChecker {
       ReferenceFileCheck(m_result, m_dataDir).CheckPacked(file, 8, false, Mend::DeleteAndVariants);
     } else if (name == "position.dat") {
       ReferenceFileCheck(m_result, m_dataDir).CheckPositions(file);
+    } else if (name == "position.idx") {
+      PositionIndexCheck(m_result, m_dataDir).CheckPositionIndex(file);
     }
   }
 
@@ -301,7 +304,19 @@ StoreRepair RepairStore(const fs::path& dataDir, std::chrono::milliseconds lockW
   FinishCutRebuilds(root, repair);
 
   // The line files first: the calendar and the horse index are made from their lines.
-  RepairLineFiles(root, CheckStore(dataDir), repair);
+  const StoreCheck first = CheckStore(dataDir);
+  RepairLineFiles(root, first, repair);
+  const fs::path positionIndex = root / "position.idx";
+  if (RepairableFiles(first).count(positionIndex) != 0) {
+    try {
+      RebuildPositionIndex(positionIndex);
+      repair.done.push_back("made " + positionIndex.string() + " again from position.dat");
+    } catch (const KvError&) {
+      // A damaged position.dat keeps no index; readers walk it and report it.
+      RemoveFile(positionIndex);
+      repair.done.push_back("removed " + positionIndex.string() + " of a damaged position.dat");
+    }
+  }
   const StoreCheck check = CheckStore(dataDir);
   // The calendar and the horse index are made from the results lines: not from damaged ones.
   if (!ResultsSound(root, check)) return repair;

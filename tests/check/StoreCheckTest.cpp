@@ -22,6 +22,7 @@
 #include "platform/FileIo.h"
 #include "platform/LocalTime.h"
 #include "platform/WriterLock.h"
+#include "position/PositionIndexFile.h"
 #include "store/PatchJournal.h"
 #include "store/PayoutFile.h"
 #include "store/StoreBatch.h"
@@ -549,6 +550,46 @@ TEST_P(StoreDamage, IsReportedRepairedOrLeftForItsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreDamage, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// position.idx that does not hold the races of the position.dat beside it is reported, --repair
+// makes it again from position.dat; a sound one, or a sound one of another version of
+// position.dat, is no problem.
+TEST_F(StoreCheckTest, APositionIndexThatDoesNotMatchIsReportedAndMadeAgain) {
+  const fs::path positions = Data() / "position.dat";
+  const fs::path index = Data() / "position.idx";
+  const std::string record = std::string("\x10\x00\x00\x00", 4) + std::string(8, '\x24');
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    std::string problem;
+  } cases[] = {
+      {"sound", [] {}, ""},
+      {"an entry byte changed",
+       [&] { EditBytes(index, [](std::string& bytes) { bytes[58] ^= 4; }); },
+       "position.idx:0: damaged: its races do not match position.dat [repair]"},
+      // Stale, never read: the next reader makes it again.
+      {"position.dat written again", [&] { Put(positions, record + record); }, ""},
+      {"position.dat damaged", [&] { Put(positions, std::string("\x7f\xff\xff\xff", 4) + "xx"); },
+       "position.idx:0: made from a damaged position.dat [repair]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(positions, record);
+    WritePositionIndexFile(positions);
+    c.damage();
+    std::vector<std::string> expected;
+    if (!c.problem.empty()) expected.push_back(c.problem);
+    std::vector<std::string> shown = Shown(Data(), CheckStore(Home()));
+    std::erase_if(shown, [](const std::string& p) { return p.rfind("position.dat", 0) == 0; });
+    EXPECT_EQ(shown, expected);
+    RepairStore(Home());
+    shown = Shown(Data(), CheckStore(Home()));
+    std::erase_if(shown, [](const std::string& p) { return p.rfind("position.dat", 0) == 0; });
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    // A damaged position.dat keeps no index; any other has its own again.
+    EXPECT_EQ(fs::exists(index), std::string(c.name) != "position.dat damaged");
+  }
+}
 
 TEST_F(StoreCheckTest, EveryProblemNamesTheCommandThatMendsIt) {
   const fs::path file = Data() / "Dornet.dat";
