@@ -45,11 +45,8 @@ PositionFileIndex::PositionFileIndex(MappedFile file, const std::filesystem::pat
     : m_file(std::move(file)), m_path(path) {
   if (m_file.Bytes().size() > UINT32_MAX)
     throw KvError("Position file too large: " + path.string());
-  if (auto stored = ReadPositionIndexFile(PositionIndexFileOf(path), m_file.Version())) {
-    m_races = std::move(*stored);
-    return;
-  }
-  Walk();
+  m_indexFile = OpenPositionIndexFile(PositionIndexFileOf(path), m_file.Version());
+  if (!m_indexFile) Walk();
 }
 
 void PositionFileIndex::Walk() const {
@@ -85,6 +82,10 @@ void PositionFileIndex::Walk() const {
   m_walked = true;
 }
 
+size_t PositionFileIndex::RecordCount() const {
+  return m_walked ? m_races.size() + m_shortLines.size() : PositionIndexEntryCount(*m_indexFile);
+}
+
 void PositionFileIndex::WriteIndexFile() const {
   WriteFileAtomically(PositionIndexFileOf(m_path),
                       PositionIndexFileBytes(m_races, m_file.Version()));
@@ -102,6 +103,30 @@ bool PositionFileIndex::Matches(const PositionIndexEntry& race) const {
          PackedKey(bytes, race.offset) == race.key;
 }
 
+std::optional<PositionIndexEntry> PositionFileIndex::Find(uint64_t key) const {
+  if (!m_walked) {
+    size_t first = 0;
+    size_t count = PositionIndexEntryCount(*m_indexFile);
+    while (count > 0) {
+      const size_t half = count / 2;
+      if (PositionIndexEntryAt(*m_indexFile, first + half).key < key) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    if (first == PositionIndexEntryCount(*m_indexFile)) return std::nullopt;
+    const PositionIndexEntry race = PositionIndexEntryAt(*m_indexFile, first);
+    if (race.key != key) return std::nullopt;
+    return race;
+  }
+  const auto byKey = [](const PositionIndexEntry& race, uint64_t k) { return race.key < k; };
+  const auto found = std::lower_bound(m_races.begin(), m_races.end(), key, byKey);
+  if (found == m_races.end() || found->key != key) return std::nullopt;
+  return *found;
+}
+
 std::optional<std::string_view> PositionFileIndex::Line(std::string_view raceKey) const {
   if (raceKey.size() < kKeyDigits) {
     const auto found = std::find(m_shortLines.begin(), m_shortLines.end(), raceKey);
@@ -110,15 +135,14 @@ std::optional<std::string_view> PositionFileIndex::Line(std::string_view raceKey
   }
   const std::optional<uint64_t> key = KeyOfText(raceKey);
   if (!key) return std::nullopt;
-  const auto byKey = [](const PositionIndexEntry& race, uint64_t k) { return race.key < k; };
-  auto found = std::lower_bound(m_races.begin(), m_races.end(), *key, byKey);
+  const std::optional<PositionIndexEntry> found = Find(*key);
+  if (!found) return std::nullopt;
   // The index file's word is taken only for a record that is there with its key and length; a
   // position file changed in place without a new version is walked again.
-  if (!m_walked && found != m_races.end() && found->key == *key && !Matches(*found)) {
+  if (!m_walked && !Matches(*found)) {
     Walk();
     return Line(raceKey);
   }
-  if (found == m_races.end() || found->key != *key) return std::nullopt;
   auto [line, added] = m_unpacked.try_emplace(found->offset);
   if (added) line->second = PositionFile::LineAt(m_file.Bytes(), found->offset, found->digits);
   return line->second;

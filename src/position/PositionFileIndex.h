@@ -36,7 +36,7 @@ class PositionFileIndex {
   // The position line of the first record of `raceKey` (16 characters); nullopt when there is none.
   // The line is unpacked once and stays valid as long as the index.
   std::optional<std::string_view> Line(std::string_view raceKey) const;
-  size_t RecordCount() const { return m_races.size() + m_shortLines.size(); }
+  size_t RecordCount() const;
   const FileVersion& Version() const { return m_file.Version(); }
 
  private:
@@ -45,8 +45,12 @@ class PositionFileIndex {
   // Whether the record at the entry's offset is the entry's race.
   bool Matches(const PositionIndexEntry& race) const;
 
+  // The first race of `key` in the index file or the races walked.
+  std::optional<PositionIndexEntry> Find(uint64_t key) const;
+
   MappedFile m_file;
   std::filesystem::path m_path;
+  std::optional<MappedFile> m_indexFile;  // sound and of this version; unused once walked
   mutable bool m_walked = false;
   mutable std::vector<PositionIndexEntry> m_races;  // by key, then file order
   mutable std::vector<std::string> m_shortLines;    // lines of fewer than 16 digits, in file order

@@ -24,10 +24,12 @@ uint64_t NumberAt(std::string_view bytes, size_t at, size_t width) {
   return value;
 }
 
+// FNV-1a taken over 64-bit little-endian words (entries are whole words): a reader sums the
+// megabyte of a long data set's index in a fraction of a millisecond.
 uint64_t Fnv1a(std::string_view bytes) {
   uint64_t sum = 0xcbf29ce484222325ULL;
-  for (char c : bytes) {
-    sum ^= static_cast<uint8_t>(c);
+  for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+    sum ^= NumberAt(bytes, at, 8);
     sum *= 0x100000001b3ULL;
   }
   return sum;
@@ -97,24 +99,38 @@ std::string PositionIndexFileBytes(const std::vector<PositionIndexEntry>& races,
   return Header(version, races.size(), entries) + entries;
 }
 
-std::optional<std::vector<PositionIndexEntry>> ReadPositionIndexFile(
-    const std::filesystem::path& indexFile, const FileVersion& version) {
-  const std::optional<std::string> bytes = ReadFileBytes(indexFile);
-  if (!bytes || bytes->size() < kHeaderBytes) return std::nullopt;
-  const std::string_view all(*bytes);
+std::optional<MappedFile> OpenPositionIndexFile(const std::filesystem::path& indexFile,
+                                                const FileVersion& version) {
+  std::optional<MappedFile> mapped = MappedFile::Open(indexFile);
+  if (!mapped || mapped->Bytes().size() < kHeaderBytes) return std::nullopt;
+  const std::string_view all = mapped->Bytes();
   const uint64_t count = NumberAt(all, 40, 8);
   if ((all.size() - kHeaderBytes) % kEntryBytes != 0 ||
       (all.size() - kHeaderBytes) / kEntryBytes != count) {
     return std::nullopt;
   }
-  const std::string_view entries = all.substr(kHeaderBytes);
-  if (all.substr(0, kHeaderBytes) != Header(version, count, entries)) return std::nullopt;
-  std::vector<PositionIndexEntry> races(count);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t at = i * kEntryBytes;
-    races[i] = {NumberAt(entries, at, 8), static_cast<uint32_t>(NumberAt(entries, at + 8, 4)),
-                static_cast<uint32_t>(NumberAt(entries, at + 12, 4))};
+  if (all.substr(0, kHeaderBytes) != Header(version, count, all.substr(kHeaderBytes))) {
+    return std::nullopt;
   }
+  return mapped;
+}
+
+size_t PositionIndexEntryCount(const MappedFile& indexFile) {
+  return (indexFile.Bytes().size() - kHeaderBytes) / kEntryBytes;
+}
+
+PositionIndexEntry PositionIndexEntryAt(const MappedFile& indexFile, size_t i) {
+  const std::string_view entries = indexFile.Bytes().substr(kHeaderBytes + i * kEntryBytes);
+  return {NumberAt(entries, 0, 8), static_cast<uint32_t>(NumberAt(entries, 8, 4)),
+          static_cast<uint32_t>(NumberAt(entries, 12, 4))};
+}
+
+std::optional<std::vector<PositionIndexEntry>> ReadPositionIndexFile(
+    const std::filesystem::path& indexFile, const FileVersion& version) {
+  const std::optional<MappedFile> mapped = OpenPositionIndexFile(indexFile, version);
+  if (!mapped) return std::nullopt;
+  std::vector<PositionIndexEntry> races(PositionIndexEntryCount(*mapped));
+  for (size_t i = 0; i < races.size(); ++i) races[i] = PositionIndexEntryAt(*mapped, i);
   return races;
 }
 

@@ -36,6 +36,13 @@ std::filesystem::path PositionIndexFileOf(const std::filesystem::path& positionF
 std::string PositionIndexFileBytes(const std::vector<PositionIndexEntry>& races,
                                    const FileVersion& version);
 
+// The index file at `indexFile` mapped, when it is sound and made from the position file version
+// `version`; nullopt when it is missing, damaged or stale. Its entries are read in place.
+std::optional<MappedFile> OpenPositionIndexFile(const std::filesystem::path& indexFile,
+                                                const FileVersion& version);
+size_t PositionIndexEntryCount(const MappedFile& indexFile);
+PositionIndexEntry PositionIndexEntryAt(const MappedFile& indexFile, size_t i);
+
 // The entries of the index file at `indexFile` when it is sound and made from the position file
 // version `version`; nullopt when it is missing, damaged or stale.
 std::optional<std::vector<PositionIndexEntry>> ReadPositionIndexFile(
