@@ -1,6 +1,6 @@
 #include "card/IndexMath.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace kv {
 
@@ -23,9 +23,22 @@ int32_t NearestMean(int64_t sum, int64_t count) {
 }
 
 std::string ZeroPad(int64_t value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*lld", width, static_cast<long long>(value));
-  return buffer;
+  // What "%.*lld" writes, without the cost of a formatted print: the race card's figures are
+  // written tens of times per runner, and a whole store has close to a million runners.
+  char digits[24];
+  int count = 0;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (magnitude > 0) {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  const int padded = std::max(count, width);
+  std::string text(static_cast<size_t>(padded + (value < 0 ? 1 : 0)), '0');
+  size_t at = 0;
+  if (value < 0) text[at++] = '-';
+  at += static_cast<size_t>(padded - count);
+  while (count > 0) text[at++] = digits[--count];
+  return text;
 }
 
 int32_t FieldNumber(std::string_view field) {

@@ -47,24 +47,6 @@ int32_t GoingOf(std::string_view raceLine, int32_t track) {
   return 0;
 }
 
-void ReadRunnerFields(std::string_view runner, RunDetails& info) {
-  info.Waku = FieldInt(runner, 28, 1);
-  info.Jockey = std::string(Field(runner, 307, 8));
-  info.Finish = FieldInt(runner, 335, 2);
-  info.RunTime = TimeTenths(Field(runner, 339, 4));
-  info.Last3F = FieldInt(runner, 391, 3);
-}
-
-void ReadRaceFields(std::string_view race, RunDetails& info) {
-  info.ClassCode = FieldInt(race, 635, 3);
-  info.Grade = std::string(Field(race, 615, 1));
-  info.Distance = FieldInt(race, 698, 4);
-  info.TrackCode = FieldInt(race, 706, 2);
-  info.Weather = FieldInt(race, 888, 1);
-  info.Going = GoingOf(race, info.TrackCode);
-  info.RaceTen3F = FieldInt(race, 891, 3) + FieldInt(race, 894, 3) + FieldInt(race, 897, 3);
-}
-
 // The runner of a JRA run in its meeting's SU file: at its slot, or anywhere in the file when the
 // slot holds another line.
 std::string_view JraRunner(const CachedLineFile& su, std::string_view runKey,
@@ -96,6 +78,40 @@ std::string_view StoredRaceLine(const PastRun& run, const RunKeyParts& parts,
 
 }  // namespace
 
+void ReadRunnerFields(std::string_view runner, RunDetails& info) {
+  info.Waku = FieldInt(runner, 28, 1);
+  info.Jockey = std::string(Field(runner, 307, 8));
+  info.Finish = FieldInt(runner, 335, 2);
+  info.RunTime = TimeTenths(Field(runner, 339, 4));
+  info.Last3F = FieldInt(runner, 391, 3);
+}
+
+void ReadRaceFields(std::string_view race, RunDetails& info) {
+  info.ClassCode = FieldInt(race, 635, 3);
+  info.Grade = std::string(Field(race, 615, 1));
+  info.Distance = FieldInt(race, 698, 4);
+  info.TrackCode = FieldInt(race, 706, 2);
+  info.Weather = FieldInt(race, 888, 1);
+  info.Going = GoingOf(race, info.TrackCode);
+  info.RaceTen3F = FieldInt(race, 891, 3) + FieldInt(race, 894, 3) + FieldInt(race, 897, 3);
+}
+
+void TakeRunDetails(const RunDetails& info, PastRun& run) {
+  run.CourseKey = "00000000";
+  run.TrackCode = info.TrackCode;
+  run.Distance = info.Distance;
+  run.Waku = info.Waku;
+  run.RunTime = info.RunTime;
+  run.Jockey = info.Jockey;
+  run.Finish = info.Finish;
+  run.ClassCode = info.ClassCode;
+  run.Grade = info.Grade;
+  run.Weather = info.Weather;
+  run.Going = info.Going;
+  run.Last3F = info.Last3F;
+  run.RaceTen3F = info.RaceTen3F;
+}
+
 bool ReadRunDetails(std::string_view runKey, RunDetails& info, const CardSources& sources) {
   info = RunDetails{};
   RunKeyParts parts = SplitRunKey(runKey);
@@ -123,48 +139,39 @@ bool ReadRunDetails(std::string_view runKey, RunDetails& info, const CardSources
   return true;
 }
 
+PastRun GatheredRun(std::string_view runKey, const CardSources& sources) {
+  PastRun run;
+  run.RunKey = std::string(runKey);
+  run.RunDate = std::string(runKey.substr(0, 8));
+  RunKeyParts parts = SplitRunKey(runKey);
+  run.Umaban = parts.umaban;
+  RunDetails info;
+  if (!parts.numericCourse) {
+    if (ReadRunDetails(runKey, info, sources)) run.RunTime = info.RunTime;
+    return run;
+  }
+  run.Course = parts.course;
+  run.Kai = parts.kai;
+  run.Nichi = parts.nichi;
+  run.RaceNo = parts.race;
+  const uint8_t jra = IsJraCourse(run.Course) ? 1 : 0;
+  run.DefaultUse = run.UsePace = run.UseRating = jra;
+  if (ReadRunDetails(runKey, info, sources)) TakeRunDetails(info, run);
+  return run;
+}
+
 void SetUmaSeiseki(RaceRunner& horse, const CardSources& sources) {
   if (!horse.Runs.empty()) return;
   std::vector<std::string> codes = sources.HorseRuns(horse.HorseId);
   std::reverse(codes.begin(), codes.end());
 
   const std::string& shownDay = sources.context.CurrentMeetingDay.Date;
-  RunDetails info;
   for (const std::string& code : codes) {
     std::string key = ResultsFiles::DecodeRunCode(code);
     if (key.size() < 18) continue;
     std::string_view date = std::string_view(key).substr(0, 8);
     if (!shownDay.empty() && date >= shownDay) continue;
-
-    PastRun& run = horse.Runs.emplace_back();
-    run.RunKey = key;
-    run.RunDate = std::string(date);
-    RunKeyParts parts = SplitRunKey(key);
-    run.Umaban = parts.umaban;
-    if (!parts.numericCourse) {
-      if (ReadRunDetails(key, info, sources)) run.RunTime = info.RunTime;
-      continue;
-    }
-    run.Course = parts.course;
-    run.Kai = parts.kai;
-    run.Nichi = parts.nichi;
-    run.RaceNo = parts.race;
-    const uint8_t jra = IsJraCourse(run.Course) ? 1 : 0;
-    run.DefaultUse = run.UsePace = run.UseRating = jra;
-    if (!ReadRunDetails(key, info, sources)) continue;
-    run.CourseKey = "00000000";
-    run.TrackCode = info.TrackCode;
-    run.Distance = info.Distance;
-    run.Waku = info.Waku;
-    run.RunTime = info.RunTime;
-    run.Jockey = info.Jockey;
-    run.Finish = info.Finish;
-    run.ClassCode = info.ClassCode;
-    run.Grade = info.Grade;
-    run.Weather = info.Weather;
-    run.Going = info.Going;
-    run.Last3F = info.Last3F;
-    run.RaceTen3F = info.RaceTen3F;
+    horse.Runs.push_back(GatheredRun(key, sources));
   }
 }
 

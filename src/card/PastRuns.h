@@ -33,6 +33,15 @@ struct RunDetails {
   int32_t Last3F = 0;
 };
 
+// The fields of a stored runner line ("SE": bracket, jockey, finish, time, last three furlongs)
+// and of a race line ("RA": class, grade, distance, track, weather, going, the race's first three
+// furlongs) into `info`; the other fields are left alone.
+void ReadRunnerFields(std::string_view runnerLine, RunDetails& info);
+void ReadRaceFields(std::string_view raceLine, RunDetails& info);
+// What a found JRA or local run takes from its details: CourseKey "00000000" until it is completed,
+// and every field of `info`.
+void TakeRunDetails(const RunDetails& info, PastRun& run);
+
 // Reads the runner record and the race record of the run `runKey` into `info` (all fields reset
 // first). JRA runs: the runner by RunKey in the meeting's SU file, the race at its slot of the SR
 // file; found only when both are stored. Local and overseas runs: both searched by key in the
@@ -45,6 +54,11 @@ bool ReadRunDetails(std::string_view runKey, RunDetails& info, const CardSources
 // out. Every other indexed run is appended, found in the store or not; JRA runs start with
 // DefaultUse, UsePace and UseRating set. Throws KvError when the horse index is broken.
 void SetUmaSeiseki(RaceRunner& horse, const CardSources& sources);
+
+// One run of the horse index as SetUmaSeiseki gathers it (`runKey` of 18 characters, from
+// DecodeRunCode): RunKey, RunDate, Umaban and, for a course code that is a number, the course
+// parts, the flags and the details ReadRunDetails finds.
+PastRun GatheredRun(std::string_view runKey, const CardSources& sources);
 
 // Completes one run: CourseKey and, when its race is in the position data, the position-based
 // inputs and per-run values (SeisekiWithTenkai). Without position data the race record gives

@@ -15,7 +15,12 @@ namespace kv {
 namespace {
 
 std::string TwoDigits(long value) {
-  char buffer[8];
+  // Run codes are decoded for every past run of every runner of a whole-store job: the parts are
+  // 0-63, written without a formatted print.
+  if (value >= 0 && value <= 99) {
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  }
+  char buffer[24];
   std::snprintf(buffer, sizeof buffer, "%02ld", value);
   return buffer;
 }

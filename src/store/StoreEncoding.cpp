@@ -96,7 +96,23 @@ std::optional<std::chrono::year_month_day> ParseYmd(std::string_view text) {
 }
 
 std::string FormatYmd(std::chrono::year_month_day date) {
-  char buffer[16];
+  const int year = static_cast<int>(date.year());
+  const auto month = static_cast<unsigned>(date.month());
+  const auto day = static_cast<unsigned>(date.day());
+  if (year >= 0 && year <= 9999 && month <= 99 && day <= 99) {
+    // The common case without a formatted print: a run code is decoded for every past run.
+    std::string text(8, '0');
+    text[0] = static_cast<char>('0' + year / 1000);
+    text[1] = static_cast<char>('0' + year / 100 % 10);
+    text[2] = static_cast<char>('0' + year / 10 % 10);
+    text[3] = static_cast<char>('0' + year % 10);
+    text[4] = static_cast<char>('0' + month / 10);
+    text[5] = static_cast<char>('0' + month % 10);
+    text[6] = static_cast<char>('0' + day / 10);
+    text[7] = static_cast<char>('0' + day % 10);
+    return text;
+  }
+  char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d%02u%02u", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
   return buffer;

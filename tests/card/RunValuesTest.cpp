@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
 #include "card/IndexMath.h"
 #include "card/RunValues.h"
 
@@ -30,6 +34,19 @@ TEST(IndexMath, FieldsReadAsNumbersWithoutThrowing) {
   EXPECT_EQ(TimeTenths("0000"), 0);
   EXPECT_EQ(ZeroPad(7, 3), "007");
   EXPECT_EQ(ZeroPad(12345, 4), "12345");  // too wide: written in full
+}
+
+// ZeroPad writes what "%.*lld" writes, signs and widths of 0 included.
+TEST(IndexMath, ZeroPadAsPrintfWrites) {
+  const int64_t values[] = {0,    1,      -1,        9,         10,        999,      1000,
+                            -345, 123456, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
+  for (int width : {0, 1, 2, 3, 4, 6}) {
+    for (int64_t value : values) {
+      char expected[40];
+      std::snprintf(expected, sizeof expected, "%.*lld", width, static_cast<long long>(value));
+      EXPECT_EQ(ZeroPad(value, width), expected) << value << " width " << width;
+    }
+  }
 }
 
 TEST(RunValues, SurfaceScaleBySurface) {

@@ -46,20 +46,22 @@ std::string Joined(const std::vector<std::string>& messages) {
 
 }  // namespace
 
-SampleStore::SampleStore() {
+SampleStore::SampleStore() : SampleStore(kFirstYear, 1, kWeeks) {}
+
+SampleStore::SampleStore(int firstYear, int years, int weeks) {
   try {
-    Make();
+    Make(firstYear, years, weeks);
   } catch (const std::exception& error) {
     m_problem = std::string("making the sample store failed: ") + error.what();
   }
 }
 
-void SampleStore::Make() {
+void SampleStore::Make(int firstYear, int years, int weeks) {
   SampleOptions options;
   options.out = SampleDir();
-  options.firstYear = kFirstYear;
-  options.years = 1;
-  options.weeks = kWeeks;
+  options.firstYear = firstYear;
+  options.years = years;
+  options.weeks = weeks;
   NoProgress quiet;
   m_summary = GenerateSample(options, quiet);
 

@@ -27,6 +27,8 @@ class SampleStore {
   static constexpr int kWeeks = 20;
 
   SampleStore();
+  // A sample of `years` years from `firstYear`, stopped after `weeks` race weekends (0: all).
+  SampleStore(int firstYear, int years, int weeks);
 
   // Empty when the store was made; otherwise what went wrong (every test then fails with it).
   const std::string& Problem() const { return m_problem; }
@@ -39,7 +41,7 @@ class SampleStore {
   const ImportOutcome& FirstImport() const { return m_firstImport; }
 
  private:
-  void Make();
+  void Make(int firstYear, int years, int weeks);
 
   TempDir m_dir;
   std::string m_problem;

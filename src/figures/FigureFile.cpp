@@ -1,0 +1,243 @@
+#include "figures/FigureFile.h"
+
+#include <cstring>
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kMagic = "KVFIG2\r\n";
+constexpr size_t kFingerprintLength = 16;
+constexpr size_t kHeaderLength = 8 + kFingerprintLength + 5 * 8;
+
+// A 64-bit checksum of the body, eight bytes at a time (the body runs to megabytes a year).
+uint64_t Checksum(std::string_view bytes) {
+  constexpr uint64_t k1 = 0x9E3779B185EBCA87ull;
+  constexpr uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
+  uint64_t hash = 0x27D4EB2F165667C5ull ^ bytes.size();
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    hash ^= word * k1;
+    hash = ((hash << 31) | (hash >> 33)) * k2;
+  }
+  for (; at < bytes.size(); ++at) {
+    hash ^= static_cast<unsigned char>(bytes[at]) * k1;
+    hash = ((hash << 11) | (hash >> 53)) * k2;
+  }
+  hash ^= hash >> 33;
+  hash *= k1;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+void PutNumber(std::string& out, uint64_t value, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+void PutInt(std::string& out, int32_t value) { PutNumber(out, static_cast<uint32_t>(value), 4); }
+void PutText(std::string& out, std::string_view text) {
+  // No stored text comes near 64 KiB; a longer one is cut rather than breaking the layout.
+  const size_t length = text.size() < 0xFFFF ? text.size() : 0xFFFF;
+  PutNumber(out, length, 2);
+  out.append(text.data(), length);
+}
+
+// Reads the body back; every read is checked against the bytes left.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : m_bytes(bytes) {}
+  bool Ok() const { return m_ok; }
+  bool AtEnd() const { return m_at == m_bytes.size(); }
+  uint64_t Number(size_t bytes) {
+    if (!Have(bytes)) return 0;
+    uint64_t value = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+      value |= static_cast<uint64_t>(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
+    }
+    m_at += bytes;
+    return value;
+  }
+  int32_t Int() { return static_cast<int32_t>(static_cast<uint32_t>(Number(4))); }
+  std::string Text() {
+    const size_t length = static_cast<size_t>(Number(2));
+    if (!Have(length)) return {};
+    std::string text(m_bytes.substr(m_at, length));
+    m_at += length;
+    return text;
+  }
+
+ private:
+  bool Have(size_t bytes) {
+    if (m_ok && m_bytes.size() - m_at >= bytes) return true;
+    m_ok = false;
+    return false;
+  }
+  std::string_view m_bytes;
+  size_t m_at = 0;
+  bool m_ok = true;
+};
+
+FiguredRunner ReadRunner(Cursor& in) {
+  FiguredRunner runner;
+  runner.Place = static_cast<uint16_t>(in.Number(2));
+  runner.Waku = in.Int();
+  runner.Umaban = in.Int();
+  runner.RaceFinish = in.Int();
+  runner.Abnormality = in.Int();
+  runner.RunCount = in.Int();
+  runner.Hosei = in.Int();
+  for (std::string* text :
+       {&runner.RunnerKey, &runner.HorseName, &runner.JockeyCode, &runner.TenText,
+        &runner.TenIndexText, &runner.LastText, &runner.LastIndexText, &runner.LossText,
+        &runner.LevelText, &runner.PerfText}) {
+    *text = in.Text();
+  }
+  return runner;
+}
+
+FiguredRace ReadRace(Cursor& in, uint64_t& runners) {
+  FiguredRace race;
+  race.CourseIndex = static_cast<uint8_t>(in.Number(1));
+  race.RaceIndex = static_cast<uint8_t>(in.Number(1));
+  for (std::string* text : {&race.RaceKey, &race.CourseCode, &race.RaceNo, &race.TrackCode,
+                            &race.Distance, &race.RaceType, &race.ClassCode, &race.Grade}) {
+    *text = in.Text();
+  }
+  race.Kai = in.Int();
+  race.Nichi = in.Int();
+  race.ClassRank = in.Int();
+  const size_t count = static_cast<size_t>(in.Number(2));
+  for (size_t i = 0; i < count && in.Ok(); ++i) race.Runners.push_back(ReadRunner(in));
+  runners += count;
+  return race;
+}
+
+}  // namespace
+
+std::string EncodeFiguredDay(const FiguredDay& day) {
+  std::string out;
+  size_t runners = 0;
+  for (const FiguredRace& race : day.Races) runners += race.Runners.size();
+  // The day's own counts come first, so that a reader can check a file's counts day by day.
+  PutNumber(out, 0, 4);  // byte count, set below
+  PutNumber(out, day.Races.size(), 2);
+  PutNumber(out, runners, 4);
+  PutText(out, day.Line);
+  for (const FiguredRace& race : day.Races) {
+    PutNumber(out, race.CourseIndex, 1);
+    PutNumber(out, race.RaceIndex, 1);
+    for (const std::string* text : {&race.RaceKey, &race.CourseCode, &race.RaceNo, &race.TrackCode,
+                                    &race.Distance, &race.RaceType, &race.ClassCode, &race.Grade}) {
+      PutText(out, *text);
+    }
+    PutInt(out, race.Kai);
+    PutInt(out, race.Nichi);
+    PutInt(out, race.ClassRank);
+    PutNumber(out, race.Runners.size(), 2);
+    for (const FiguredRunner& runner : race.Runners) {
+      PutNumber(out, runner.Place, 2);
+      for (int32_t value : {runner.Waku, runner.Umaban, runner.RaceFinish, runner.Abnormality,
+                            runner.RunCount, runner.Hosei}) {
+        PutInt(out, value);
+      }
+      for (const std::string* text :
+           {&runner.RunnerKey, &runner.HorseName, &runner.JockeyCode, &runner.TenText,
+            &runner.TenIndexText, &runner.LastText, &runner.LastIndexText, &runner.LossText,
+            &runner.LevelText, &runner.PerfText}) {
+        PutText(out, *text);
+      }
+    }
+  }
+  const uint64_t size = out.size();
+  for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes) {
+  Cursor in(bytes);
+  const uint64_t size = in.Number(4);
+  const size_t races = static_cast<size_t>(in.Number(2));
+  const uint64_t runners = in.Number(4);
+  if (!in.Ok() || size != bytes.size()) return std::nullopt;
+  FiguredDay day;
+  day.Line = in.Text();
+  uint64_t counted = 0;
+  for (size_t i = 0; i < races && in.Ok(); ++i) day.Races.push_back(ReadRace(in, counted));
+  if (!in.Ok() || !in.AtEnd() || counted != runners) return std::nullopt;
+  return day;
+}
+
+void FigureFileWriter::Add(std::string_view encoded) {
+  Cursor in(encoded);
+  in.Number(4);
+  m_races += in.Number(2);
+  m_runners += in.Number(4);
+  ++m_days;
+  m_body.append(encoded);
+}
+
+std::string FigureFileWriter::Bytes(std::string_view fingerprint) const {
+  std::string file(kMagic);
+  std::string print(fingerprint.substr(0, kFingerprintLength));
+  print.resize(kFingerprintLength, '0');
+  file += print;
+  PutNumber(file, m_days, 8);
+  PutNumber(file, m_races, 8);
+  PutNumber(file, m_runners, 8);
+  PutNumber(file, m_body.size(), 8);
+  PutNumber(file, Checksum(m_body), 8);
+  file += m_body;
+  return file;
+}
+
+std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
+                                                 std::string_view fingerprint) {
+  if (bytes.size() < kHeaderLength || bytes.substr(0, kMagic.size()) != kMagic) {
+    return std::nullopt;
+  }
+  FigureFileContents contents;
+  contents.Fingerprint = std::string(bytes.substr(kMagic.size(), kFingerprintLength));
+  if (!fingerprint.empty() && contents.Fingerprint != fingerprint) return std::nullopt;
+  Cursor header(bytes.substr(kMagic.size() + kFingerprintLength, 5 * 8));
+  const uint64_t days = header.Number(8);
+  const uint64_t races = header.Number(8);
+  const uint64_t runners = header.Number(8);
+  const uint64_t bodyBytes = header.Number(8);
+  const uint64_t checksum = header.Number(8);
+  const std::string_view body = bytes.substr(kHeaderLength);
+  if (bodyBytes != body.size() || checksum != Checksum(body)) return std::nullopt;
+  size_t at = 0;
+  while (at < body.size()) {
+    Cursor day(body.substr(at, 10));
+    const uint64_t size = day.Number(4);
+    contents.Races += day.Number(2);
+    contents.Runners += day.Number(4);
+    if (!day.Ok() || size < 10 || size > body.size() - at) return std::nullopt;
+    contents.Days.push_back(body.substr(at, static_cast<size_t>(size)));
+    at += static_cast<size_t>(size);
+  }
+  if (contents.Days.size() != days || contents.Races != races || contents.Runners != runners) {
+    return std::nullopt;
+  }
+  return contents;
+}
+
+std::string FigureFileBytes(std::string_view fingerprint, const std::vector<FiguredDay>& days) {
+  FigureFileWriter writer;
+  for (const FiguredDay& day : days) writer.Add(EncodeFiguredDay(day));
+  return writer.Bytes(fingerprint);
+}
+
+std::optional<std::vector<FiguredDay>> ReadFigureFile(std::string_view bytes) {
+  const std::optional<FigureFileContents> contents = OpenFigureFile(bytes);
+  if (!contents) return std::nullopt;
+  std::vector<FiguredDay> days;
+  for (std::string_view encoded : contents->Days) {
+    std::optional<FiguredDay> day = DecodeFiguredDay(encoded);
+    if (!day) return std::nullopt;
+    days.push_back(std::move(*day));
+  }
+  return days;
+}
+
+}  // namespace kv

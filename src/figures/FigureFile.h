@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/FiguredDay.h"
+
+namespace kv {
+
+// The figure cache's file of one year (Data/Cache/Figures yyyy.kvf; docs/store-format.md): the
+// FiguredDay of every results day of the year, after a header that carries the fingerprint of the
+// inputs the figures were computed from, the number of days, races and runners and the byte
+// count and checksum of the body. A file is taken only when all of these match what its body
+// holds, so a file cut short, doubled or changed in one byte is computed again. Each day is
+// stored with its byte count and its race and runner counts, so that a reader can check the
+// counts and hand the days out one by one without decoding them first.
+
+// The bytes of one day in a file's body, made by EncodeFiguredDay and read by DecodeFiguredDay.
+std::string EncodeFiguredDay(const FiguredDay& day);
+// nullopt when `bytes` are not exactly one day's encoding.
+std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes);
+
+// A year's file made as its days come (in date order), without keeping them.
+class FigureFileWriter {
+ public:
+  // `encoded`: EncodeFiguredDay of the day.
+  void Add(std::string_view encoded);
+  // The file: header and body.
+  std::string Bytes(std::string_view fingerprint) const;
+  size_t Days() const { return m_days; }
+
+ private:
+  std::string m_body;
+  uint64_t m_days = 0;
+  uint64_t m_races = 0;
+  uint64_t m_runners = 0;
+};
+
+// A file taken apart: its header's fingerprint and counts, and each day's encoding (views into
+// the bytes given). nullopt when the bytes do not begin with a whole header, when the body's byte
+// count or checksum disagrees with the header, when the days of the body do not hold exactly the
+// days, races and runners the header counts, or when `fingerprint` is given and differs.
+struct FigureFileContents {
+  std::string Fingerprint;
+  uint64_t Races = 0;
+  uint64_t Runners = 0;
+  std::vector<std::string_view> Days;
+};
+std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
+                                                 std::string_view fingerprint = {});
+
+// The whole file of `days` under `fingerprint` (16 hexadecimal digits).
+std::string FigureFileBytes(std::string_view fingerprint, const std::vector<FiguredDay>& days);
+// Every day of a file; nullopt when OpenFigureFile refuses it or a day does not decode.
+std::optional<std::vector<FiguredDay>> ReadFigureFile(std::string_view bytes);
+
+}  // namespace kv

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "figures/FigureFile.h"
+
+namespace kv {
+namespace {
+
+FiguredDay Day(const std::string& line, int races, int runners) {
+  FiguredDay day;
+  day.Line = line;
+  for (int r = 0; r < races; ++r) {
+    FiguredRace& race = day.Races.emplace_back();
+    race.CourseIndex = static_cast<uint8_t>(r / 12);
+    race.RaceIndex = static_cast<uint8_t>(r % 12);
+    race.RaceKey = line.substr(0, 8) + "06010" + std::to_string(r % 10) + "11";
+    race.CourseCode = "06";
+    race.RaceNo = "11";
+    race.TrackCode = "18";
+    race.Distance = "1600";
+    race.RaceType = "13";
+    race.ClassCode = "005";
+    race.Grade = " ";
+    race.Kai = 1;
+    race.Nichi = 6;
+    race.ClassRank = 5;
+    for (int h = 0; h < runners; ++h) {
+      FiguredRunner& runner = race.Runners.emplace_back();
+      runner.Place = static_cast<uint16_t>(h);
+      runner.Waku = h / 2 + 1;
+      runner.Umaban = h + 1;
+      runner.RaceFinish = h == 0 ? 0 : h;
+      runner.Abnormality = h == 0 ? 1 : 0;
+      runner.RunCount = h * 3;
+      runner.Hosei = 1004 - h;
+      runner.RunnerKey = race.RaceKey + "012019100001";
+      // Texts are kept byte for byte, whatever they hold.
+      runner.HorseName = std::string("\x83\x41,\r\n\0NAME", 11);
+      runner.JockeyCode = "01001";
+      runner.TenText = "350000348000351000";
+      runner.TenIndexText = "099510011000";
+      runner.LastText = "340000338000342000";
+      runner.LastIndexText = "100210101005";
+      runner.LossText = "1004100310051006";
+      runner.LevelText = "12345" + std::string("09800990");  // a number too wide
+      runner.PerfText = "U101010201015";
+    }
+  }
+  return day;
+}
+
+std::vector<FiguredDay> Year() {
+  return {Day("2024010660181000000", 0, 0), Day("2024010760181A11000", 24, 16),
+          Day("2024011360182A22000", 36, 1)};
+}
+
+constexpr const char* kPrint = "0123456789abcdef";
+
+TEST(FigureFile, TakesBackEveryDayByteForByte) {
+  const std::string file = FigureFileBytes(kPrint, Year());
+  const std::optional<std::vector<FiguredDay>> back = ReadFigureFile(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, Year());
+  const std::optional<FigureFileContents> contents = OpenFigureFile(file, kPrint);
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->Days.size(), 3u);
+  EXPECT_EQ(contents->Races, 60u);
+  EXPECT_EQ(contents->Runners, 24u * 16 + 36);
+  EXPECT_FALSE(OpenFigureFile(file, "fedcba9876543210"));
+  EXPECT_TRUE(ReadFigureFile(FigureFileBytes(kPrint, {})));
+}
+
+// A file that does not hold exactly what its header says is refused, whatever the damage.
+TEST(FigureFile, RefusesAFileWhoseBodyDisagreesWithItsHeader) {
+  const std::string good = FigureFileBytes(kPrint, Year());
+  const size_t header = 64;
+  std::vector<std::pair<std::string, std::string>> damages = {
+      {"empty", ""},
+      {"header only", good.substr(0, header)},
+      {"cut by one byte", good.substr(0, good.size() - 1)},
+      {"cut in the middle", good.substr(0, good.size() / 2)},
+      {"doubled", good + good.substr(header)},
+      {"a byte appended", good + "x"},
+      {"another magic", "KVFIG1" + good.substr(6)},
+  };
+  for (size_t at = 0; at < good.size(); at += 97) {
+    std::string poisoned = good;
+    poisoned[at] = static_cast<char>(poisoned[at] ^ 0x20);
+    damages.emplace_back("byte " + std::to_string(at) + " changed", poisoned);
+  }
+  for (const auto& [what, bytes] : damages) {
+    EXPECT_FALSE(OpenFigureFile(bytes, kPrint)) << what;
+  }
+}
+
+// Counts in the header that the body does not bear out are refused even with a checksum that
+// matches (a writer that counted wrong).
+TEST(FigureFile, RefusesCountsTheBodyDoesNotBearOut) {
+  FigureFileWriter writer;
+  for (const FiguredDay& day : Year()) writer.Add(EncodeFiguredDay(day));
+  std::string file = writer.Bytes(kPrint);
+  for (size_t field = 0; field < 3; ++field) {
+    std::string wrong = file;
+    wrong[24 + 8 * field] = static_cast<char>(wrong[24 + 8 * field] + 1);
+    EXPECT_FALSE(OpenFigureFile(wrong)) << field;
+  }
+  EXPECT_TRUE(OpenFigureFile(file));
+}
+
+TEST(FigureFile, ADayDecodesOnlyFromItsOwnBytes) {
+  const std::string encoded = EncodeFiguredDay(Year()[1]);
+  EXPECT_EQ(DecodeFiguredDay(encoded), Year()[1]);
+  EXPECT_FALSE(DecodeFiguredDay(encoded.substr(0, encoded.size() - 1)));
+  EXPECT_FALSE(DecodeFiguredDay(encoded + "x"));
+  EXPECT_FALSE(DecodeFiguredDay(""));
+}
+
+}  // namespace
+}  // namespace kv
