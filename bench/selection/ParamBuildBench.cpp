@@ -86,15 +86,14 @@ int main(int argc, char** argv) {
   context.DataDir = folder / "home";
   kv::LoadReferenceLists(context);
   const auto [first, last] = StoreYears(context.DataDir);
-  kv::CardReadCache cache;
   kv::NoProgress quiet;
   const auto begin = Clock::now();
-  const kv::ParamBuildResult result = kv::BuildParamLines(context, first, last, quiet, cache);
+  const kv::ParamBuildResult result = kv::BuildParamLines(context, first, last, quiet);
   const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%d-%d: %zu days, %zu lines (%.1f MB) in %.1f s; read cache %.1f MB, peak %.1f MB\n",
-              first, last, result.Days, result.Lines, result.Bytes.size() / 1048576.0, seconds,
-              cache.BytesHeld() / 1048576.0, usage.ru_maxrss / 1024.0);
+  std::printf("%d-%d: %zu days, %zu lines (%.1f MB) in %.1f s; peak %.1f MB\n", first, last,
+              result.Days, result.Lines, result.Bytes.size() / 1048576.0, seconds,
+              usage.ru_maxrss / 1024.0);
   return 0;
 }

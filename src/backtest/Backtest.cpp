@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "backtest/FigureCache.h"
 #include "backtest/LogicScore.h"
 #include "base/CodeTables.h"
 #include "base/ProgramContext.h"
+#include "figures/FiguresEngine.h"
 #include "platform/ShiftJis.h"
 #include "reftimes/ReferenceLists.h"
 #include "store/JvRecord.h"
@@ -232,24 +232,24 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
     report.ScoreName += " " + SjisToUtf8(TrimmedName(ratio.Name));
     logic.emplace(std::move(ratio));
   }
-  FigureCache cache(context);
+  FiguresOptions engineOptions;
+  engineOptions.Threads = options.Threads;
+  FiguresEngine engine(context, engineOptions);
   PayoutLines payouts(options.DataDir);
-  for (int year = options.FromYear; year <= options.ToYear; ++year) {
-    progress.SetStatusText(std::to_string(year));
-    const std::optional<std::vector<RaceFigures>> races = cache.Year(year, progress, cancelled);
-    if (!races) {
-      report.Cancelled = true;
-      break;
-    }
-    for (const RaceFigures& race : *races) {
-      ++report.Races;
-      const std::vector<int> ranked =
-          logic ? RankByScores(race, logic->Scores(race)) : RankRunners(race, options.Score);
-      BetRace(race, ranked, payouts.Of(race), report.Rules);
-      if (logic) logic->AddResults(race);
-    }
-  }
-  report.ComputedYears = cache.ComputedYears();
+  const bool finished = engine.Run(
+      ResultsDayLines(options.DataDir, options.FromYear, options.ToYear),
+      [&](const FiguredDay& day) {
+        for (const RaceFigures& race : RaceFiguresOf(day)) {
+          ++report.Races;
+          const std::vector<int> ranked =
+              logic ? RankByScores(race, logic->Scores(race)) : RankRunners(race, options.Score);
+          BetRace(race, ranked, payouts.Of(race), report.Rules);
+          if (logic) logic->AddResults(race);
+        }
+      },
+      progress, cancelled);
+  report.Cancelled = !finished;
+  report.ComputedYears = engine.Stats().ComputedYears;
   progress.SetMax(0);
   return report;
 }

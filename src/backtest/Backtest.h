@@ -99,6 +99,7 @@ struct BacktestOptions {
   int ToYear = 0;
   ScoreSpec Score;
   std::vector<BetRule> Rules;
+  unsigned Threads = 0;  // the figures engine's workers (FiguresOptions)
 };
 
 struct BacktestReport {
@@ -128,8 +129,8 @@ void BetRace(const RaceFigures& race, const std::vector<int>& ranked,
 
 // Ranks the runners of every results race from FromYear to ToYear by the score and follows every
 // rule. A logic is read from Ratio.txt first (KvError when it is not there). The figures come from
-// the figure cache (FigureCache), computed for the years that need it. `progress` gets one step per
-// meeting day computed; `cancelled` is asked between days.
+// the figures engine (its cache for the years it holds, computed for the others). `progress` gets
+// one step per meeting day; `cancelled` is asked between days.
 BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
                            const std::function<bool()>& cancelled = {});
 

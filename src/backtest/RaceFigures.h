@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "base/ProgramContext.h"
-#include "card/CardReadCache.h"
+#include "figures/FiguredDay.h"
 
 namespace kv {
 
@@ -38,15 +35,9 @@ struct RaceFigures {
   std::vector<RunnerFigures> Runners;  // in horse-number order
 };
 
-// The races of one meeting day (its line from the calendar) with the batch's figures: the day is
-// loaded and run through RunDayBatch with `cache`, exactly as the meeting window's "一括" does.
-// Only races with final results (a runner with a finish) are kept. Throws what the batch throws.
-std::vector<RaceFigures> FiguresOfDay(ProgramContext& context, const std::string& dayLine,
-                                      CardReadCache& cache);
-
-// One race as lines of the figure cache (docs/store-format.md): a race line, then a line per
-// runner. ReadFigureLines takes the lines of many races back; nullopt when a line is malformed.
-void AppendFigureLines(const RaceFigures& race, std::string& out);
-std::optional<std::vector<RaceFigures>> ReadFigureLines(std::string_view bytes);
+// The results races of a meeting day as the figures engine hands it out, the batch's figures on
+// their runners. Only races with final results (a runner with a finish) are kept; a day that is
+// not a parsable results day (one known only from entries) gives none.
+std::vector<RaceFigures> RaceFiguresOf(const FiguredDay& day);
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 // kelvane-cli backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]...
-// [--csv FILE]: how betting by an index of the race card or a prediction logic of Ratio.txt would
-// have done, from the stored payouts.
+// [--csv FILE] [--threads N]: how betting by an index of the race card or a prediction logic of
+// Ratio.txt would have done, from the stored payouts.
 
 #include <ostream>
 #include <string>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]... "
-    "[--csv FILE]";
+    "[--csv FILE] [--threads N]";
 
 std::string RuleList() {
   std::string list;
@@ -65,6 +65,9 @@ int RunBacktestCommand(CommandContext& context) {
       options.Rules.push_back(*rule);
     } else if (args[i] == "--csv") {
       csv = value;
+    } else if (args[i] == "--threads") {
+      if (!ParseThreads(value, options.Threads))
+        return Usage(context, "not a thread count: " + value);
     } else {
       return Usage(context, "unknown option " + args[i]);
     }

@@ -69,6 +69,9 @@ void PrintAlignedTable(std::ostream& out, const std::vector<std::vector<std::str
 
 // A year given on the command line: exactly four digits, 1900 or later.
 bool ParseYear(const std::string& text, int& year);
+// The workers of the figures engine (--threads N): 1 to 256. Without the option a whole-store
+// command uses one per core (at most 8).
+bool ParseThreads(const std::string& text, unsigned& threads);
 
 // Progress of a long command as one line per status text ("<prefix> <text>"), so a run over many
 // years shows that it moves.

@@ -3,13 +3,12 @@
 // desktop's "パラメーターのインポート" does (refused as a whole unless every line has 129
 // characters; a file without a line would empty Data/Param.txt: refused unless --allow-empty). The
 // build writes one from the store: every placed runner of every results day of the years, with the
-// figures the CSV batch computes for that day, ready for the import.
+// figures the CSV batch computes for that day (from the figures engine), ready for the import.
 
 #include <ostream>
 #include <string>
 
 #include "base/Startup.h"
-#include "card/CardReadCache.h"
 #include "cli/Command.h"
 #include "platform/FileIo.h"
 #include "platform/ShiftJis.h"
@@ -21,7 +20,8 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "params import FILE [--allow-empty] | params build --from-year YYYY --to-year YYYY --out FILE";
+    "params import FILE [--allow-empty] | params build --from-year YYYY --to-year YYYY --out FILE "
+    "[--threads N]";
 
 int Import(CommandContext& context, const std::string& file, EmptyImport empty) {
   ProgramContext program;
@@ -52,25 +52,27 @@ int Build(CommandContext& context) {
   const auto& args = context.args;
   int fromYear = 0;
   int toYear = 0;
+  unsigned threads = 0;
   std::string out;
+  if (args.size() % 2 != 1) return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--from-year" && ParseYear(args[i + 1], fromYear)) continue;
     if (args[i] == "--to-year" && ParseYear(args[i + 1], toYear)) continue;
+    if (args[i] == "--threads" && ParseThreads(args[i + 1], threads)) continue;
     if (args[i] == "--out" && !args[i + 1].empty()) {
       out = args[i + 1];
       continue;
     }
     return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   }
-  if (args.size() != 7 || fromYear == 0 || toYear < fromYear || out.empty()) {
+  if (fromYear == 0 || toYear < fromYear || out.empty()) {
     return UsageError(context, std::string("usage: kelvane-cli ") + kUsage);
   }
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
   LoadReferenceLists(program);
-  CardReadCache cache(CardReadCache::kBatchResidentBytes);
   NoProgress quiet;
-  const ParamBuildResult result = BuildParamLines(program, fromYear, toYear, quiet, cache);
+  const ParamBuildResult result = BuildParamLines(program, fromYear, toYear, quiet, threads);
   WriteFileAtomically(out, result.Bytes);
   context.out << result.Lines << " runners of " << result.Days << " days written to " << out
               << "\n";

@@ -33,6 +33,15 @@ bool ParseYear(const std::string& text, int& year) {
   return year >= 1900;
 }
 
+bool ParseThreads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.size() > 3 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  threads = static_cast<unsigned>(std::stoi(text));
+  return threads >= 1 && threads <= 256;
+}
+
 void PrintAlignedTable(std::ostream& out, const std::vector<std::vector<std::string>>& table,
                        const std::vector<size_t>& leftColumns) {
   std::vector<size_t> widths;

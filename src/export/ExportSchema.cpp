@@ -202,12 +202,17 @@ const ExportTable& ExportTableNamed(const std::string& name) {
   throw KvError("no export table " + name);
 }
 
-std::string CreateTableSql(const ExportTable& table) {
+std::string CreateTableSql(const ExportTable& table, bool withIndexes) {
   std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + table.Name + " (";
   for (const ExportColumn& column : table.Columns) {
     sql += std::string(column.Name) + " " + column.Type + ", ";
   }
   sql += "PRIMARY KEY (" + KeyList(table) + ")) WITHOUT ROWID;\n";
+  return withIndexes ? sql + CreateIndexSql(table) : sql;
+}
+
+std::string CreateIndexSql(const ExportTable& table) {
+  std::string sql;
   for (const char* column : table.IndexedColumns) {
     sql += std::string("CREATE INDEX IF NOT EXISTS ") + table.Name + "_" + column + " ON " +
            table.Name + " (" + column + ");\n";

@@ -30,7 +30,9 @@ const std::vector<ExportTable>& ExportTables();
 const ExportTable& ExportTableNamed(const std::string& name);
 
 // CREATE TABLE / CREATE INDEX statements, all "IF NOT EXISTS".
-std::string CreateTableSql(const ExportTable& table);
+std::string CreateTableSql(const ExportTable& table, bool withIndexes = true);
+// The CREATE INDEX statements of the table alone (a table filled first and indexed after).
+std::string CreateIndexSql(const ExportTable& table);
 // An upsert that changes a stored row only when one of its values differs, so that
 // sqlite3_changes() counts new and changed rows and a repeated export writes nothing.
 std::string UpsertSql(const ExportTable& table);

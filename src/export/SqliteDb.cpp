@@ -14,8 +14,9 @@ std::string Why(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory";
 }  // namespace
 
 SqliteDb::SqliteDb(const std::filesystem::path& file) : m_file(file) {
-  const int opened = sqlite3_open_v2(file.string().c_str(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int opened =
+      sqlite3_open_v2(file.string().c_str(), &m_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     const std::string why = Why(m_db);
     sqlite3_close(m_db);

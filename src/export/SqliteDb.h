@@ -13,6 +13,7 @@ namespace kv {
 
 // A thin owner of one SQLite connection and its prepared statements. Every failure throws KvError
 // "Cannot create/read/write <file> (<SQLite's reason>)": the database file, never the statement.
+// A connection is used by one thread at a time (SQLite's own locking is left out).
 class SqliteDb {
  public:
   explicit SqliteDb(const std::filesystem::path& file);

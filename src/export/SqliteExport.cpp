@@ -10,9 +10,11 @@
 
 #include "base/ProgramContext.h"
 #include "base/Progress.h"
-#include "card/CardReadCache.h"
 #include "export/ExportSchema.h"
+#include "export/ExportState.h"
 #include "export/SqliteDb.h"
+#include "figures/DayLoad.h"
+#include "figures/FiguresEngine.h"
 #include "meetings/CsvBatch.h"
 #include "meetings/MeetingDay.h"
 #include "meetings/MeetingLoad.h"
@@ -169,13 +171,24 @@ bool CheckDatabaseIsOurs(SqliteDb& db) {
   return true;
 }
 
-void PrepareDatabase(SqliteDb& db) {
+bool TableIsEmpty(SqliteDb& db, const ExportTable& table) {
+  SqliteStatement any(db, std::string("SELECT 1 FROM ") + table.Name + " LIMIT 1");
+  return !any.Step();
+}
+
+// Creates what is missing of the schema. The secondary indexes of a table that starts empty are
+// left for the end: filled first and indexed after, a first export takes a fraction of the time
+// it takes to keep the indexes up to date row by row. Returns those tables.
+std::vector<const ExportTable*> PrepareDatabase(SqliteDb& db) {
   const bool versioned = CheckDatabaseIsOurs(db);
   // The database is derived data that a new export can always rebuild. A rollback journal (no
   // WAL, so the file is one self-contained file to hand to pandas or R) with synchronous=NORMAL
   // syncs at every commit's critical points: a killed export keeps every committed year intact,
   // and only a power cut at the wrong moment could cost more than the year under way.
-  db.Execute("PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL;");
+  db.Execute(
+      "PRAGMA journal_mode = DELETE; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;");
+  // One transaction: each statement on its own would be a commit, and a sync, of its own.
+  Transaction transaction(db);
   db.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   if (!versioned) {
     db.Execute("INSERT INTO schema_version (version) VALUES (" +
@@ -185,8 +198,14 @@ void PrepareDatabase(SqliteDb& db) {
       "CREATE TABLE IF NOT EXISTS column_comments (table_name TEXT, column_name TEXT, "
       "label_ja TEXT, PRIMARY KEY (table_name, column_name)) WITHOUT ROWID");
   SqliteStatement comment(db, "INSERT OR REPLACE INTO column_comments VALUES (?, ?, ?)");
+  std::vector<const ExportTable*> unindexed;
   for (const ExportTable& table : ExportTables()) {
-    db.Execute(CreateTableSql(table));
+    db.Execute(CreateTableSql(table, false));
+    if (TableIsEmpty(db, table)) {
+      unindexed.push_back(&table);
+    } else {
+      db.Execute(CreateIndexSql(table));
+    }
     for (const ExportColumn& column : table.Columns) {
       comment.Bind(1, std::string_view(table.Name));
       comment.Bind(2, std::string_view(column.Name));
@@ -195,6 +214,8 @@ void PrepareDatabase(SqliteDb& db) {
       comment.Reset();
     }
   }
+  transaction.Commit();
+  return unindexed;
 }
 
 std::string RaceKeyOf(const MeetingRace& race) { return std::string(Field(race.RaceLine, 12, 16)); }
@@ -326,21 +347,25 @@ void WriteOdds(const std::string& raceKey, std::string_view oddsLine, const Race
 }
 
 struct ExportRun {
+  explicit ExportRun(const std::filesystem::path& dataDir) : Files(dataDir, kOpenMeetingFiles) {
+    Program.DataDir = dataDir;
+  }
+  // The meeting files of the days being written: a race day reads two or three meetings.
+  static constexpr size_t kOpenMeetingFiles = 12;
   ProgramContext Program;
-  CardReadCache Cache{CardReadCache::kBatchResidentBytes};
+  MeetingFiles Files;
   std::map<std::string, std::string> HorseNames;  // registration number -> newest name seen
 };
 
-void ExportDay(ExportRun& run, const std::string& dayLine, Writers& writers) {
-  ProgramContext& program = run.Program;
-  MeetingDay& day = program.CurrentMeetingDay;
-  day = MeetingDay{};
-  day.Line = dayLine;
+// One day loaded as the meeting window loads it, its runners given the figures the engine
+// computed for it (the CSV batch's), and written.
+void ExportDay(ExportRun& run, const FiguredDay& figures, Writers& writers) {
+  const ProgramContext& program = run.Program;
+  MeetingDay day;
+  day.Line = figures.Line;
   ParseMeetingDay(day);
-  LoadMeetingDay(program.DataDir, day);
-  NoProgress quiet;
-  const BatchLines batch = RunDayBatch(program, false, quiet, run.Cache);
-  if (batch.Error) std::rethrow_exception(batch.Error);
+  LoadDayFromFiles(program.DataDir, day, run.Files);
+  ApplyFigures(figures, day);
 
   WriteMeetingDay(day, writers);
   OddsLines odds(program.DataDir);
@@ -488,42 +513,75 @@ std::vector<std::pair<int, std::vector<std::string>>> DaysByYear(
 SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress& progress,
                                    const std::function<bool()>& cancelled) {
   SqliteDb db(options.Database);
-  PrepareDatabase(db);
-  Writers writers(db);
-  ExportRun run;
-  run.Program.DataDir = options.DataDir;
-  LoadReferenceLists(run.Program);
-
+  ExportRun run(options.DataDir);
+  LoadCardReferenceLists(run.Program);
   const auto years = DaysByYear(options);
-  int dayCount = 0;
-  for (const auto& year : years) dayCount += static_cast<int>(year.second.size());
-  progress.SetMax(dayCount);
   SqliteExportSummary summary;
+  const std::string inputs = ExportInputs(run.Program, years);
+  if (ExportIsCurrent(db, options.Database, inputs, kExportSchemaVersion)) {
+    summary.Unchanged = true;
+    for (const ExportTable& table : ExportTables()) summary.ChangedRows[table.Name] = 0;
+    return summary;
+  }
+  const std::vector<const ExportTable*> unindexed = PrepareDatabase(db);
+  LoadPositionList(run.Program);
+  Writers writers(db);
+  std::vector<std::string> lines;
+  for (const auto& year : years) lines.insert(lines.end(), year.second.begin(), year.second.end());
+  FiguresOptions engineOptions;
+  engineOptions.Threads = options.Threads;
+  FiguresEngine engine(run.Program, engineOptions);
   std::map<std::string, int64_t> committed;
-  for (const auto& [year, days] : years) {
-    progress.SetStatusText(std::to_string(year));
-    Transaction transaction(db);
-    for (const std::string& day : days) {
-      progress.Yield();
-      if (cancelled && cancelled()) {
-        summary.Cancelled = true;
-        summary.ChangedRows = committed;
-        return summary;
-      }
-      ExportDay(run, day, writers);
-      progress.Step();
-      ++summary.Days;
-    }
+  std::optional<Transaction> transaction;
+  int year = 0;
+  size_t nextYear = 0;  // the first of `years` not yet begun
+  auto finishYear = [&] {
     ExportOtherRaces(run, year, writers);
-    transaction.Commit();
+    transaction->Commit();
+    transaction.reset();
     committed = writers.Changed();
     ++summary.Years;
+  };
+  // Finishes the years before `dayYear` (a year with local or overseas races only gets a
+  // transaction of its own) and begins that year's.
+  auto reach = [&](int dayYear) {
+    if (transaction && year == dayYear) return;
+    if (transaction) finishYear();
+    while (nextYear < years.size() && years[nextYear].first <= dayYear) {
+      year = years[nextYear++].first;
+      transaction.emplace(db);
+      if (year == dayYear) return;
+      finishYear();
+    }
+    year = dayYear;
+    transaction.emplace(db);
+  };
+  const bool finished = engine.Run(
+      std::move(lines),
+      [&](const FiguredDay& day) {
+        reach(FieldInt(day.Line, 1, 4));
+        ExportDay(run, day, writers);
+        ++summary.Days;
+      },
+      progress, cancelled);
+  if (!finished) {
+    // The year under way is rolled back.
+    summary.Cancelled = true;
+    summary.ChangedRows = committed;
+    return summary;
+  }
+  if (transaction) finishYear();
+  while (nextYear < years.size()) {
+    year = years[nextYear++].first;
+    transaction.emplace(db);
+    finishYear();
   }
   Transaction references(db);
   ExportReferenceTables(run, writers);
+  for (const ExportTable* table : unindexed) db.Execute(CreateIndexSql(*table));
+  SaveExportState(db, options.Database, inputs);
   references.Commit();
   summary.ChangedRows = writers.Changed();
-  progress.SetMax(0);
   return summary;
 }
 

@@ -15,6 +15,7 @@ struct SqliteExportOptions {
   std::filesystem::path Database;  // created when missing, updated otherwise
   int FromYear = 0;                // 0: the first year of the calendar
   int ToYear = 0;                  // 0: the last year with meeting days
+  unsigned Threads = 0;            // the figures engine's workers (FiguresOptions)
 };
 
 struct SqliteExportSummary {
@@ -22,6 +23,7 @@ struct SqliteExportSummary {
   int Years = 0;                               // years written whole
   int Days = 0;
   bool Cancelled = false;  // stopped between days; the year under way was rolled back
+  bool Unchanged = false;  // nothing changed since the export that wrote the database: skipped
 };
 
 // Writes the store under options.DataDir into an SQLite database: meeting days, races, runners,
@@ -30,7 +32,10 @@ struct SqliteExportSummary {
 // standard times, track variants). Local and overseas races and their runners go to races and
 // runners too; they have no meeting day, figures, odds or positions. Every year is one transaction,
 // so a database that an interrupted run leaves behind holds whole years; the reference tables
-// follow in a last one. Rows that did not change are not written again. Reads the store only.
+// follow in a last one. Rows that did not change are not written again, and an export whose
+// inputs did not change since the one that wrote the database (ExportState.h) writes nothing at
+// all. The figures come from the figures engine. Reads the store only (and the figure cache
+// under it, which it may write).
 // `progress` gets one step per meeting day; `cancelled` is asked between days.
 // Throws KvError naming the database file when it cannot be opened, written or read, was made by
 // another schema version, or is another program's (not empty and without schema_version): a

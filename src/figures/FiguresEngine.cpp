@@ -453,6 +453,18 @@ fs::path FiguresEngine::CacheFileOf(const fs::path& dataDir, int year) {
   return StoreRoot(dataDir) / "Cache" / ("Figures" + std::to_string(year) + ".kvf");
 }
 
+std::vector<std::string> ResultsDayLines(const fs::path& dataDir, int fromYear, int toYear) {
+  ProgramContext context;
+  context.DataDir = dataDir;
+  const InputFingerprints store(context);
+  std::vector<std::string> lines;
+  for (int year = fromYear; year <= toYear; ++year) {
+    std::vector<std::string> days = store.ResultsDays(year);
+    lines.insert(lines.end(), days.begin(), days.end());
+  }
+  return lines;
+}
+
 std::vector<std::string> MeetingDayLines(const fs::path& dataDir, int fromYear, int toYear) {
   std::vector<std::string> lines;
   const EntriesFiles entries(dataDir);

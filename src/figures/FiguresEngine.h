@@ -75,5 +75,9 @@ class FiguresEngine {
 // (calendar days and days known from entries, ascending).
 std::vector<std::string> MeetingDayLines(const std::filesystem::path& dataDir, int fromYear,
                                          int toYear);
+// The meeting-day lines of the days with final results of those years, from the calendar
+// (ascending): the days the figure cache keeps.
+std::vector<std::string> ResultsDayLines(const std::filesystem::path& dataDir, int fromYear,
+                                         int toYear);
 
 }  // namespace kv

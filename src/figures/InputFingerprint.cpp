@@ -26,8 +26,9 @@ std::optional<int> YearOfText(std::string_view text) {
   return year;
 }
 
-// Names, sizes and modification times of the files of one year folder, in name order.
-void AddFolder(PieceHash& hash, const fs::path& folder) {
+}  // namespace
+
+void AddFolderListing(PieceHash& hash, const fs::path& folder) {
   std::error_code error;
   std::vector<std::pair<std::string, std::pair<uintmax_t, int64_t>>> files;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -46,8 +47,6 @@ void AddFolder(PieceHash& hash, const fs::path& folder) {
     hash.Add(static_cast<uint64_t>(meta.second));
   }
 }
-
-}  // namespace
 
 void PieceHash::Add(std::string_view bytes) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -102,7 +101,7 @@ uint64_t InputFingerprints::YearPart(int year) {
   PieceHash hash;
   const fs::path root = StoreRoot(m_context.DataDir);
   for (const char* folder : {"S_DATA", "T_DATA", "F_DATA"}) {
-    AddFolder(hash, root / folder / std::to_string(year));
+    AddFolderListing(hash, root / folder / std::to_string(year));
   }
   auto list = m_listParts.find(year);
   hash.Add(list == m_listParts.end() ? 0 : list->second);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,5 +52,9 @@ class PieceHash {
  private:
   uint64_t m_hash = 1469598103934665603ull;
 };
+
+// Adds the names, sizes and modification times of the files of `folder` (not its sub-folders), in
+// name order; a missing folder adds its name only.
+void AddFolderListing(PieceHash& hash, const std::filesystem::path& folder);
 
 }  // namespace kv

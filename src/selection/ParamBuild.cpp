@@ -6,9 +6,8 @@
 
 #include "card/CardCells.h"
 #include "card/IndexMath.h"
-#include "meetings/CsvBatch.h"
+#include "figures/FiguresEngine.h"
 #include "meetings/MeetingDay.h"
-#include "meetings/MeetingLoad.h"
 #include "platform/KvError.h"
 #include "selection/ParamFile.h"
 #include "store/EntriesFiles.h"
@@ -34,12 +33,17 @@ int32_t Corrected(int32_t value, int32_t hosei) { return CorrectedValue(value, h
 }  // namespace
 
 std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse) {
+  return ParamLineOf(race, RunnerKey(horse.RawLine), horse);
+}
+
+std::string ParamLineOf(const MeetingRace& race, std::string_view runnerKey,
+                        const RaceRunner& horse) {
   std::string line = ParamKey(race);
   line.reserve(kParamLineLength);
   char finish[8];
   std::snprintf(finish, sizeof finish, "%.2d", std::clamp(horse.RaceFinish, 0, 99));
   line += finish;
-  std::string runner = RunnerKey(horse.RawLine).substr(0, kRunnerKeyWidth);
+  std::string runner(runnerKey.substr(0, kRunnerKeyWidth));
   runner.resize(kRunnerKeyWidth, ' ');
   line += runner;
   for (const std::string* text : {&horse.TenIndexText, &horse.LastIndexText, &horse.LevelText}) {
@@ -57,50 +61,31 @@ std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse) {
   return line;
 }
 
-ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYear,
-                                 Progress& progress, CardReadCache& cache) {
+ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, int toYear,
+                                 Progress& progress, unsigned threads) {
   ParamBuildResult result;
-  std::vector<std::string> days;
-  for (int year = fromYear; year <= toYear; ++year) {
-    std::vector<std::string> yearDays;
-    EntriesFiles(context.DataDir).ListMeetingDays(yearDays, std::to_string(year));
-    days.insert(days.end(), yearDays.begin(), yearDays.end());
-  }
-  progress.SetMax(static_cast<int>(days.size()));
-  NoProgress quiet;
-  std::string year;
-  for (const std::string& dayLine : days) {
-    progress.Step();
-    // A year's races read mostly that year's and the year before's files (the runners' recent
-    // runs): dropping the cache at the turn of the year bounds the memory by what one year needs
-    // (18 seasons: peak 383 MB instead of 711 MB, and faster).
-    if (dayLine.compare(0, 4, year) != 0) {
-      if (!year.empty()) cache.Clear();
-      year = dayLine.substr(0, 4);
-    }
-    MeetingDay& day = context.CurrentMeetingDay;
-    day = MeetingDay{};
-    day.Line = dayLine;
-    if (!ParseMeetingDay(day) || day.EntriesOnly) continue;
-    LoadMeetingDay(context.DataDir, day);
-    BatchLines batch = RunDayBatch(context, false, quiet, cache);
-    if (batch.Error) std::rethrow_exception(batch.Error);
-    ++result.Days;
-    for (MeetingCourse& course : day.Courses) {
-      for (MeetingRace& race : course.Races) {
-        if (race.RaceNo.empty()) continue;
-        for (const RaceRunner& horse : *race.Horses) {
-          if (horse.RawLine.empty() || horse.RaceFinish <= 0) continue;
-          result.Bytes += ParamLineOf(race, horse);
-          result.Bytes += "\r\n";
-          ++result.Lines;
+  FiguresOptions options;
+  options.Threads = threads;
+  FiguresEngine engine(context, options);
+  engine.Run(
+      MeetingDayLines(context.DataDir, fromYear, toYear),
+      [&](const FiguredDay& day) {
+        MeetingDay parsed;
+        parsed.Line = day.Line;
+        if (!ParseMeetingDay(parsed) || parsed.EntriesOnly) return;
+        ++result.Days;
+        const std::string date = day.Line.substr(0, 8);
+        for (const FiguredRace& figured : day.Races) {
+          const MeetingRace race = RaceFieldsOf(figured, date);
+          for (const FiguredRunner& runner : figured.Runners) {
+            if (runner.RaceFinish <= 0) continue;
+            result.Bytes += ParamLineOf(race, runner.RunnerKey, RunnerFieldsOf(runner));
+            result.Bytes += "\r\n";
+            ++result.Lines;
+          }
         }
-      }
-    }
-    progress.Yield();
-  }
-  context.CurrentMeetingDay = MeetingDay{};
-  progress.SetMax(0);
+      },
+      progress);
   return result;
 }
 

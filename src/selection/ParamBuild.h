@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "base/ProgramContext.h"
 #include "base/Progress.h"
-#include "card/CardReadCache.h"
 
 namespace kv {
 
@@ -19,6 +19,9 @@ namespace kv {
 // the class-move mark, the finishing-margin and corrected-margin texts (four digits per figure,
 // cut to 0-9999) and Hosei.
 std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse);
+// The same with the runner key given (RunnerKey of the runner line).
+std::string ParamLineOf(const MeetingRace& race, std::string_view runnerKey,
+                        const RaceRunner& horse);
 
 struct ParamBuildResult {
   size_t Days = 0;    // results days built
@@ -26,12 +29,12 @@ struct ParamBuildResult {
   std::string Bytes;  // the file: every line + CR LF
 };
 
-// Builds the lines of every results day of the years `fromYear`..`toYear` in date order, each day
-// loaded into context.CurrentMeetingDay as the meeting window loads it and run through the CSV
-// batch's build (runners without a final position are left out). `context` needs the store folder
-// and the reference lists; `cache` (kept across the days of a year, emptied at each new year) reads
-// each store file once a year. `progress` gets one step per day.
-ParamBuildResult BuildParamLines(ProgramContext& context, int fromYear, int toYear,
-                                 Progress& progress, CardReadCache& cache);
+// Builds the lines of every results day of the years `fromYear`..`toYear` in date order (the
+// days the meeting selection lists; a day known only from entries has no results), with the
+// figures the CSV batch gives each runner on that day, from the figures engine (`threads` its
+// workers; its cache where it holds the years). Runners without a final position are left out.
+// `context` needs the store folder and the reference lists. `progress` gets one step per day.
+ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, int toYear,
+                                 Progress& progress, unsigned threads = 0);
 
 }  // namespace kv

@@ -5,7 +5,8 @@
 #include "backtest/Backtest.h"
 #include "backtest/BacktestFixture.h"
 #include "backtest/BacktestTable.h"
-#include "backtest/FigureCache.h"
+#include "figures/FigureFile.h"
+#include "figures/FiguresEngine.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "reftimes/ReferenceLists.h"
@@ -55,7 +56,7 @@ TEST(BacktestStore, FiguresAreCachedPerYearAndComputedAgainWhenTheResultsChange)
   FixtureStore store;
   BuildFourRaces(store);
   EXPECT_EQ(RunOn(store, {BetRule::WinEveryRunner}).ComputedYears, 1);
-  const fs::path file = store.File("Cache/Figures2019.txt");
+  const fs::path file = store.File("Cache/Figures2019.kvf");
   ASSERT_TRUE(fs::exists(file));
   const BacktestReport cached = RunOn(store, {BetRule::WinEveryRunner});
   EXPECT_EQ(cached.ComputedYears, 0);
@@ -75,18 +76,29 @@ TEST(BacktestStore, FiguresAreCachedPerYearAndComputedAgainWhenTheResultsChange)
   EXPECT_EQ(RunOn(store, {BetRule::WinEveryRunner}).ComputedYears, 1);
 }
 
-TEST(BacktestStore, ACancelledRunWritesNoCache) {
+// The engine may have finished the year on a worker before the cancel comes: a file it leaves
+// holds the whole year, never part of it.
+TEST(BacktestStore, ACancelledRunLeavesNoPartOfAYearInTheCache) {
   FixtureStore store;
   BuildFourRaces(store);
-  BacktestOptions options;
-  options.DataDir = store.DataDir();
-  options.FromYear = options.ToYear = 2019;
-  options.Rules = {BetRule::WinEveryRunner};
-  NoProgress quiet;
-  const BacktestReport report = RunBacktest(options, quiet, [] { return true; });
-  EXPECT_TRUE(report.Cancelled);
-  EXPECT_EQ(report.Rules[0].Total.Bets, 0);
-  EXPECT_FALSE(fs::exists(store.File("Cache/Figures2019.txt")));
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    fs::remove_all(store.File("Cache"));
+    BacktestOptions options;
+    options.DataDir = store.DataDir();
+    options.FromYear = options.ToYear = 2019;
+    options.Rules = {BetRule::WinEveryRunner};
+    options.Threads = threads;
+    NoProgress quiet;
+    const BacktestReport report = RunBacktest(options, quiet, [] { return true; });
+    EXPECT_TRUE(report.Cancelled);
+    EXPECT_EQ(report.Rules[0].Total.Bets, 0);
+    const fs::path file = store.File("Cache/Figures2019.kvf");
+    if (!fs::exists(file)) continue;
+    const std::optional<FigureFileContents> contents = OpenFigureFile(ReadFileBytes(file).value());
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->Days.size(), ResultsDayLines(store.DataDir(), 2019, 2019).size());
+  }
 }
 
 TEST(BacktestStore, AnUnreadablePayoutFileStopsTheBacktest) {

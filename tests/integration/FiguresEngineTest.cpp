@@ -22,6 +22,7 @@
 #include "store/JvRecord.h"
 #include "store/LineFile.h"
 #include "store/StoreEncoding.h"
+#include "support/CliRunner.h"
 
 namespace kv::integration {
 namespace {
@@ -213,6 +214,31 @@ TEST_F(FiguresEngineTest, ADamagedCacheFileIsComputedAgain) {
     EXPECT_EQ(engine.Stats().CachedYears, kYears - 1);
     EXPECT_EQ(ReadFileBytes(file).value(), good);
   }
+}
+
+// `kelvane-cli csv --from --to --out` writes, for every meeting day of the range, the file the
+// batch writes for that day; a range upside down is a usage error.
+TEST_F(FiguresEngineTest, TheRangeCommandWritesEveryDaysBatchFile) {
+  const TempDir out;
+  const std::string home = "--home " + ShellQuote(TwoSeasons().DataDir().string());
+  const CliRun run = RunCli(home + " csv --from 20230101 --to 20241231 --out " +
+                            ShellQuote(out.path().string()) + " --threads 3");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const Reference& reference = BatchReference();
+  size_t files = 0;
+  for (const auto& [day, lines] : reference.lines) {
+    const std::filesystem::path file = out.path() / (day.substr(0, 8) + ".csv");
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(ReadFileBytes(file).value(), CsvFileBytes(lines)) << file;
+    ++files;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()),
+                          std::filesystem::directory_iterator()),
+            static_cast<long>(files));
+  EXPECT_EQ(
+      RunCli(home + " csv --from 20241231 --to 20230101 --out " + ShellQuote(out.path().string()))
+          .status,
+      2);
 }
 
 // Every run the table completes is completed as the race card completes it.

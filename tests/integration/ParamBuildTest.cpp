@@ -29,9 +29,8 @@ class SampleParams : public ::testing::Test {
 };
 
 TEST_F(SampleParams, OneLinePerPlacedRunnerWithTheDaysBatchFigures) {
-  CardReadCache cache;
   const ParamBuildResult built =
-      BuildParamLines(context, SampleStore::kFirstYear, SampleStore::kFirstYear, progress, cache);
+      BuildParamLines(context, SampleStore::kFirstYear, SampleStore::kFirstYear, progress);
   const std::vector<std::string> lines = SplitLines(built.Bytes);
   ASSERT_EQ(lines.size(), built.Lines);
   ASSERT_GT(built.Days, 10u);
@@ -42,6 +41,7 @@ TEST_F(SampleParams, OneLinePerPlacedRunnerWithTheDaysBatchFigures) {
   // in the file, and the figures in it are the CSV batch's.
   ASSERT_FALSE(OpenMeetingDay(context, sample.Summary().lastDay).MissingFiles.size());
   const std::set<std::string> all(lines.begin(), lines.end());
+  CardReadCache cache;
   const BatchLines batch = RunDayBatch(context, true, progress, cache);
   ASSERT_FALSE(batch.Error);
   size_t placed = 0;

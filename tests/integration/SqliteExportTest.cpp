@@ -13,6 +13,7 @@
 #include "export/SqliteDb.h"
 #include "export/SqliteExport.h"
 #include "meetings/CsvBatch.h"
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/ShiftJis.h"
 
@@ -146,6 +147,31 @@ TEST_F(SqliteExportTest, SecondRunWritesOnlyWhatChanged) {
     }
   }
   EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM runners WHERE jockey = 'x'"), 0);
+}
+
+// A second export with nothing changed in the store or the database writes nothing, not even its
+// own bookkeeping; a results file rewritten (a correction imported) makes the next one run again.
+TEST_F(SqliteExportTest, AnExportThatFindsNothingChangedWritesNothing) {
+  ASSERT_FALSE(Export().Unchanged);
+  const std::string before = ReadFileBytes(Database()).value();
+  const SqliteExportSummary again = Export();
+  EXPECT_TRUE(again.Unchanged);
+  EXPECT_EQ(again.Days, 0);
+  EXPECT_EQ(ReadFileBytes(Database()).value(), before);
+
+  const std::filesystem::path folder =
+      SharedSampleStore().DataDir() / "Data" / "S_DATA" / std::to_string(SampleStore::kFirstYear);
+  std::filesystem::path results;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    if (item.path().filename().string().rfind("SU", 0) == 0) results = item.path();
+  }
+  ASSERT_FALSE(results.empty());
+  WriteFileAtomically(results, ReadFileBytes(results).value());
+  const SqliteExportSummary changed = Export();
+  EXPECT_FALSE(changed.Unchanged);
+  EXPECT_GT(changed.Days, 0);
+  for (const auto& [table, rows] : changed.ChangedRows) EXPECT_EQ(rows, 0) << table;
+  EXPECT_TRUE(Export().Unchanged);
 }
 
 TEST_F(SqliteExportTest, AnInterruptedRunLeavesWholeYearsOnly) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "backtest/ui/BacktestWindow.h"
+#include "base/ProgramContext.h"
 #include "base/ui/MainFrame.h"
 
 namespace kv {
