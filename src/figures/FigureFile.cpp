@@ -8,27 +8,12 @@ namespace {
 constexpr std::string_view kMagic = "KVFIG2\r\n";
 constexpr size_t kFingerprintLength = 16;
 constexpr size_t kHeaderLength = 8 + kFingerprintLength + 5 * 8;
+static_assert(kHeaderLength == kFigureFileHeaderBytes);
 
-// A 64-bit checksum of the body, eight bytes at a time (the body runs to megabytes a year).
 uint64_t Checksum(std::string_view bytes) {
-  constexpr uint64_t k1 = 0x9E3779B185EBCA87ull;
-  constexpr uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
-  uint64_t hash = 0x27D4EB2F165667C5ull ^ bytes.size();
-  size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    hash ^= word * k1;
-    hash = ((hash << 31) | (hash >> 33)) * k2;
-  }
-  for (; at < bytes.size(); ++at) {
-    hash ^= static_cast<unsigned char>(bytes[at]) * k1;
-    hash = ((hash << 11) | (hash >> 53)) * k2;
-  }
-  hash ^= hash >> 33;
-  hash *= k1;
-  hash ^= hash >> 29;
-  return hash;
+  BodyChecksum checksum;
+  checksum.Add(bytes);
+  return checksum.Value();
 }
 
 void PutNumber(std::string& out, uint64_t value, size_t bytes) {
@@ -114,6 +99,49 @@ FiguredRace ReadRace(Cursor& in, uint64_t& runners) {
 
 }  // namespace
 
+namespace {
+constexpr uint64_t k1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
+}  // namespace
+
+void BodyChecksum::Mix(uint64_t word) {
+  m_hash ^= word * k1;
+  m_hash = ((m_hash << 31) | (m_hash >> 33)) * k2;
+}
+
+void BodyChecksum::Add(std::string_view bytes) {
+  m_total += bytes.size();
+  size_t at = 0;
+  while (m_pending > 0 && at < bytes.size()) {
+    m_word[m_pending++] = bytes[at++];
+    if (m_pending == 8) {
+      uint64_t word;
+      std::memcpy(&word, m_word, 8);
+      Mix(word);
+      m_pending = 0;
+    }
+  }
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    Mix(word);
+  }
+  for (; at < bytes.size(); ++at) m_word[m_pending++] = bytes[at];
+}
+
+uint64_t BodyChecksum::Value() const {
+  uint64_t hash = m_hash;
+  for (size_t i = 0; i < m_pending; ++i) {
+    hash ^= static_cast<unsigned char>(m_word[i]) * k1;
+    hash = ((hash << 11) | (hash >> 53)) * k2;
+  }
+  hash ^= m_total;
+  hash ^= hash >> 33;
+  hash *= k1;
+  hash ^= hash >> 29;
+  return hash;
+}
+
 std::string EncodeFiguredDay(const FiguredDay& day) {
   std::string out;
   size_t runners = 0;
@@ -167,16 +195,20 @@ std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes) {
   return day;
 }
 
-void FigureFileWriter::Add(std::string_view encoded) {
+bool FigureFileWriter::Add(std::string_view encoded) {
   Cursor in(encoded);
   in.Number(4);
   m_races += in.Number(2);
   m_runners += in.Number(4);
   ++m_days;
+  m_bytes += encoded.size();
+  m_checksum.Add(encoded);
+  if (m_sink) return m_sink(encoded);
   m_body.append(encoded);
+  return true;
 }
 
-std::string FigureFileWriter::Bytes(std::string_view fingerprint) const {
+std::string FigureFileWriter::Header(std::string_view fingerprint) const {
   std::string file(kMagic);
   std::string print(fingerprint.substr(0, kFingerprintLength));
   print.resize(kFingerprintLength, '0');
@@ -184,9 +216,8 @@ std::string FigureFileWriter::Bytes(std::string_view fingerprint) const {
   PutNumber(file, m_days, 8);
   PutNumber(file, m_races, 8);
   PutNumber(file, m_runners, 8);
-  PutNumber(file, m_body.size(), 8);
-  PutNumber(file, Checksum(m_body), 8);
-  file += m_body;
+  PutNumber(file, m_bytes, 8);
+  PutNumber(file, m_checksum.Value(), 8);
   return file;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,21 +24,47 @@ std::string EncodeFiguredDay(const FiguredDay& day);
 // nullopt when `bytes` are not exactly one day's encoding.
 std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes);
 
-// A year's file made as its days come (in date order), without keeping them.
+// The checksum of a file's body, taken piece by piece as the body is written: a 64-bit hash
+// eight bytes at a time (a year's body runs to megabytes).
+class BodyChecksum {
+ public:
+  void Add(std::string_view bytes);
+  uint64_t Value() const;
+
+ private:
+  void Mix(uint64_t word);
+  uint64_t m_hash = 0x27D4EB2F165667C5ull;
+  uint64_t m_total = 0;
+  char m_word[8] = {};
+  size_t m_pending = 0;
+};
+
+// A year's file made as its days come (in date order). The body is kept, or with a sink handed
+// to it piece by piece and not kept (the header, which needs the whole body's counts and checksum,
+// is then written last in front of it).
 class FigureFileWriter {
  public:
-  // `encoded`: EncodeFiguredDay of the day.
-  void Add(std::string_view encoded);
-  // The file: header and body.
-  std::string Bytes(std::string_view fingerprint) const;
+  using Sink = std::function<bool(std::string_view)>;
+  FigureFileWriter() = default;
+  explicit FigureFileWriter(Sink sink) : m_sink(std::move(sink)) {}
+  // `encoded`: EncodeFiguredDay of the day. False when the sink could not take it.
+  bool Add(std::string_view encoded);
+  // The file: header and body (without a sink).
+  std::string Bytes(std::string_view fingerprint) const { return Header(fingerprint) + m_body; }
+  // The header of the days added so far: kFigureFileHeaderBytes bytes.
+  std::string Header(std::string_view fingerprint) const;
   size_t Days() const { return m_days; }
 
  private:
+  Sink m_sink;
   std::string m_body;
+  uint64_t m_bytes = 0;
+  BodyChecksum m_checksum;
   uint64_t m_days = 0;
   uint64_t m_races = 0;
   uint64_t m_runners = 0;
 };
+inline constexpr size_t kFigureFileHeaderBytes = 64;
 
 // A file taken apart: its header's fingerprint and counts, and each day's encoding (views into
 // the bytes given). nullopt when the bytes do not begin with a whole header, when the body's byte

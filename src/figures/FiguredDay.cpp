@@ -1,6 +1,7 @@
 #include "figures/FiguredDay.h"
 
 #include "meetings/CsvBatch.h"
+#include "meetings/CsvLine.h"
 #include "store/JvRecord.h"
 
 namespace kv {
@@ -115,11 +116,9 @@ RaceRunner RunnerFieldsOf(const FiguredRunner& runner) {
 
 std::vector<std::string> CsvLinesOf(const FiguredDay& day) {
   std::vector<std::string> lines{CsvHeaderLine()};
-  const std::string date = day.Line.substr(0, 8);
   for (const FiguredRace& race : day.Races) {
-    const MeetingRace fields = RaceFieldsOf(race, date);
     for (const FiguredRunner& runner : race.Runners) {
-      lines.push_back(CsvRunnerLine(fields, RunnerFieldsOf(runner)));
+      lines.push_back(CsvRunnerLineOf(race, runner));
     }
   }
   return lines;

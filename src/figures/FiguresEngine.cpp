@@ -1,5 +1,7 @@
 #include "figures/FiguresEngine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +20,7 @@
 #include "figures/DayFigures.h"
 #include "figures/DayLoad.h"
 #include "figures/FigureFile.h"
+#include "figures/HorseCareers.h"
 #include "figures/InputFingerprint.h"
 #include "figures/RunTable.h"
 #include "meetings/MeetingDay.h"
@@ -35,7 +38,7 @@ namespace fs = std::filesystem;
 
 // Meeting files a worker keeps open: the two files of the two or three meetings of a race day,
 // and those of the meetings whose days lie between.
-constexpr size_t kOpenMeetingFiles = 24;
+constexpr size_t kOpenMeetingFiles = 8;
 // Encoded days the workers may hold ahead of the days being handed out (a year is about 11 MB).
 constexpr size_t kBufferedBytes = 160u << 20;
 
@@ -64,14 +67,11 @@ struct WorkerState {
   CardReadCache cache;
   CardSources sources;
   MeetingFiles files;
-  // The careers met so far, kept while the worker goes from one year to the next (a horse runs
-  // in a few years in a row) and dropped when it jumps.
+  // The horses' careers as this worker sees them (made once the shared careers are read).
   std::unique_ptr<Careers> careers;
-  int careersYear = 0;
 
-  Careers& CareersFor(int year, const RunTable& table) {
-    if (!careers || year != careersYear + 1) careers = std::make_unique<Careers>(table, sources);
-    careersYear = year;
+  Careers& CareersOf(const HorseCareers& shared) {
+    if (!careers) careers = std::make_unique<Careers>(shared, sources);
     return *careers;
   }
 };
@@ -91,11 +91,15 @@ struct YearPlan {
   bool Computes() const { return !compute.empty() || writeFile; }
 };
 
-// The days a computed year hands out, as its worker makes them.
-struct YearQueue {
-  std::deque<std::string> days;  // encoded
+// What a worker hands over of a computed year: the encodings (one after the other) of the
+// requested days that the year's new cache file does not hold, or of every requested day when no
+// file was written; the consumer reads the others from the file.
+struct YearOutput {
+  std::string handed;
+  bool fileWritten = false;
+  bool fileFailed = false;  // the results days it should have taken from the file are not there
   bool done = false;
-  std::exception_ptr error;
+  std::exception_ptr error;  // the worker stopped on it; `handed` holds days before it
 };
 
 class EngineRun {
@@ -110,18 +114,24 @@ class EngineRun {
   void Plan(std::vector<std::string> lines);
   void CheckCache(YearPlan& plan);
   void CompleteRows(int year, WorkerState& state);
-  // Computes a year's days; `handOut` gets each requested one, with its encoding when
-  // `encodeAll` (else the encoding is empty unless the day goes into the cache file).
-  using HandOut = std::function<void(FiguredDay&, std::string&)>;
-  void Produce(const YearPlan& plan, WorkerState& state, bool encodeAll, const HandOut& handOut);
+  void ReadCareers(const std::string& yearPart);
+  // What every computed year needs first: the runs of every year completed and the careers of
+  // every horse read and looked up in them.
+  void PrepareInline(WorkerState& state);
+  // Computes a year's days and writes its cache file when the plan says so. With `handOut` each
+  // requested day goes to it as it is made; without, `out` collects them (see YearOutput).
+  using HandOut = std::function<void(FiguredDay&)>;
+  void Produce(const YearPlan& plan, WorkerState& state, const HandOut* handOut, YearOutput& out);
   void StartWorkers(unsigned threads);
   void Work();
   void Stop();
-  void Push(int year, std::string encoded);
-  void Finish(int year, std::exception_ptr error);
+  // Hands a worker's year over; waits while the years handed and not yet taken hold too much.
+  void HandOver(int year, YearOutput out);
   // Hands out a year's days, computed by the workers or, with `inline_`, on this thread.
-  bool TakeYear(const YearPlan& plan, const FiguresEngine::DayTaker& take, Progress& progress,
+  bool TakeYear(YearPlan& plan, const FiguresEngine::DayTaker& take, Progress& progress,
                 const std::function<bool()>& cancelled, WorkerState* inline_ = nullptr);
+  bool TakeYearFrom(const YearPlan& plan, const FiguresEngine::DayTaker& take, Progress& progress,
+                    const std::function<bool()>& cancelled, WorkerState* inline_);
   bool Deliver(const FiguredDay& day, const FiguresEngine::DayTaker& take, Progress& progress,
                const std::function<bool()>& cancelled);
 
@@ -132,15 +142,17 @@ class EngineRun {
   std::vector<YearPlan> m_plans;
   std::vector<int> m_rowYears;  // years whose runs are completed, ascending
   std::unique_ptr<RunTable> m_table;
+  HorseCareers m_horseCareers;
 
   // Shared with the workers.
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::vector<std::function<void(WorkerState&)>> m_tasks;
   size_t m_nextTask = 0;
-  std::set<int> m_rowsDone;
-  std::exception_ptr m_rowsError;
-  std::map<int, YearQueue> m_queues;
+  size_t m_preparing = 0;  // tasks of the preparation still to finish
+  bool m_prepared = false;
+  std::exception_ptr m_prepareError;
+  std::map<int, YearOutput> m_outputs;
   int m_currentYear = 0;
   size_t m_buffered = 0;
   bool m_stop = false;
@@ -179,6 +191,8 @@ void EngineRun::CheckCache(YearPlan& plan) {
     plan.cacheFile.reset();
     return;
   }
+  // Checked, its pages go back to the page cache until the year's days are read.
+  plan.cacheFile->ReleasePages(0, plan.cacheFile->Bytes().size());
   const std::set<std::string_view> requested(plan.lines.begin(), plan.lines.end());
   for (std::string_view day : plan.cached->Days) {
     const std::string_view line = LineOfEncoded(day);
@@ -191,10 +205,35 @@ void EngineRun::CompleteRows(int year, WorkerState& state) {
   m_table->Set(year, std::move(runs));
 }
 
-void EngineRun::Produce(const YearPlan& plan, WorkerState& state, bool encodeAll,
-                        const HandOut& handOut) {
+void EngineRun::ReadCareers(const std::string& yearPart) {
+  HorseCareers pair;
+  pair.AddPair(m_context.DataDir, yearPart);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_horseCareers.Take(std::move(pair));
+}
+
+void EngineRun::PrepareInline(WorkerState& state) {
+  if (!m_table) return;
+  for (int year : m_rowYears) CompleteRows(year, state);
+  for (const std::string& part : HorseIndexYearParts(m_context.DataDir)) ReadCareers(part);
+  m_horseCareers.Resolve(*m_table);
+}
+
+void EngineRun::Produce(const YearPlan& plan, WorkerState& state, const HandOut* handOut,
+                        YearOutput& out) {
+  // The file only saves time: a store that cannot take it (read-only, full) still gets its
+  // figures. It is written as the days come, its header last; no sync: a file cut short by a
+  // crash fails its checksum and is computed again.
+  const fs::path target = FiguresEngine::CacheFileOf(m_context.DataDir, plan.year);
+  std::optional<TempFile> temp;
+  if (plan.writeFile) {
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    temp.emplace(target.parent_path(), target.filename().string() + ".tmp");
+    if (!temp->Opened() || !temp->Write(std::string(kFigureFileHeaderBytes, '\0'))) temp.reset();
+  }
   std::vector<std::string> calendar;
-  if (plan.writeFile) calendar = m_fingerprints.ResultsDays(plan.year);
+  if (temp) calendar = m_fingerprints.ResultsDays(plan.year);
   std::vector<std::string> lines = plan.compute;
   lines.insert(lines.end(), calendar.begin(), calendar.end());
   std::sort(lines.begin(), lines.end());
@@ -202,9 +241,10 @@ void EngineRun::Produce(const YearPlan& plan, WorkerState& state, bool encodeAll
   const std::set<std::string> requested(plan.compute.begin(), plan.compute.end());
   const std::set<std::string> results(calendar.begin(), calendar.end());
 
-  Careers& careers = state.CareersFor(plan.year, *m_table);
+  Careers& careers = state.CareersOf(m_horseCareers);
   const size_t slowBefore = careers.SlowRuns();
-  FigureFileWriter file;
+  bool fileGoing = temp.has_value();
+  FigureFileWriter file([&](std::string_view bytes) { return temp->Write(bytes); });
   for (const std::string& line : lines) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -217,45 +257,47 @@ void EngineRun::Produce(const YearPlan& plan, WorkerState& state, bool encodeAll
     FiguredDay figured = FigureDay(day, careers, state.files);
     const bool result = results.count(line) > 0;
     const bool wanted = requested.count(line) > 0;
-    std::string encoded = result || (wanted && encodeAll) ? EncodeFiguredDay(figured) : "";
-    if (result) file.Add(encoded);
-    if (wanted) handOut(figured, encoded);
+    if (!result && !wanted) continue;
+    std::string encoded = result || !handOut ? EncodeFiguredDay(figured) : "";
+    if (result && fileGoing) fileGoing = file.Add(encoded);
+    if (handOut) {
+      if (wanted) (*handOut)(figured);
+    } else if (wanted && !result) {
+      out.handed += encoded;
+    } else if (wanted && !fileGoing) {
+      // The file broke off: the worker computes the year again without it (see StartWorkers).
+      out.fileFailed = true;
+      return;
+    }
   }
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stats.SlowRuns += careers.SlowRuns() - slowBefore;
   }
-  if (!plan.writeFile || file.Days() != calendar.size()) return;
-  // The file only saves time: a store that cannot take it (read-only, full) still gets its
-  // figures. No sync: a file cut short by a crash fails its checksum and is computed again.
-  const fs::path target = FiguresEngine::CacheFileOf(m_context.DataDir, plan.year);
-  std::error_code error;
-  fs::create_directories(target.parent_path(), error);
-  TempFile temp(target.parent_path(), target.filename().string() + ".tmp");
-  if (temp.Opened() && temp.Write(file.Bytes(plan.fingerprint)) && temp.Close() &&
-      RenameFile(temp.Path(), target)) {
-    temp.Keep();
+  if (!temp) return;
+  const std::string header = file.Header(plan.fingerprint);
+  if (fileGoing && file.Days() == calendar.size() &&
+      ::pwrite(temp->Descriptor(), header.data(), header.size(), 0) ==
+          static_cast<ssize_t>(header.size()) &&
+      temp->Close() && RenameFile(temp->Path(), target)) {
+    temp->Keep();
+    out.fileWritten = true;
     // The text files of the backtest's former cache are replaced by these.
+    std::error_code error;
     fs::remove(target.parent_path() / ("Figures" + std::to_string(plan.year) + ".txt"), error);
+  } else if (!handOut) {
+    out.fileFailed = true;
   }
 }
 
-void EngineRun::Push(int year, std::string encoded) {
+void EngineRun::HandOver(int year, YearOutput out) {
   std::unique_lock<std::mutex> lock(m_mutex);
   m_changed.wait(lock, [&] {
-    return m_stop || year == m_currentYear || m_buffered + encoded.size() <= kBufferedBytes;
+    return m_stop || year == m_currentYear || m_buffered + out.handed.size() <= kBufferedBytes;
   });
-  if (m_stop) return;
-  m_buffered += encoded.size();
-  m_queues[year].days.push_back(std::move(encoded));
-  m_changed.notify_all();
-}
-
-void EngineRun::Finish(int year, std::exception_ptr error) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  YearQueue& queue = m_queues[year];
-  queue.done = true;
-  queue.error = error;
+  m_buffered += out.handed.size();
+  out.done = true;
+  m_outputs[year] = std::move(out);
   m_changed.notify_all();
 }
 
@@ -273,43 +315,60 @@ void EngineRun::Work() {
 }
 
 void EngineRun::StartWorkers(unsigned threads) {
-  for (int year : m_rowYears) {
-    m_tasks.push_back([this, year](WorkerState& state) {
+  std::vector<std::function<void(WorkerState&)>> preparation;
+  if (m_table) {
+    for (int year : m_rowYears) {
+      preparation.push_back([this, year](WorkerState& state) { CompleteRows(year, state); });
+    }
+    for (const std::string& part : HorseIndexYearParts(m_context.DataDir)) {
+      preparation.push_back([this, part](WorkerState&) { ReadCareers(part); });
+    }
+  }
+  m_preparing = preparation.size();
+  m_prepared = preparation.empty();
+  for (auto& step : preparation) {
+    m_tasks.push_back([this, step = std::move(step)](WorkerState& state) {
       std::exception_ptr error;
       try {
-        CompleteRows(year, state);
+        step(state);
       } catch (...) {
         error = std::current_exception();
       }
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (error && !m_rowsError) m_rowsError = error;
-      m_rowsDone.insert(year);
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (error && !m_prepareError) m_prepareError = error;
+      if (--m_preparing > 0) return;
+      // The last step done: every row is there to look the careers up in.
+      lock.unlock();
+      m_horseCareers.Resolve(*m_table);
+      lock.lock();
+      m_prepared = true;
       m_changed.notify_all();
     });
   }
   for (const YearPlan& plan : m_plans) {
     if (!plan.Computes()) continue;
     m_tasks.push_back([this, &plan](WorkerState& state) {
-      std::exception_ptr error;
+      YearOutput out;
       try {
         {
-          // The runs of this year and every earlier one are complete before its days are built.
           std::unique_lock<std::mutex> lock(m_mutex);
-          m_changed.wait(lock, [&] {
-            if (m_stop || m_rowsError) return true;
-            for (int year : m_rowYears) {
-              if (year <= plan.year && !m_rowsDone.count(year)) return false;
-            }
-            return true;
-          });
-          if (m_rowsError) std::rethrow_exception(m_rowsError);
+          m_changed.wait(lock, [&] { return m_stop || m_prepared; });
+          if (m_prepareError) std::rethrow_exception(m_prepareError);
         }
-        Produce(plan, state, true,
-                [&](FiguredDay&, std::string& encoded) { Push(plan.year, std::move(encoded)); });
+        Produce(plan, state, nullptr, out);
+        if (out.fileFailed) {
+          // A store that cannot take the file: the requested days go over in memory instead.
+          YearPlan withoutFile;
+          withoutFile.year = plan.year;
+          withoutFile.lines = plan.lines;
+          withoutFile.compute = plan.compute;
+          out = {};
+          Produce(withoutFile, state, nullptr, out);
+        }
       } catch (...) {
-        error = std::current_exception();
+        out.error = std::current_exception();
       }
-      Finish(plan.year, error);
+      HandOver(plan.year, std::move(out));
     });
   }
   const size_t count = std::min<size_t>(threads, m_tasks.size());
@@ -337,65 +396,99 @@ bool EngineRun::Deliver(const FiguredDay& day, const FiguresEngine::DayTaker& ta
   return true;
 }
 
-bool EngineRun::TakeYear(const YearPlan& plan, const FiguresEngine::DayTaker& take,
-                         Progress& progress, const std::function<bool()>& cancelled,
-                         WorkerState* inline_) {
+bool EngineRun::TakeYear(YearPlan& plan, const FiguresEngine::DayTaker& take, Progress& progress,
+                         const std::function<bool()>& cancelled, WorkerState* inline_) {
+  const bool going = TakeYearFrom(plan, take, progress, cancelled, inline_);
+  // A year handed out keeps nothing mapped.
+  plan.cachedDays.clear();
+  plan.cached.reset();
+  plan.cacheFile.reset();
+  return going;
+}
+
+bool EngineRun::TakeYearFrom(const YearPlan& plan, const FiguresEngine::DayTaker& take,
+                             Progress& progress, const std::function<bool()>& cancelled,
+                             WorkerState* inline_) {
   progress.SetStatusText(std::to_string(plan.year));
   const fs::path file = FiguresEngine::CacheFileOf(m_context.DataDir, plan.year);
   if (plan.cached) ++m_stats.CachedYears;
   if (plan.Computes()) ++m_stats.ComputedYears;
-  // Both the days read from the file and the days computed come in line order: the two are
-  // merged.
-  auto cached = plan.cachedDays.begin();
+  // The days read from a file and the days computed both come in line order: they are merged.
+  std::map<std::string_view, std::string_view> fileDays = plan.cachedDays;
+  auto next = fileDays.begin();
   bool going = true;
-  auto cachedBefore = [&](std::optional<std::string_view> line) {
-    for (; going && cached != plan.cachedDays.end() && (!line || cached->first < *line); ++cached) {
-      going = Deliver(DecodeOrThrow(cached->second, file), take, progress, cancelled);
+  auto fileDaysBefore = [&](std::optional<std::string_view> line) {
+    for (; going && next != fileDays.end() && (!line || next->first < *line); ++next) {
+      going = Deliver(DecodeOrThrow(next->second, file), take, progress, cancelled);
     }
     return going;
   };
   auto computed = [&](const FiguredDay& day) {
-    if (!cachedBefore(day.Line)) return false;
+    if (!fileDaysBefore(day.Line)) return false;
     going = Deliver(day, take, progress, cancelled);
     return going;
   };
-  if (plan.compute.empty() && !inline_) return cachedBefore(std::nullopt);
 
   if (inline_) {
     if (plan.Computes()) {
-      Produce(plan, *inline_, false, [&](FiguredDay& day, std::string&) {
+      YearOutput unused;
+      const HandOut handOut = [&](FiguredDay& day) {
         if (going && !computed(day)) {
           std::lock_guard<std::mutex> lock(m_mutex);
           m_stop = true;  // Produce stops at the next day
         }
-      });
+      };
+      Produce(plan, *inline_, &handOut, unused);
     }
-    return going && cachedBefore(std::nullopt);
+    return going && fileDaysBefore(std::nullopt);
   }
+  if (!plan.Computes()) return fileDaysBefore(std::nullopt);
 
+  // A computed year is taken whole once its worker is done: from the cache file it has written,
+  // and from what it hands over.
+  YearOutput out;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_currentYear = plan.year;
     m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_outputs[plan.year].done; });
+    out = std::move(m_outputs[plan.year]);
+    m_outputs.erase(plan.year);
+    m_buffered -= out.handed.size();
+    m_changed.notify_all();
   }
-  while (true) {
-    std::string encoded;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      YearQueue& queue = m_queues[plan.year];
-      m_changed.wait(lock, [&] { return !queue.days.empty() || queue.done; });
-      if (queue.days.empty()) {
-        if (queue.error) std::rethrow_exception(queue.error);
-        break;
-      }
-      encoded = std::move(queue.days.front());
-      queue.days.pop_front();
-      m_buffered -= encoded.size();
-      m_changed.notify_all();
+  std::optional<MappedFile> written;
+  std::optional<FigureFileContents> contents;
+  if (out.fileWritten) {
+    written = MappedFile::Open(file);
+    if (written) contents = OpenFigureFile(written->Bytes(), plan.fingerprint);
+    if (!contents) throw KvError("the figure cache " + file.string() + " changed while in use");
+    const std::set<std::string_view> requested(plan.lines.begin(), plan.lines.end());
+    for (std::string_view day : contents->Days) {
+      if (requested.count(LineOfEncoded(day))) fileDays.emplace(LineOfEncoded(day), day);
     }
-    if (!computed(DecodeOrThrow(encoded, file))) return false;
+    next = fileDays.begin();
   }
-  return cachedBefore(std::nullopt);
+  // The handed days, in the order the worker made them.
+  std::vector<std::pair<std::string_view, std::string_view>> handed;
+  for (size_t at = 0; at + 4 <= out.handed.size();) {
+    size_t size = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      size |= static_cast<size_t>(static_cast<unsigned char>(out.handed[at + i])) << (8 * i);
+    }
+    if (size < 4 || size > out.handed.size() - at) break;
+    const std::string_view day = std::string_view(out.handed).substr(at, size);
+    handed.emplace_back(LineOfEncoded(day), day);
+    at += size;
+  }
+  std::stable_sort(handed.begin(), handed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, day] : handed) {
+    if (!computed(DecodeOrThrow(day, file))) return false;
+  }
+  if (!fileDaysBefore(std::nullopt)) return false;
+  if (out.error) std::rethrow_exception(out.error);
+  return true;
 }
 
 bool EngineRun::Go(std::vector<std::string> lines, const FiguresEngine::DayTaker& take,
@@ -417,8 +510,8 @@ bool EngineRun::Go(std::vector<std::string> lines, const FiguresEngine::DayTaker
   m_stats.Threads = threads;
   if (threads == 1) {
     WorkerState state(m_context);
-    for (int year : m_rowYears) CompleteRows(year, state);
-    for (const YearPlan& plan : m_plans) {
+    PrepareInline(state);
+    for (YearPlan& plan : m_plans) {
       if (!TakeYear(plan, take, progress, cancelled, &state)) return false;
     }
     return true;
@@ -429,7 +522,7 @@ bool EngineRun::Go(std::vector<std::string> lines, const FiguresEngine::DayTaker
     EngineRun& run;
     ~Joiner() { run.Stop(); }
   } joiner{*this};
-  for (const YearPlan& plan : m_plans) {
+  for (YearPlan& plan : m_plans) {
     if (!TakeYear(plan, take, progress, cancelled)) return false;
   }
   return true;

@@ -5,8 +5,8 @@
 
 #include "card/CardBuild.h"
 #include "card/CardSources.h"
-#include "card/IndexMath.h"
 #include "card/RaceResults.h"
+#include "meetings/CsvLine.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/ShiftJis.h"
@@ -18,47 +18,6 @@ namespace {
 constexpr const char* kHeaderUtf8 =
     "場,回,日,コ,距,種別,条件,Ｇ,枠,番,名,着,TﾃN,TﾃM,TﾃA,DﾃN,DﾃM,DﾃA,TｱN,TｱM,TｱA,DｱN,DｱM,DｱA,"
     "PﾃN,PﾃM,PﾃA,PｱN,PｱM,PｱA,LeN,LeM,LeA,HoN,HoM,HoA,UD,TyN,TyM,TyA,THN,THM,THA,Loss";
-
-// A stored text as a field: commas and line breaks would break the unquoted format. Neither byte
-// can be the second byte of a Shift-JIS character, so replacing them never splits one.
-std::string TextField(std::string_view text) {
-  std::string field(text);
-  for (char& c : field) {
-    if (c == ',' || c == '\r' || c == '\n') c = ' ';
-  }
-  return field;
-}
-
-// Characters [pos, pos + length) (1-based) of a figure text, read as a number.
-int32_t TextNumber(std::string_view text, size_t pos, size_t length) {
-  if (pos == 0 || pos > text.size()) return 0;
-  return FieldNumber(text.substr(pos - 1, length));
-}
-
-int32_t PerMilleOf(int32_t value, int32_t hosei) {
-  return hosei < 1 ? 0 : static_cast<int32_t>(int64_t{value} * 1000 / hosei);
-}
-
-class CsvLine {
- public:
-  void Text(std::string_view text) { Next() += TextField(text); }
-  void Number(int64_t value) { Next() += std::to_string(value); }
-  const std::string& Bytes() const { return m_line; }
-
- private:
-  std::string& Next() {
-    if (m_fields++ > 0) m_line += ',';
-    return m_line;
-  }
-  std::string m_line;
-  int m_fields = 0;
-};
-
-// Newest, best and average of a text of three-digit slots for one surface: turf starts at
-// character 1, dirt at 4; the slots lie 6 characters apart.
-void SurfaceColumns(CsvLine& line, std::string_view text, size_t first) {
-  for (size_t mode = 0; mode < 3; ++mode) line.Number(TextNumber(text, first + mode * 6, 3));
-}
 
 void BuildBatchRace(MeetingRace& race, bool gatherLines, const CardSources& sources,
                     std::vector<std::string>& lines) {
@@ -83,36 +42,7 @@ const std::string& CsvHeaderLine() {
 }
 
 std::string CsvRunnerLine(const MeetingRace& race, const RaceRunner& horse) {
-  CsvLine line;
-  line.Text(race.CourseCode);
-  line.Number(race.Kai);
-  line.Number(race.Nichi);
-  line.Text(race.TrackCode);
-  line.Text(race.Distance);
-  line.Text(race.RaceType);
-  line.Text(race.ClassCode);
-  line.Text(race.Grade);
-  line.Number(horse.Waku);
-  line.Number(horse.Umaban);
-  line.Text(horse.HorseName);
-  line.Number(horse.RaceFinish < 0 ? 0 : horse.RaceFinish);
-  SurfaceColumns(line, horse.TenText, 1);
-  SurfaceColumns(line, horse.TenText, 4);
-  SurfaceColumns(line, horse.LastText, 1);
-  SurfaceColumns(line, horse.LastText, 4);
-  for (const std::string* text : {&horse.TenIndexText, &horse.LastIndexText, &horse.LevelText}) {
-    for (size_t slot = 0; slot < 3; ++slot) line.Number(TextNumber(*text, 1 + slot * 4, 4));
-  }
-  for (size_t slot = 0; slot < 3; ++slot) {
-    line.Number(PerMilleOf(TextNumber(horse.LevelText, 1 + slot * 4, 4), horse.Hosei));
-  }
-  line.Text(horse.PerfText.substr(0, 1));
-  for (size_t slot = 0; slot < 3; ++slot) line.Number(TextNumber(horse.PerfText, 2 + slot * 4, 4));
-  for (size_t slot = 0; slot < 3; ++slot) {
-    line.Number(PerMilleOf(TextNumber(horse.PerfText, 2 + slot * 4, 4), horse.Hosei));
-  }
-  line.Number(horse.Hosei);
-  return line.Bytes();
+  return CsvRunnerLineOf(race, horse);
 }
 
 BatchLines RunDayBatch(ProgramContext& context, bool gatherLines, Progress& progress,

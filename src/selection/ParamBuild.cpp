@@ -30,15 +30,12 @@ int32_t Slot(std::string_view text, size_t first) {
 
 int32_t Corrected(int32_t value, int32_t hosei) { return CorrectedValue(value, hosei).value_or(0); }
 
-}  // namespace
-
-std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse) {
-  return ParamLineOf(race, RunnerKey(horse.RawLine), horse);
-}
-
-std::string ParamLineOf(const MeetingRace& race, std::string_view runnerKey,
-                        const RaceRunner& horse) {
-  std::string line = ParamKey(race);
+// The line from any race and runner with the records' member names (MeetingRace and RaceRunner,
+// or the figures engine's FiguredRace and FiguredRunner).
+template <typename Race, typename Runner>
+std::string ParamLine(const Race& race, std::string_view runnerKey, const Runner& horse) {
+  std::string line = ParamKey(race.CourseCode, race.Distance, race.TrackCode, race.RaceType,
+                              race.ClassCode, race.Grade);
   line.reserve(kParamLineLength);
   char finish[8];
   std::snprintf(finish, sizeof finish, "%.2d", std::clamp(horse.RaceFinish, 0, 99));
@@ -61,6 +58,16 @@ std::string ParamLineOf(const MeetingRace& race, std::string_view runnerKey,
   return line;
 }
 
+}  // namespace
+
+std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse) {
+  return ParamLine(race, RunnerKey(horse.RawLine), horse);
+}
+
+std::string ParamLineOf(const FiguredRace& race, const FiguredRunner& runner) {
+  return ParamLine(race, runner.RunnerKey, runner);
+}
+
 ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, int toYear,
                                  Progress& progress, unsigned threads) {
   ParamBuildResult result;
@@ -74,12 +81,10 @@ ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, in
         parsed.Line = day.Line;
         if (!ParseMeetingDay(parsed) || parsed.EntriesOnly) return;
         ++result.Days;
-        const std::string date = day.Line.substr(0, 8);
-        for (const FiguredRace& figured : day.Races) {
-          const MeetingRace race = RaceFieldsOf(figured, date);
-          for (const FiguredRunner& runner : figured.Runners) {
+        for (const FiguredRace& race : day.Races) {
+          for (const FiguredRunner& runner : race.Runners) {
             if (runner.RaceFinish <= 0) continue;
-            result.Bytes += ParamLineOf(race, runner.RunnerKey, RunnerFieldsOf(runner));
+            result.Bytes += ParamLineOf(race, runner);
             result.Bytes += "\r\n";
             ++result.Lines;
           }

@@ -6,6 +6,7 @@
 
 #include "base/ProgramContext.h"
 #include "base/Progress.h"
+#include "figures/FiguredDay.h"
 
 namespace kv {
 
@@ -19,9 +20,8 @@ namespace kv {
 // the class-move mark, the finishing-margin and corrected-margin texts (four digits per figure,
 // cut to 0-9999) and Hosei.
 std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse);
-// The same with the runner key given (RunnerKey of the runner line).
-std::string ParamLineOf(const MeetingRace& race, std::string_view runnerKey,
-                        const RaceRunner& horse);
+// The same for a runner the figures engine hands out.
+std::string ParamLineOf(const FiguredRace& race, const FiguredRunner& runner);
 
 struct ParamBuildResult {
   size_t Days = 0;    // results days built

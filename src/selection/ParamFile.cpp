@@ -69,14 +69,21 @@ ParamImportResult ImportParamFile(ProgramContext& context, std::string_view byte
 }
 
 std::string ParamKey(const MeetingRace& race) {
+  return ParamKey(race.CourseCode, race.Distance, race.TrackCode, race.RaceType, race.ClassCode,
+                  race.Grade);
+}
+
+std::string ParamKey(std::string_view course, std::string_view distance, std::string_view track,
+                     std::string_view raceType, std::string_view classCode,
+                     std::string_view grade) {
   std::string key;
   key.reserve(kParamKeyLength);
-  AppendFixed(key, race.CourseCode, 2);
-  AppendFixed(key, race.Distance, 4);
-  AppendFixed(key, race.TrackCode, 2);
-  AppendFixed(key, race.RaceType, 2);
-  AppendFixed(key, race.ClassCode, 3);
-  AppendFixed(key, race.Grade, 1);
+  AppendFixed(key, course, 2);
+  AppendFixed(key, distance, 4);
+  AppendFixed(key, track, 2);
+  AppendFixed(key, raceType, 2);
+  AppendFixed(key, classCode, 3);
+  AppendFixed(key, grade, 1);
   return key;
 }
 

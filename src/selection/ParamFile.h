@@ -60,6 +60,9 @@ ParamImportResult ImportParamFile(ProgramContext& context, std::string_view byte
 // The parameter key of a race: CourseCode (2), Distance (4), TrackCode (2), RaceType (2),
 // ClassCode (3), Grade (1, a blank for none), each cut or blank-padded to its width.
 std::string ParamKey(const MeetingRace& race);
+// The same from the six race fields.
+std::string ParamKey(std::string_view course, std::string_view distance, std::string_view track,
+                     std::string_view raceType, std::string_view classCode, std::string_view grade);
 
 // The values (the text after "=") of the ParamList lines under `key`, in list order.
 std::vector<std::string_view> ParamValues(const NameValueList& paramList, std::string_view key);

@@ -49,7 +49,12 @@ class CareersTest : public ::testing::Test {
 
     RunTable table(2023, 2024);
     for (int year : {2023, 2024}) table.Set(year, CompleteYearRuns(context.DataDir, year, sources));
-    Careers careers(table, sources);
+    HorseCareers horses;
+    for (const std::string& part : HorseIndexYearParts(context.DataDir)) {
+      horses.AddPair(context.DataDir, part);
+    }
+    horses.Resolve(table);
+    Careers careers(horses, sources);
     std::vector<FigureRun> runs;
     careers.RunsBefore(id, "20240120", DaySerialOf("20240120"), runs);
     ASSERT_EQ(runs.size(), batch.Runs.size());

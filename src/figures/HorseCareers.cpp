@@ -1,0 +1,89 @@
+#include "figures/HorseCareers.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "store/HorseIndex.h"
+#include "store/JvRecord.h"
+#include "store/ResultsFiles.h"
+#include "store/StoreEncoding.h"
+#include "store/StorePaths.h"
+
+namespace kv {
+namespace {
+
+// Bytes of one .idx entry: six digits packed into three bytes, then the first block.
+constexpr size_t kIndexEntryBytes = 5;
+
+std::optional<uint64_t> NumberOf(std::string_view digits) {
+  if (digits.size() != 10 || !AllDigits(digits)) return std::nullopt;
+  uint64_t number = 0;
+  for (char c : digits) number = number * 10 + static_cast<uint64_t>(c - '0');
+  return number;
+}
+
+}  // namespace
+
+void HorseCareers::AddPair(const std::filesystem::path& dataDir, std::string_view yearPart) {
+  const std::optional<std::filesystem::path> name =
+      HorseIndexName(dataDir, std::string(yearPart) + "000000");
+  if (!name) return;
+  HorseIndexPair pair(*name);
+  if (!pair.HasDataFile()) return;
+  const std::string& index = pair.IndexBytes();
+  std::set<std::string> horses;
+  for (size_t at = 0; at + kIndexEntryBytes <= index.size(); at += kIndexEntryBytes) {
+    horses.insert(UnpackDecimal(std::string_view(index).substr(at, 3)));
+  }
+  for (const std::string& six : horses) {
+    const std::optional<uint64_t> number = NumberOf(std::string(yearPart) + six);
+    if (!number) continue;
+    Career& career = m_horses[*number];
+    std::vector<std::string> codes;
+    try {
+      codes = pair.Runs(six);
+    } catch (...) {
+      career.error = std::current_exception();
+      continue;
+    }
+    // Run codes start with the day serial: their text order is date order.
+    std::sort(codes.begin(), codes.end());
+    career.runs.reserve(codes.size());
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+      const std::string key = ResultsFiles::DecodeRunCode(*code);
+      if (key.size() < 18) continue;
+      std::copy_n(key.begin(), 18, career.runs.emplace_back().key.begin());
+    }
+  }
+}
+
+void HorseCareers::Take(HorseCareers&& other) { m_horses.merge(other.m_horses); }
+
+void HorseCareers::Resolve(const RunTable& table) {
+  for (auto& [number, career] : m_horses) {
+    for (Run& run : career.runs) run.row = table.Find(std::string_view(run.key.data(), 18));
+  }
+}
+
+const HorseCareers::Career* HorseCareers::Of(std::string_view registrationNumber) const {
+  const std::optional<uint64_t> number = NumberOf(registrationNumber);
+  if (!number) return nullptr;
+  const auto found = m_horses.find(*number);
+  return found == m_horses.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> HorseIndexYearParts(const std::filesystem::path& dataDir) {
+  std::vector<std::string> parts;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(StoreRoot(dataDir) / "U_DATA", error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == 4 && AllDigits(name)) parts.push_back(name);
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+}  // namespace kv
