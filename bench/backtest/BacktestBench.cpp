@@ -1,6 +1,7 @@
 // The backtest over a whole store: wall and CPU time of one index and one rule, with the figure
-// cache cold (every year's figures computed by the CSV batch and written) and warm (read back),
-// and of ten rules at once against one rule over the warm cache.
+// cache cold (every year's figures computed by the figures engine and written) and warm (read
+// back), and of ten rules at once against one rule over the warm cache; each against a plain pass
+// over the store's results files measured in the same run (PlainPass.h).
 //
 // Run: bench_BacktestBench HOME [FROM TO]
 // HOME is a folder holding Data/ (a sample imported as for bench_SqliteExportBench). The cold
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "BenchSelf.h"
+#include "PlainPass.h"
 #include "backtest/Backtest.h"
 #include "backtest/BacktestView.h"
 #include "base/Progress.h"
@@ -24,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 using bench::CpuSeconds;
 
+double g_plain = 0;
+
 double Run(const char* what, const kv::BacktestOptions& options) {
   kv::NoProgress quiet;
   const double cpu = CpuSeconds();
@@ -32,9 +36,11 @@ double Run(const char* what, const kv::BacktestOptions& options) {
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
   long long bets = 0;
   for (const kv::RuleReport& rule : report.Rules) bets += rule.Total.Bets;
-  std::printf("%s: %d races, %zu rules, %lld tickets, %d years computed, %.2f s wall, %.2f s CPU\n",
-              what, report.Races, report.Rules.size(), bets, report.ComputedYears, wall,
-              CpuSeconds() - cpu);
+  std::printf(
+      "%s: %d races, %zu rules, %lld tickets, %d years computed, %.2f s wall, %.2f s CPU, %.2f x "
+      "the plain pass\n",
+      what, report.Races, report.Rules.size(), bets, report.ComputedYears, wall, CpuSeconds() - cpu,
+      wall / g_plain);
   return wall;
 }
 
@@ -55,6 +61,9 @@ int main(int argc, char** argv) {
   }
   options.FromYear = argc > 3 && !warmOnly ? std::stoi(argv[2]) : years.front();
   options.ToYear = argc > 3 && !warmOnly ? std::stoi(argv[3]) : years.back();
+  const bench::PlainPass plain = bench::RunPlainPass(options.DataDir);
+  bench::PrintPlainPass(plain);
+  g_plain = plain.seconds;
   options.Score = *kv::ParseScoreSpec("レベル:Max");
   options.Rules = {kv::BetRule::WinTop};
   if (!warmOnly) {

@@ -1,6 +1,8 @@
 // The SQLite export of a whole store: wall and CPU time of a first export into a new database and
 // of a second run over the same file (nothing changed, nothing written), and the database size
-// against the store's.
+// against the store's; each against a plain pass over the store's results files measured in the
+// same run (PlainPass.h). The figures come from the figure cache as it stands (remove
+// HOME/Data/Cache first for a cold run).
 //
 // Run: bench_SqliteExportBench HOME [DATABASE]
 // HOME is a folder holding Data/, for example a sample made with
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "BenchSelf.h"
+#include "PlainPass.h"
 #include "base/Progress.h"
 #include "export/SqliteExport.h"
 
@@ -33,6 +36,8 @@ uintmax_t FolderBytes(const fs::path& root) {
   return bytes;
 }
 
+double g_plain = 0;
+
 void Run(const char* what, const kv::SqliteExportOptions& options) {
   kv::NoProgress quiet;
   const double cpu = CpuSeconds();
@@ -41,8 +46,11 @@ void Run(const char* what, const kv::SqliteExportOptions& options) {
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
   int64_t rows = 0;
   for (const auto& table : summary.ChangedRows) rows += table.second;
-  std::printf("%s: %d days of %d years, %lld rows written, %.1f s wall, %.1f s CPU\n", what,
-              summary.Days, summary.Years, static_cast<long long>(rows), wall, CpuSeconds() - cpu);
+  std::printf(
+      "%s: %d days of %d years, %lld rows written%s, %.2f s wall, %.1f s CPU, %.2f x the plain "
+      "pass\n",
+      what, summary.Days, summary.Years, static_cast<long long>(rows),
+      summary.Unchanged ? " (nothing changed)" : "", wall, CpuSeconds() - cpu, wall / g_plain);
 }
 
 }  // namespace
@@ -55,6 +63,9 @@ int main(int argc, char** argv) {
   kv::SqliteExportOptions options;
   options.DataDir = argv[1];
   options.Database = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kelvane-bench.db";
+  const bench::PlainPass plain = bench::RunPlainPass(options.DataDir);
+  bench::PrintPlainPass(plain);
+  g_plain = plain.seconds;
   fs::remove(options.Database);
   Run("first export", options);
   Run("second export", options);

@@ -1,13 +1,13 @@
-// Param.txt built from a store of many seasons (`kelvane-cli params build`): every results day of
-// every year loaded and run through the CSV batch's build, one line per placed runner. Prints the
-// days, lines, wall time, read cache size and peak memory.
+// Param.txt built from a store of many seasons (`kelvane-cli params build`): every placed runner of
+// every results day with the figures the CSV batch gives it, from the figures engine called as the
+// command calls it (its cache, one worker per core up to 8). Runs it with the figure cache cold
+// (removed first) and warm, and prints the days, lines, wall time, its ratio to a plain pass over
+// the store's results files measured in the same run (PlainPass.h) and peak memory.
 //
 // Run: bench_ParamBuildBench [YEARS [CLI [FOLDER]]]   (default 18 years, the kelvane-cli beside
 // the bench folder, /tmp/kelvane-params-bench-YEARS). The store is made once with the CLI — a
 // sample of YEARS seasons imported, its positions registered, the track variants built — under
 // FOLDER with its own settings folder, and reused by later runs.
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "card/CardReadCache.h"
+#include "BenchSelf.h"
+#include "PlainPass.h"
 #include "reftimes/ReferenceLists.h"
 #include "selection/ParamBuild.h"
 
@@ -84,16 +85,23 @@ int main(int argc, char** argv) {
   }
   kv::ProgramContext context;
   context.DataDir = folder / "home";
+  const bench::PlainPass plain = bench::RunPlainPass(context.DataDir);
+  bench::PrintPlainPass(plain);
   kv::LoadReferenceLists(context);
   const auto [first, last] = StoreYears(context.DataDir);
-  kv::NoProgress quiet;
-  const auto begin = Clock::now();
-  const kv::ParamBuildResult result = kv::BuildParamLines(context, first, last, quiet);
-  const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%d-%d: %zu days, %zu lines (%.1f MB) in %.1f s; peak %.1f MB\n", first, last,
-              result.Days, result.Lines, result.Bytes.size() / 1048576.0, seconds,
-              usage.ru_maxrss / 1024.0);
+  for (const char* run : {"cold", "warm"}) {
+    if (std::string(run) == "cold") fs::remove_all(context.DataDir / "Data" / "Cache");
+    kv::NoProgress quiet;
+    bench::ResidentPeaks peaks;
+    const auto begin = Clock::now();
+    const kv::ParamBuildResult result = kv::BuildParamLines(context, first, last, quiet);
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    const bench::Resident peak = peaks.Stop();
+    std::printf(
+        "%s, %d-%d: %zu days, %zu lines (%.1f MB) in %.2f s, %.2f x the plain pass; peak %.0f MiB "
+        "heap, %.0f MiB mapped files\n",
+        run, first, last, result.Days, result.Lines, result.Bytes.size() / 1048576.0, seconds,
+        seconds / plain.seconds, peak.anonKb / 1024.0, peak.fileKb / 1024.0);
+  }
   return 0;
 }

@@ -25,7 +25,7 @@ void Careers::RunsBefore(std::string_view horseId, std::string_view shownDay,
   for (const HorseCareers::Run& run : career->runs) {
     const std::string_view key(run.key.data(), run.key.size());
     if (!shownDay.empty() && key.substr(0, 8) >= shownDay) continue;
-    runs.push_back(RunAsOf(run.row ? *run.row : SlowRow(key), raceDay));
+    runs.push_back(RunAsOf(run.held ? run.row : SlowRow(key), raceDay));
   }
 }
 

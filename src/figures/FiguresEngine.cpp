@@ -217,6 +217,7 @@ void EngineRun::PrepareInline(WorkerState& state) {
   for (int year : m_rowYears) CompleteRows(year, state);
   for (const std::string& part : HorseIndexYearParts(m_context.DataDir)) ReadCareers(part);
   m_horseCareers.Resolve(*m_table);
+  m_table.reset();  // the careers hold copies of the rows they need
 }
 
 void EngineRun::Produce(const YearPlan& plan, WorkerState& state, const HandOut* handOut,
@@ -340,6 +341,7 @@ void EngineRun::StartWorkers(unsigned threads) {
       // The last step done: every row is there to look the careers up in.
       lock.unlock();
       m_horseCareers.Resolve(*m_table);
+      m_table.reset();  // the careers hold copies of the rows they need
       lock.lock();
       m_prepared = true;
       m_changed.notify_all();

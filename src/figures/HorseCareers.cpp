@@ -63,7 +63,11 @@ void HorseCareers::Take(HorseCareers&& other) { m_horses.merge(other.m_horses); 
 
 void HorseCareers::Resolve(const RunTable& table) {
   for (auto& [number, career] : m_horses) {
-    for (Run& run : career.runs) run.row = table.Find(std::string_view(run.key.data(), 18));
+    for (Run& run : career.runs) {
+      const RunRow* row = table.Find(std::string_view(run.key.data(), 18));
+      run.held = row != nullptr;
+      if (row) run.row = *row;
+    }
   }
 }
 

@@ -16,12 +16,13 @@ namespace kv {
 // Every horse's runs as the horse index lists them, read once for the whole engine: each index
 // pair (U_DATA/bbbb) by one worker, then shared by all of them, read-only. A horse's runs are the
 // run codes the race card gathers for it (CardSources::HorseRuns), decoded into RunKeys, newest
-// first; each run carries its row in the run table once Resolve has looked them up.
+// first; each run carries a copy of its row in the run table once Resolve has looked them up.
 class HorseCareers {
  public:
   struct Run {
     std::array<char, 18> key{};
-    const RunRow* row = nullptr;  // nullptr: not in the run table (completed the race card's way)
+    bool held = false;  // the run table holds it (else it is completed the race card's way)
+    RunRow row;         // the table's row, kept here so that a career reads as one block
   };
   struct Career {
     std::vector<Run> runs;     // newest first
