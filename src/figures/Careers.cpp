@@ -2,6 +2,7 @@
 
 #include "card/PastRuns.h"
 #include "card/RunValues.h"
+#include "store/JvRecord.h"
 
 namespace kv {
 
@@ -22,9 +23,13 @@ void Careers::RunsBefore(std::string_view horseId, std::string_view shownDay,
   const HorseCareers::Career* career = m_careers.Of(horseId);
   if (!career) return;
   if (career->error) std::rethrow_exception(career->error);
+  // Dates of eight digits compare as numbers as they compare as texts; any other shown day is
+  // compared as text.
+  const bool numeric = shownDay.size() == 8 && AllDigits(shownDay);
+  const int32_t shown = numeric ? FieldInt(shownDay, 1, 8) : 0;
   for (const HorseCareers::Run& run : career->runs) {
     const std::string_view key(run.key.data(), run.key.size());
-    if (!shownDay.empty() && key.substr(0, 8) >= shownDay) continue;
+    if (numeric ? run.date >= shown : !shownDay.empty() && key.substr(0, 8) >= shownDay) continue;
     runs.push_back(RunAsOf(run.held ? run.row : SlowRow(key), raceDay));
   }
 }

@@ -1,6 +1,7 @@
 #include "figures/HorseCareers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
@@ -40,7 +41,8 @@ void HorseCareers::AddPair(const std::filesystem::path& dataDir, std::string_vie
   for (const std::string& six : horses) {
     const std::optional<uint64_t> number = NumberOf(std::string(yearPart) + six);
     if (!number) continue;
-    Career& career = m_horses[*number];
+    m_numbers.push_back(*number);
+    Career& career = m_careers.emplace_back();
     std::vector<std::string> codes;
     try {
       codes = pair.Runs(six);
@@ -54,28 +56,51 @@ void HorseCareers::AddPair(const std::filesystem::path& dataDir, std::string_vie
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
       const std::string key = ResultsFiles::DecodeRunCode(*code);
       if (key.size() < 18) continue;
-      std::copy_n(key.begin(), 18, career.runs.emplace_back().key.begin());
+      Run& run = career.runs.emplace_back();
+      std::copy_n(key.begin(), 18, run.key.begin());
+      // Decoded keys begin with a real date: eight digits.
+      run.date = FieldInt(key, 1, 8);
     }
   }
 }
 
-void HorseCareers::Take(HorseCareers&& other) { m_horses.merge(other.m_horses); }
+void HorseCareers::Take(HorseCareers&& other) {
+  m_numbers.insert(m_numbers.end(), other.m_numbers.begin(), other.m_numbers.end());
+  std::move(other.m_careers.begin(), other.m_careers.end(), std::back_inserter(m_careers));
+  other.m_numbers.clear();
+  other.m_careers.clear();
+}
 
 void HorseCareers::Resolve(const RunTable& table) {
-  for (auto& [number, career] : m_horses) {
+  for (Career& career : m_careers) {
     for (Run& run : career.runs) {
       const RunRow* row = table.Find(std::string_view(run.key.data(), 18));
       run.held = row != nullptr;
       if (row) run.row = *row;
     }
   }
+  std::vector<size_t> order(m_numbers.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return m_numbers[a] < m_numbers[b]; });
+  std::vector<uint64_t> numbers;
+  std::vector<Career> careers;
+  numbers.reserve(order.size());
+  careers.reserve(order.size());
+  for (size_t i : order) {
+    numbers.push_back(m_numbers[i]);
+    careers.push_back(std::move(m_careers[i]));
+  }
+  m_numbers = std::move(numbers);
+  m_careers = std::move(careers);
 }
 
 const HorseCareers::Career* HorseCareers::Of(std::string_view registrationNumber) const {
   const std::optional<uint64_t> number = NumberOf(registrationNumber);
   if (!number) return nullptr;
-  const auto found = m_horses.find(*number);
-  return found == m_horses.end() ? nullptr : &found->second;
+  const auto found = std::lower_bound(m_numbers.begin(), m_numbers.end(), *number);
+  if (found == m_numbers.end() || *found != *number) return nullptr;
+  return &m_careers[static_cast<size_t>(found - m_numbers.begin())];
 }
 
 std::vector<std::string> HorseIndexYearParts(const std::filesystem::path& dataDir) {

@@ -5,7 +5,6 @@
 #include <exception>
 #include <filesystem>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "figures/RunRow.h"
@@ -21,6 +20,8 @@ class HorseCareers {
  public:
   struct Run {
     std::array<char, 18> key{};
+    int32_t date = 0;  // yyyymmdd of the key as a number, to compare with a day's
+
     bool held = false;  // the run table holds it (else it is completed the race card's way)
     RunRow row;         // the table's row, kept here so that a career reads as one block
   };
@@ -34,16 +35,20 @@ class HorseCareers {
   void AddPair(const std::filesystem::path& dataDir, std::string_view yearPart);
   // Adds another object's horses (each pair is read by one worker into an object of its own).
   void Take(HorseCareers&& other);
-  // Looks every run up in `table` (after the table is complete).
+  // Looks every run up in `table` (after the table is complete) and makes the object ready to be
+  // read; no horse can be added after.
   void Resolve(const RunTable& table);
 
   // The career of a registration number; nullptr for a number that is not ten digits or that the
   // index does not hold (no runs).
   const Career* Of(std::string_view registrationNumber) const;
-  size_t HorseCount() const { return m_horses.size(); }
+  size_t HorseCount() const { return m_careers.size(); }
 
  private:
-  std::unordered_map<uint64_t, Career> m_horses;
+  // By registration number once resolved (a binary search over the numbers stays in a few cache
+  // lines); in the order read before. Each pair holds other numbers, so none comes twice.
+  std::vector<uint64_t> m_numbers;
+  std::vector<Career> m_careers;
 };
 
 // The four-digit year parts of the horse index pairs under `dataDir`, ascending.
