@@ -1,10 +1,15 @@
 #include "export/SqliteExport.h"
 
 #include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -123,6 +128,38 @@ class Writers {
   std::map<std::string, std::unique_ptr<TableWriter>> m_writers;
 };
 
+// The rows of one day as they are made, table by table in order, for the writers to take on
+// the database's thread while the next day is being made.
+class DayRows {
+ public:
+  class Table {
+   public:
+    Table(DayRows& rows, size_t table) : m_rows(rows), m_table(table) {}
+    void Write(SqlRow row) { m_rows.m_rows.emplace_back(m_table, std::move(row)); }
+
+   private:
+    DayRows& m_rows;
+    size_t m_table;
+  };
+  Table operator[](std::string_view table) {
+    const std::vector<ExportTable>& tables = ExportTables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (table == tables[i].Name) return Table(*this, i);
+    }
+    throw KvError("no export table " + std::string(table));
+  }
+  // Hands every row to its table's writer, in order.
+  void WriteTo(Writers& writers) const {
+    const std::vector<ExportTable>& tables = ExportTables();
+    for (const auto& [table, row] : m_rows) writers[tables[table].Name].Write(row);
+  }
+  int Year = 0;
+  bool IsDay = false;  // a meeting day's rows (else a year's local and overseas races)
+
+ private:
+  std::vector<std::pair<size_t, SqlRow>> m_rows;
+};
+
 // Rolls back unless committed, so an error or a cancel never leaves half a year.
 class Transaction {
  public:
@@ -220,14 +257,14 @@ std::vector<const ExportTable*> PrepareDatabase(SqliteDb& db) {
 
 std::string RaceKeyOf(const MeetingRace& race) { return std::string(Field(race.RaceLine, 12, 16)); }
 
-void WriteMeetingDay(const MeetingDay& day, Writers& writers) {
+void WriteMeetingDay(const MeetingDay& day, DayRows& writers) {
   writers["meeting_days"].Write(
       {IsoDate(day.Date), Number(day.Line, 9, 1), int64_t{day.CourseCount},
        int64_t{day.EntriesOnly ? 1 : 0}, std::string(Field(day.Line, 11, 3)),
        std::string(Field(day.Line, 14, 3)), std::string(Field(day.Line, 17, 3))});
 }
 
-void WriteRace(const MeetingRace& race, Writers& writers) {
+void WriteRace(const MeetingRace& race, DayRows& writers) {
   const std::string_view line = race.RaceLine;
   writers["races"].Write({RaceKeyOf(race),
                           IsoDate(race.Year + race.MonthDay),
@@ -257,7 +294,7 @@ void WriteRace(const MeetingRace& race, Writers& writers) {
 // the finish and times but keeps the abnormality: its bytes 105-148 are the runner's 289-332.
 constexpr size_t kEntriesAbnormality = 148;
 
-void WriteRunner(const std::string& raceKey, const RaceRunner& horse, Writers& writers) {
+void WriteRunner(const std::string& raceKey, const RaceRunner& horse, DayRows& writers) {
   const std::string_view line = horse.RawLine;
   const bool results = line.size() >= 555;
   writers["runners"].Write(
@@ -272,7 +309,7 @@ void WriteRunner(const std::string& raceKey, const RaceRunner& horse, Writers& w
 // The CSV batch line is the one source of the figures: its columns 13-44 become the columns of
 // runner_indexes after the key and the finish, numbers decoded and the class mark kept as text.
 void WriteRunnerIndexes(const std::string& raceKey, const MeetingRace& race,
-                        const RaceRunner& horse, Writers& writers) {
+                        const RaceRunner& horse, DayRows& writers) {
   const std::vector<std::string> fields = [&] {
     std::vector<std::string> split;
     std::string field;
@@ -302,7 +339,7 @@ void WriteRunnerIndexes(const std::string& raceKey, const MeetingRace& race,
 }
 
 void WritePosition(const ProgramContext& program, const std::string& raceKey,
-                   const RaceRunner& horse, Writers& writers) {
+                   const RaceRunner& horse, DayRows& writers) {
   const std::optional<size_t> entry = program.PositionIndex.IndexOfName(raceKey);
   if (!entry || horse.Umaban < 1) return;
   const std::string_view line = NameValueList::ValueOf(program.PositionIndex[*entry]);
@@ -336,7 +373,7 @@ class OddsLines {
 };
 
 void WriteOdds(const std::string& raceKey, std::string_view oddsLine, const RaceRunner& horse,
-               Writers& writers) {
+               DayRows& writers) {
   const size_t field = 9 + 12 * static_cast<size_t>(horse.Umaban - 1);
   if (horse.Umaban < 1 || horse.Umaban > 18 || oddsLine.size() < field + 11) return;
   const std::string_view time = Field(oddsLine, 1, 8);
@@ -359,7 +396,7 @@ struct ExportRun {
 
 // One day loaded as the meeting window loads it, its runners given the figures the engine
 // computed for it (the CSV batch's), and written.
-void ExportDay(ExportRun& run, const FiguredDay& figures, Writers& writers) {
+void ExportDay(ExportRun& run, const FiguredDay& figures, DayRows& writers) {
   const ProgramContext& program = run.Program;
   MeetingDay day;
   day.Line = figures.Line;
@@ -422,7 +459,7 @@ std::vector<std::pair<std::filesystem::path, std::filesystem::path>> OtherRaceFi
 
 // Local and overseas races have no meeting day, card figures, odds or positions: their race
 // lines and runners only, and the horses that ran there.
-void ExportOtherRaces(ExportRun& run, int year, Writers& writers) {
+void ExportOtherRaces(ExportRun& run, int year, DayRows& writers) {
   for (const auto& [raceFile, runnerFile] : OtherRaceFiles(run.Program.DataDir, year)) {
     for (const std::string& line : ReadStoreLines(WithDat(raceFile))) {
       if (line.size() < 27) continue;
@@ -438,6 +475,143 @@ void ExportOtherRaces(ExportRun& run, int year, Writers& writers) {
     }
   }
 }
+
+// Makes the rows of each day (loading it, giving its runners their figures) on a thread of its
+// own while the database takes the rows of the day before: the two take about as long. The local
+// and overseas races of each of `years` follow the year's last day (a year without meeting days
+// gets them alone), in year order, as the export writes them.
+class DayBuilder {
+ public:
+  DayBuilder(ExportRun& run, std::vector<int> years)
+      : m_run(run), m_years(std::move(years)), m_thread([this] { Build(); }) {}
+  ~DayBuilder() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  DayBuilder(const DayBuilder&) = delete;
+  DayBuilder& operator=(const DayBuilder&) = delete;
+
+  // Queues a day; waits while a few wait already. The caller takes the rows that are ready
+  // before (the builder waits while a few days' rows wait to be taken).
+  void Put(const FiguredDay& day) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_days.size() < kQueued || m_error; });
+    m_days.push_back(day);
+    m_changed.notify_all();
+  }
+  // No more days to come.
+  void Finish() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_finished = true;
+    m_changed.notify_all();
+  }
+  // The next day's rows: when `wait`, once they are made (nullopt when every day is taken after
+  // Finish); else only when they are there already. Throws what making them threw.
+  std::optional<DayRows> Take(bool wait) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (wait) {
+      m_changed.wait(lock, [&] { return !m_built.empty() || m_error || m_done; });
+    }
+    if (m_error) std::rethrow_exception(m_error);
+    if (m_built.empty()) return std::nullopt;
+    DayRows rows = std::move(m_built.front());
+    m_built.pop_front();
+    m_changed.notify_all();
+    return rows;
+  }
+
+ private:
+  static constexpr size_t kQueued = 4;
+
+  void Build() {
+    while (true) {
+      FiguredDay day;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] {
+          return m_stop || (!m_days.empty() && m_built.size() < kQueued) ||
+                 (m_finished && m_days.empty());
+        });
+        if (m_stop) return;
+        if (m_days.empty()) break;
+        day = std::move(m_days.front());
+        m_days.pop_front();
+        m_busy = true;
+      }
+      std::vector<DayRows> made;
+      std::exception_ptr error;
+      try {
+        const int year = FieldInt(day.Line, 1, 4);
+        OtherRacesBefore(year, made);
+        DayRows& rows = made.emplace_back();
+        rows.Year = year;
+        rows.IsDay = true;
+        ExportDay(m_run, day, rows);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      if (!Hand(made, error)) return;
+    }
+    std::vector<DayRows> made;
+    std::exception_ptr error;
+    try {
+      OtherRacesBefore(INT_MAX, made);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    Hand(made, error);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_done = true;
+    m_changed.notify_all();
+  }
+
+  // The local and overseas rows of the years that end before a day of `year`: the year of the
+  // days so far, and the years between without meeting days.
+  void OtherRacesBefore(int year, std::vector<DayRows>& made) {
+    if (year == m_current) return;
+    auto otherRaces = [&](int ended) {
+      DayRows& rows = made.emplace_back();
+      rows.Year = ended;
+      ExportOtherRaces(m_run, ended, rows);
+    };
+    if (m_current != 0) otherRaces(m_current);
+    while (m_next < m_years.size() && m_years[m_next] < year) {
+      const int dayless = m_years[m_next++];
+      if (dayless != m_current) otherRaces(dayless);
+    }
+    if (m_next < m_years.size() && m_years[m_next] == year) ++m_next;
+    m_current = year;
+  }
+
+  // Puts what a step made where the database's thread takes it; false after an error.
+  bool Hand(std::vector<DayRows>& made, std::exception_ptr error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_busy = false;
+    for (DayRows& rows : made) m_built.push_back(std::move(rows));
+    if (error) m_error = error;
+    m_changed.notify_all();
+    return !error;
+  }
+
+  ExportRun& m_run;
+  const std::vector<int> m_years;
+  size_t m_next = 0;    // the first of m_years whose local and overseas rows are not made
+  int m_current = 0;    // the year of the last day made
+  bool m_done = false;  // every day and year made
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<FiguredDay> m_days;
+  std::deque<DayRows> m_built;
+  bool m_busy = false;
+  bool m_finished = false;
+  bool m_stop = false;
+  std::exception_ptr m_error;
+  std::thread m_thread;
+};
 
 void WriteCourseKeyed(const NameValueList& list, TableWriter& writer, bool standard) {
   for (const std::string& entry : list.Lines()) {
@@ -534,47 +708,42 @@ SqliteExportSummary ExportToSqlite(const SqliteExportOptions& options, Progress&
   std::map<std::string, int64_t> committed;
   std::optional<Transaction> transaction;
   int year = 0;
-  size_t nextYear = 0;  // the first of `years` not yet begun
-  auto finishYear = [&] {
-    ExportOtherRaces(run, year, writers);
-    transaction->Commit();
-    transaction.reset();
-    committed = writers.Changed();
-    ++summary.Years;
-  };
-  // Finishes the years before `dayYear` (a year with local or overseas races only gets a
-  // transaction of its own) and begins that year's.
-  auto reach = [&](int dayYear) {
-    if (transaction && year == dayYear) return;
-    if (transaction) finishYear();
-    while (nextYear < years.size() && years[nextYear].first <= dayYear) {
-      year = years[nextYear++].first;
+  auto write = [&](const DayRows& rows) {
+    if (!transaction || rows.Year != year) {
+      if (transaction) {
+        transaction->Commit();
+        committed = writers.Changed();
+        ++summary.Years;
+      }
       transaction.emplace(db);
-      if (year == dayYear) return;
-      finishYear();
+      year = rows.Year;
     }
-    year = dayYear;
-    transaction.emplace(db);
+    rows.WriteTo(writers);
+    if (rows.IsDay) ++summary.Days;
   };
-  const bool finished = engine.Run(
+  std::vector<int> exportYears;
+  for (const auto& entry : years) exportYears.push_back(entry.first);
+  DayBuilder builder(run, std::move(exportYears));
+  bool finished = engine.Run(
       std::move(lines),
       [&](const FiguredDay& day) {
-        reach(FieldInt(day.Line, 1, 4));
-        ExportDay(run, day, writers);
-        ++summary.Days;
+        while (std::optional<DayRows> rows = builder.Take(false)) write(*rows);
+        builder.Put(day);
       },
       progress, cancelled);
+  if (finished) {
+    builder.Finish();
+    while (std::optional<DayRows> rows = builder.Take(true)) write(*rows);
+  }
   if (!finished) {
     // The year under way is rolled back.
     summary.Cancelled = true;
     summary.ChangedRows = committed;
     return summary;
   }
-  if (transaction) finishYear();
-  while (nextYear < years.size()) {
-    year = years[nextYear++].first;
-    transaction.emplace(db);
-    finishYear();
+  if (transaction) {
+    transaction->Commit();
+    ++summary.Years;
   }
   Transaction references(db);
   ExportReferenceTables(run, writers);
