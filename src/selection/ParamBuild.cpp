@@ -74,12 +74,17 @@ ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, in
   FiguresOptions options;
   options.Threads = threads;
   FiguresEngine engine(context, options);
+  // A day known only from entries has no results: it is not asked for at all (computing it would
+  // need every earlier year's runs even when the cache holds every results day).
+  std::vector<std::string> days;
+  for (std::string& line : MeetingDayLines(context.DataDir, fromYear, toYear)) {
+    MeetingDay parsed;
+    parsed.Line = line;
+    if (ParseMeetingDay(parsed) && !parsed.EntriesOnly) days.push_back(std::move(line));
+  }
   engine.Run(
-      MeetingDayLines(context.DataDir, fromYear, toYear),
+      std::move(days),
       [&](const FiguredDay& day) {
-        MeetingDay parsed;
-        parsed.Line = day.Line;
-        if (!ParseMeetingDay(parsed) || parsed.EntriesOnly) return;
         ++result.Days;
         for (const FiguredRace& race : day.Races) {
           for (const FiguredRunner& runner : race.Runners) {
