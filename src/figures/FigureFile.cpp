@@ -5,7 +5,7 @@
 namespace kv {
 namespace {
 
-constexpr std::string_view kMagic = "KVFIG2\r\n";
+constexpr std::string_view kMagic = "KVFIG3\r\n";
 constexpr size_t kFingerprintLength = 16;
 constexpr size_t kHeaderLength = 8 + kFingerprintLength + 5 * 8;
 static_assert(kHeaderLength == kFigureFileHeaderBytes);
@@ -91,6 +91,7 @@ FiguredRace ReadRace(Cursor& in, uint64_t& runners) {
   race.Kai = in.Int();
   race.Nichi = in.Int();
   race.ClassRank = in.Int();
+  race.Registered = in.Int();
   const size_t count = static_cast<size_t>(in.Number(2));
   for (size_t i = 0; i < count && in.Ok(); ++i) race.Runners.push_back(ReadRunner(in));
   runners += count;
@@ -161,6 +162,7 @@ std::string EncodeFiguredDay(const FiguredDay& day) {
     PutInt(out, race.Kai);
     PutInt(out, race.Nichi);
     PutInt(out, race.ClassRank);
+    PutInt(out, race.Registered);
     PutNumber(out, race.Runners.size(), 2);
     for (const FiguredRunner& runner : race.Runners) {
       PutNumber(out, runner.Place, 2);

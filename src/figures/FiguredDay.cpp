@@ -55,6 +55,7 @@ FiguredDay FiguredDayFrom(MeetingDay& day, const std::vector<int32_t>& runCounts
       out.Kai = race.Kai;
       out.Nichi = race.Nichi;
       out.ClassRank = race.ClassRank;
+      out.Registered = race.Registered;
       std::vector<RaceRunner>& horses = *race.Horses;
       for (size_t i = 0; i < horses.size(); ++i) {
         if (horses[i].RawLine.empty()) continue;
@@ -93,6 +94,7 @@ MeetingRace RaceFieldsOf(const FiguredRace& race, const std::string& date) {
   out.TrackCode = race.TrackCode;
   out.Distance = race.Distance;
   out.Grade = race.Grade;
+  out.Registered = race.Registered;
   return out;
 }
 

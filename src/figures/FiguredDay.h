@@ -36,6 +36,7 @@ struct FiguredRace {
   int32_t Kai = 0;
   int32_t Nichi = 0;
   int32_t ClassRank = 0;
+  int32_t Registered = 0;  // the race line's registered runners, as the filter results read it
   std::vector<FiguredRunner> Runners;
   bool operator==(const FiguredRace&) const = default;
 };

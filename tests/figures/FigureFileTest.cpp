@@ -23,6 +23,7 @@ FiguredDay Day(const std::string& line, int races, int runners) {
     race.Kai = 1;
     race.Nichi = 6;
     race.ClassRank = 5;
+    race.Registered = 16;
     for (int h = 0; h < runners; ++h) {
       FiguredRunner& runner = race.Runners.emplace_back();
       runner.Place = static_cast<uint16_t>(h);
@@ -80,7 +81,7 @@ TEST(FigureFile, RefusesAFileWhoseBodyDisagreesWithItsHeader) {
       {"cut in the middle", good.substr(0, good.size() / 2)},
       {"doubled", good + good.substr(header)},
       {"a byte appended", good + "x"},
-      {"another magic", "KVFIG1" + good.substr(6)},
+      {"the layout before", "KVFIG2" + good.substr(6)},
   };
   for (size_t at = 0; at < good.size(); at += 97) {
     std::string poisoned = good;
