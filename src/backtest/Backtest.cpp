@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "backtest/FilterPicks.h"
 #include "backtest/LogicScore.h"
 #include "base/CodeTables.h"
 #include "base/ProgramContext.h"
@@ -76,7 +77,16 @@ std::optional<ScoreSpec> ParseScoreSpec(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<int> ParseFilterCategory(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (letter < 'A' || letter > 'C') return std::nullopt;
+  return letter - 'A' + 1;
+}
+
 std::string ScoreName(const ScoreSpec& spec) {
+  if (spec.Filter > 0)
+    return "フィルター " + std::string(1, static_cast<char>('A' + spec.Filter - 1));
   if (spec.Logic > 0) return "予想ロジック " + std::to_string(spec.Logic);
   for (const ColumnName& name : kColumns) {
     if (name.Column != spec.Column) continue;
@@ -232,6 +242,10 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
     report.ScoreName += " " + SjisToUtf8(TrimmedName(ratio.Name));
     logic.emplace(std::move(ratio));
   }
+  std::vector<std::string> filterLines;
+  if (options.Score.Filter > 0) {
+    filterLines = BacktestFilterLines(options.DataDir, options.FilterFile);
+  }
   FiguresOptions engineOptions;
   engineOptions.Threads = options.Threads;
   FiguresEngine engine(context, engineOptions);
@@ -239,8 +253,16 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
   const bool finished = engine.Run(
       ResultsDayLines(options.DataDir, options.FromYear, options.ToYear),
       [&](const FiguredDay& day) {
+        const auto picks = options.Score.Filter > 0
+                               ? FilterPicksOf(day, options.Score.Filter - 1, filterLines)
+                               : std::map<std::string, std::vector<int>>{};
         for (const RaceFigures& race : RaceFiguresOf(day)) {
           ++report.Races;
+          if (options.Score.Filter > 0) {
+            const std::vector<int>& picked = picks.at(race.RaceKey);
+            if (!picked.empty()) BetRace(race, picked, payouts.Of(race), report.Rules);
+            continue;
+          }
           const std::vector<int> ranked =
               logic ? RankByScores(race, logic->Scores(race)) : RankRunners(race, options.Score);
           BetRace(race, ranked, payouts.Of(race), report.Rules);

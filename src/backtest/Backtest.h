@@ -29,17 +29,23 @@ enum class IndexColumn {
 enum class IndexMode { New, Max, Ave };
 
 // What a backtest ranks the runners by: an index column in a mode, or, when Logic is above 0,
-// that prediction logic of Ratio.txt (1-based, as the ratio editor numbers them; LogicScore.h).
+// that prediction logic of Ratio.txt (1-based, as the ratio editor numbers them; LogicScore.h),
+// or, when Filter is 1, 2 or 3, the runners the user filters of category A, B or C pick, in
+// horse-number order (FilterPicks.h).
 struct ScoreSpec {
   IndexColumn Column = IndexColumn::Level;
   IndexMode Mode = IndexMode::Max;
   int Logic = 0;
+  int Filter = 0;
 };
+
+// "A", "B" or "C" (either case) as ScoreSpec::Filter.
+std::optional<int> ParseFilterCategory(std::string_view text);
 
 // "COLUMN:MODE" with COLUMN one of テン, 上がり, レベル, 補正値, 着指, 着補, ロス (or ten, last,
 // level, hosei, perf, perf-hosei, loss) and MODE New, Max or Ave (any case; ロス takes none).
 std::optional<ScoreSpec> ParseScoreSpec(std::string_view text);
-// "レベル Max", "ロス", "予想ロジック 3" (UTF-8).
+// "レベル Max", "ロス", "予想ロジック 3", "フィルター A" (UTF-8).
 std::string ScoreName(const ScoreSpec& spec);
 // The runner's value in that column and mode; 0 when it has none.
 int64_t IndexScore(const RunnerFigures& runner, const ScoreSpec& spec);
@@ -100,6 +106,8 @@ struct BacktestOptions {
   ScoreSpec Score;
   std::vector<BetRule> Rules;
   unsigned Threads = 0;  // the figures engine's workers (FiguresOptions)
+  // The filter file of a filter score; empty: Data/Filter.txt of the store.
+  std::filesystem::path FilterFile;
 };
 
 struct BacktestReport {
@@ -128,7 +136,8 @@ void BetRace(const RaceFigures& race, const std::vector<int>& ranked,
              const std::optional<RacePayouts>& payouts, std::vector<RuleReport>& reports);
 
 // Ranks the runners of every results race from FromYear to ToYear by the score and follows every
-// rule. A logic is read from Ratio.txt first (KvError when it is not there). The figures come from
+// rule. A logic is read from Ratio.txt first (KvError when it is not there), a filter score's
+// file likewise; a race in which the filters pick nobody is not bet on. The figures come from
 // the figures engine (its cache for the years it holds, computed for the others). `progress` gets
 // one step per meeting day; `cancelled` is asked between days.
 BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,

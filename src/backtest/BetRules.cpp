@@ -38,6 +38,8 @@ const std::vector<BetRuleInfo>& BetRules() {
       {BetRule::TrioBox3, "trio-box3", "三連複 1-3位", BetType::Trio, 3},
       {BetRule::TrifectaTop3, "trifecta", "三連単 1→2→3位", BetType::Trifecta, 3},
       {BetRule::WinEveryRunner, "win-all", "単勝 全頭", BetType::Win, 0},
+      {BetRule::WinEveryPick, "win-picks", "単勝 選出馬全頭", BetType::Win, 1},
+      {BetRule::PlaceEveryPick, "place-picks", "複勝 選出馬全頭", BetType::Place, 1},
   };
   return rules;
 }
@@ -85,6 +87,12 @@ std::vector<Ticket> TicketsOf(BetRule rule, const std::vector<int>& ranked,
       std::vector<Ticket> tickets;
       for (const RunnerFigures& runner : race.Runners)
         tickets.push_back({info.Type, {runner.Umaban}});
+      return tickets;
+    }
+    case BetRule::WinEveryPick:
+    case BetRule::PlaceEveryPick: {
+      std::vector<Ticket> tickets;
+      for (int number : ranked) tickets.push_back({info.Type, {number}});
       return tickets;
     }
   }

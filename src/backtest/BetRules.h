@@ -10,19 +10,22 @@
 
 namespace kv {
 
-// The betting rules a backtest can follow over a race's runners ranked by a score.
+// The betting rules a backtest can follow over a race's runners ranked by a score. The runners a
+// score picks are the ones it ranks: for a filter score, the filters' picks in horse-number order.
 enum class BetRule {
-  WinTop,         // 単勝: the top pick
-  PlaceTop,       // 複勝: the top pick
-  BracketTop2,    // 枠連: the brackets of the top two
-  QuinellaTop2,   // 馬連: the top two
-  WideTop2,       // ワイド: the top two
-  ExactaTop2,     // 馬単: first pick over second
-  QuinellaBox3,   // 馬連: every pair of the top three
-  WideBox3,       // ワイド: every pair of the top three
-  TrioBox3,       // 三連複: the top three
-  TrifectaTop3,   // 三連単: the top three in rank order
-  WinEveryRunner  // 単勝: every runner of the race, ranked or not
+  WinTop,          // 単勝: the top pick
+  PlaceTop,        // 複勝: the top pick
+  BracketTop2,     // 枠連: the brackets of the top two
+  QuinellaTop2,    // 馬連: the top two
+  WideTop2,        // ワイド: the top two
+  ExactaTop2,      // 馬単: first pick over second
+  QuinellaBox3,    // 馬連: every pair of the top three
+  WideBox3,        // ワイド: every pair of the top three
+  TrioBox3,        // 三連複: the top three
+  TrifectaTop3,    // 三連単: the top three in rank order
+  WinEveryRunner,  // 単勝: every runner of the race, ranked or not
+  WinEveryPick,    // 単勝: every runner the score picks
+  PlaceEveryPick   // 複勝: every runner the score picks
 };
 
 struct BetRuleInfo {

@@ -1,6 +1,7 @@
-// kelvane-cli backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]...
-// [--csv FILE] [--threads N]: how betting by an index of the race card or a prediction logic of
-// Ratio.txt would have done, from the stored payouts.
+// kelvane-cli backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N | --filter A|B|C
+// [--filters FILE]) [--bet RULE]... [--csv FILE] [--threads N]: how betting by an index of the race
+// card, a prediction logic of Ratio.txt or the picks of the user's filters would have done, from
+// the stored payouts.
 
 #include <ostream>
 #include <string>
@@ -16,8 +17,8 @@ namespace kv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N) [--bet RULE]... "
-    "[--csv FILE] [--threads N]";
+    "backtest --from-year Y --to-year Y (--index COLUMN:MODE | --logic N | --filter A|B|C "
+    "[--filters FILE]) [--bet RULE]... [--csv FILE] [--threads N]";
 
 std::string RuleList() {
   std::string list;
@@ -59,6 +60,14 @@ int RunBacktestCommand(CommandContext& context) {
       }
       options.Score.Logic = std::stoi(value);
       scored = true;
+    } else if (args[i] == "--filter") {
+      const std::optional<int> category = ParseFilterCategory(value);
+      if (!category) return Usage(context, "not a filter category: " + value);
+      options.Score.Filter = *category;
+      scored = true;
+    } else if (args[i] == "--filters") {
+      if (value.empty()) return Usage(context, "missing value after --filters");
+      options.FilterFile = value;
     } else if (args[i] == "--bet") {
       const std::optional<BetRule> rule = BetRuleById(value);
       if (!rule) return Usage(context, "not a bet rule: " + value);
@@ -75,7 +84,13 @@ int RunBacktestCommand(CommandContext& context) {
   if (options.FromYear == 0 || options.ToYear == 0 || options.FromYear > options.ToYear) {
     return Usage(context, "give --from-year and --to-year, the first not after the second");
   }
-  if (!scored) return Usage(context, "give --index or --logic");
+  if (!scored) return Usage(context, "give --index, --logic or --filter");
+  if (!options.FilterFile.empty() && options.Score.Filter == 0) {
+    return Usage(context, "--filters goes with --filter");
+  }
+  if (options.Rules.empty() && options.Score.Filter > 0) {
+    options.Rules = {BetRule::WinEveryPick, BetRule::PlaceEveryPick};
+  }
   if (options.Rules.empty()) options.Rules.push_back(BetRule::WinTop);
   ProgramContext program;
   if (!UseStore(context, program)) return 1;

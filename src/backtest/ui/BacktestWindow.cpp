@@ -52,7 +52,8 @@ double TickStep(double length) {
   }
   return step;
 }
-constexpr int kIndexColumns = 7;  // the index columns come first in the score box
+constexpr int kIndexColumns = 7;               // the index columns come first in the score box
+constexpr int kFilterRole = Qt::UserRole + 1;  // a filter score's category 1-3 (A-C)
 
 // Reports the worker's progress to the window's bar through queued calls; asks nothing of it.
 class BarProgress final : public Progress {
@@ -103,6 +104,13 @@ BacktestWindow::BacktestWindow(std::filesystem::path dataDir, SettingsStore* set
   // Then the prediction logics of Ratio.txt, numbered as the ratio editor lists them.
   for (const auto& [number, name] : StoredLogicNames(m_dataDir)) {
     m_column->addItem(Utf8(name), number);
+  }
+  // Then the picks of the user filters of each category, as the filter results list them.
+  for (int category = 1; category <= 3; ++category) {
+    ScoreSpec filter;
+    filter.Filter = category;
+    m_column->addItem(Utf8(ScoreName(filter)));
+    m_column->setItemData(m_column->count() - 1, category, kFilterRole);
   }
   m_column->setCurrentIndex(static_cast<int>(IndexColumn::Level));
   m_mode = new QComboBox(this);
@@ -215,7 +223,9 @@ BacktestOptions BacktestWindow::Options() const {
   options.DataDir = m_dataDir;
   options.FromYear = std::min(m_fromYear->value(), m_toYear->value());
   options.ToYear = std::max(m_fromYear->value(), m_toYear->value());
-  if (m_column->currentIndex() >= kIndexColumns) {
+  if (const int filter = m_column->currentData(kFilterRole).toInt(); filter > 0) {
+    options.Score.Filter = filter;
+  } else if (m_column->currentIndex() >= kIndexColumns) {
     options.Score.Logic = m_column->currentData().toInt();
   } else {
     options.Score.Column = static_cast<IndexColumn>(m_column->currentIndex());
