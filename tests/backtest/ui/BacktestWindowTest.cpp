@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
@@ -20,9 +21,11 @@
 #include "app/MainWindow.h"
 #include "backtest/BacktestFixture.h"
 #include "backtest/BacktestTable.h"
+#include "backtest/FilterBacktestFixture.h"
 #include "backtest/ui/BacktestInstall.h"
 #include "backtest/ui/BacktestWindow.h"
 #include "base/SettingsStore.h"
+#include "selection/FilterFile.h"
 
 using namespace kv;
 
@@ -146,6 +149,43 @@ class BacktestWindowTest : public QObject {
     QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("Progress"))->format(),
              QStringLiteral("中止しました"));
     QCOMPARE(warnings, QStringList());
+  }
+
+  void aFilterCategoryIsAScoreWhosePicksAreBetAndCharted() {
+    backtest_test::FixtureStore store;
+    backtest_test::BuildFilterRaces(store);
+    WriteFilterLines(store.File("Filter.txt"), backtest_test::FilterRacesLines());
+    BacktestWindow window(store.DataDir());
+    auto* score = window.findChild<QComboBox*>(QStringLiteral("ScoreColumn"));
+    const int filterC = score->findText(QStringLiteral("フィルター C"));
+    QVERIFY(score->findText(QStringLiteral("フィルター A")) >= 0);
+    QCOMPARE(score->findText(QStringLiteral("フィルター B")), filterC - 1);
+    score->setCurrentIndex(filterC);
+    auto* rules = window.findChild<QListWidget*>(QStringLiteral("Rules"));
+    for (int i = 0; i < rules->count(); ++i) {
+      const bool wanted = rules->item(i)->text() == QStringLiteral("単勝 選出馬全頭");
+      rules->item(i)->setCheckState(wanted ? Qt::Checked : Qt::Unchecked);
+    }
+    QSignalSpy finished(&window, &BacktestWindow::Finished);
+    QVERIFY(window.Start());
+    QVERIFY(finished.count() == 1 || finished.wait(20000));
+
+    QCOMPARE(window.Report().ScoreName, std::string("フィルター C"));
+    auto* table = window.findChild<QTableWidget*>(QStringLiteral("ResultTable"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("単勝 選出馬全頭"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("全体"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("4"));
+    QCOMPARE(table->item(0, 6)->text(), QStringLiteral("147.5"));
+    QChart* chart = window.findChild<QChartView*>(QStringLiteral("ReturnChart"))->chart();
+    QVERIFY(chart->title().contains(QStringLiteral("フィルター C")));
+    QLineSeries* picks = nullptr;
+    for (QAbstractSeries* series : chart->series()) {
+      if (series->name() == QStringLiteral("単勝 選出馬全頭"))
+        picks = qobject_cast<QLineSeries*>(series);
+    }
+    QVERIFY(picks != nullptr);
+    QCOMPARE(picks->count(), 3);
+    QCOMPARE(picks->at(2), QPointF(2, 190));
   }
 };
 
