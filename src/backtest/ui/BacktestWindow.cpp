@@ -101,16 +101,16 @@ BacktestWindow::BacktestWindow(std::filesystem::path dataDir, SettingsStore* set
   for (const char* name : {"テン", "上がり", "レベル", "補正値", "着指", "着補", "ロス"}) {
     m_column->addItem(QString::fromUtf8(name));
   }
-  // Then the prediction logics of Ratio.txt, numbered as the ratio editor lists them.
-  for (const auto& [number, name] : StoredLogicNames(m_dataDir)) {
-    m_column->addItem(Utf8(name), number);
-  }
-  // Then the picks of the user filters of each category, as the filter results list them.
+  // Then the picks of the user filters of each category, as the filter results list them, and
+  // the prediction logics of Ratio.txt, numbered as the ratio editor lists them.
   for (int category = 1; category <= 3; ++category) {
     ScoreSpec filter;
     filter.Filter = category;
     m_column->addItem(Utf8(ScoreName(filter)));
     m_column->setItemData(m_column->count() - 1, category, kFilterRole);
+  }
+  for (const auto& [number, name] : StoredLogicNames(m_dataDir)) {
+    m_column->addItem(Utf8(name), number);
   }
   m_column->setCurrentIndex(static_cast<int>(IndexColumn::Level));
   m_mode = new QComboBox(this);
