@@ -155,7 +155,8 @@ class BacktestWindowTest : public QObject {
     backtest_test::FixtureStore store;
     backtest_test::BuildFilterRaces(store);
     WriteFilterLines(store.File("Filter.txt"), backtest_test::FilterRacesLines());
-    BacktestWindow window(store.DataDir());
+    MemorySettingsStore settings;
+    BacktestWindow window(store.DataDir(), &settings);
     auto* score = window.findChild<QComboBox*>(QStringLiteral("ScoreColumn"));
     const int filterC = score->findText(QStringLiteral("フィルター C"));
     QVERIFY(score->findText(QStringLiteral("フィルター A")) >= 0);
