@@ -98,12 +98,10 @@ MeetingRace RaceFieldsOf(const FiguredRace& race, const std::string& date) {
   return out;
 }
 
-RaceRunner RunnerFieldsOf(const FiguredRunner& runner) {
-  RaceRunner horse;
-  horse.Waku = runner.Waku;
-  horse.Umaban = runner.Umaban;
-  horse.HorseName = runner.HorseName;
-  horse.JockeyCode = runner.JockeyCode;
+namespace {
+
+// The figures the card shows of a runner, as its build left them.
+void CopyFigures(const FiguredRunner& runner, RaceRunner& horse) {
   horse.RaceFinish = runner.RaceFinish;
   horse.Hosei = runner.Hosei;
   horse.TenText = runner.TenText;
@@ -113,6 +111,17 @@ RaceRunner RunnerFieldsOf(const FiguredRunner& runner) {
   horse.LossText = runner.LossText;
   horse.LevelText = runner.LevelText;
   horse.PerfText = runner.PerfText;
+}
+
+}  // namespace
+
+RaceRunner RunnerFieldsOf(const FiguredRunner& runner) {
+  RaceRunner horse;
+  horse.Waku = runner.Waku;
+  horse.Umaban = runner.Umaban;
+  horse.HorseName = runner.HorseName;
+  horse.JockeyCode = runner.JockeyCode;
+  CopyFigures(runner, horse);
   return horse;
 }
 
@@ -133,16 +142,7 @@ void ApplyFigures(const FiguredDay& figures, MeetingDay& day) {
     std::vector<RaceRunner>& horses = *target.Horses;
     for (const FiguredRunner& runner : race.Runners) {
       if (runner.Place >= horses.size()) continue;
-      RaceRunner& horse = horses[runner.Place];
-      horse.RaceFinish = runner.RaceFinish;
-      horse.Hosei = runner.Hosei;
-      horse.TenText = runner.TenText;
-      horse.TenIndexText = runner.TenIndexText;
-      horse.LastText = runner.LastText;
-      horse.LastIndexText = runner.LastIndexText;
-      horse.LossText = runner.LossText;
-      horse.LevelText = runner.LevelText;
-      horse.PerfText = runner.PerfText;
+      CopyFigures(runner, horses[runner.Place]);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/WriterLock.h"
 #include "store/StoreWriter.h"
 #include "support/CliRunner.h"
+#include "support/StoreDifference.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -31,20 +32,6 @@ std::map<std::string, std::string> StoreFiles(const fs::path& home) {
     files[entry.path().lexically_relative(root).string()] = ReadFileBytes(entry.path()).value();
   }
   return files;
-}
-
-// The first file in which two stores differ, "" when they are equal.
-std::string FirstDifference(const std::map<std::string, std::string>& expected,
-                            const std::map<std::string, std::string>& actual) {
-  for (const auto& [name, bytes] : expected) {
-    auto found = actual.find(name);
-    if (found == actual.end()) return name + " missing";
-    if (found->second != bytes) return name + " differs";
-  }
-  for (const auto& [name, bytes] : actual) {
-    if (expected.count(name) == 0) return name + " is extra";
-  }
-  return "";
 }
 
 std::string LastTimestamp(const std::string& name) {

@@ -26,6 +26,7 @@
 #include "platform/MemoryFileLayer.h"
 #include "store/StoreWriter.h"
 #include "support/CliRunner.h"
+#include "support/StoreDifference.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -147,19 +148,6 @@ std::map<std::string, std::string> StoreFiles(MemoryFileLayer& layer) {
   std::map<std::string, std::string> files = layer.FilesBelow(kHome / "Data");
   files.erase("kelvane.lock");
   return files;
-}
-
-std::string FirstDifference(const std::map<std::string, std::string>& expected,
-                            const std::map<std::string, std::string>& actual) {
-  for (const auto& [name, bytes] : expected) {
-    auto found = actual.find(name);
-    if (found == actual.end()) return name + " missing";
-    if (found->second != bytes) return name + " differs";
-  }
-  for (const auto& [name, bytes] : actual) {
-    if (expected.count(name) == 0) return name + " is extra";
-  }
-  return "";
 }
 
 std::string Problems() {
