@@ -17,7 +17,7 @@ using search_test::Runner;
 class FindCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(KELVANE_CLI_PATH)) GTEST_SKIP() << "kelvane-cli not built";
+    ASSERT_TRUE(std::filesystem::exists(KELVANE_CLI_PATH)) << "build kelvane-cli first";
     const search_test::RaceId race{"20191222", 6, 5, 8, 11};
     NamedRace(store, race, "有馬記念", "A");
     Runner(store, race, 1, "2016104040", "オータムヴェール", 1, "01126", "武豊");

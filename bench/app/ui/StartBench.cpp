@@ -20,20 +20,11 @@
 #include <vector>
 
 #include "BenchProcess.h"
+#include "app/Features.h"
 #include "app/MainWindow.h"
-#include "app/MaintenanceCommands.h"
-#include "backtest/ui/BacktestInstall.h"
 #include "base/qt/QtSettingsStore.h"
 #include "base/ui/AppFont.h"
 #include "card/ui/CardWindows.h"
-#include "export/ui/SqliteExportInstall.h"
-#include "import/ui/ImportInstall.h"
-#include "meetings/ui/MeetingsInstall.h"
-#include "position/ui/PositionCommands.h"
-#include "reftimes/ui/RecordTimeEditor.h"
-#include "review/ui/ReviewInstall.h"
-#include "selection/ui/FiltersInstall.h"
-#include "selection/ui/RatesInstall.h"
 
 namespace {
 
@@ -46,16 +37,7 @@ int StartOnce(int argc, char** argv, const fs::path& home) {
   QApplication::setFont(kv::ProgramFont());
   kv::MainWindow main(std::make_unique<kv::QtSettingsStore>(), home / "user", home);
   kv::CardWindows cards(main);
-  kv::InstallMeetings(main, cards);
-  kv::InstallReview(main, cards);
-  kv::InstallImport(main);
-  kv::InstallPositionData(main);
-  kv::InstallRates(main, cards);
-  kv::InstallRecordTable(main);
-  kv::InstallMaintenanceCommands(main);
-  kv::InstallSqliteExport(main);
-  kv::InstallFilters(main, cards);
-  kv::InstallBacktest(main);
+  kv::InstallFeatures(main, cards);
   main.show();
   QTimer::singleShot(0, &app, &QApplication::quit);
   return app.exec();
