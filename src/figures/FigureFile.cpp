@@ -113,7 +113,7 @@ void BodyChecksum::Mix(uint64_t word) {
 void BodyChecksum::Add(std::string_view bytes) {
   m_total += bytes.size();
   size_t at = 0;
-  while (m_pending > 0 && at < bytes.size()) {
+  while (m_pending > 0 && m_pending < 8 && at < bytes.size()) {
     m_word[m_pending++] = bytes[at++];
     if (m_pending == 8) {
       uint64_t word;
@@ -127,7 +127,7 @@ void BodyChecksum::Add(std::string_view bytes) {
     std::memcpy(&word, bytes.data() + at, 8);
     Mix(word);
   }
-  for (; at < bytes.size(); ++at) m_word[m_pending++] = bytes[at];
+  for (; at < bytes.size() && m_pending < 8; ++at) m_word[m_pending++] = bytes[at];
 }
 
 uint64_t BodyChecksum::Value() const {
