@@ -94,6 +94,7 @@ SearchWindow::SearchWindow(std::filesystem::path dataDir, int tallyYear, QWidget
   column->addWidget(m_tallies);
 
   connect(m_query, &QLineEdit::textChanged, this, [this] { Search(); });
+  connect(qApp, &QApplication::focusChanged, this, &SearchWindow::FocusChanged);
   Refresh();
 }
 
@@ -116,18 +117,28 @@ void SearchWindow::SetQuery(const QString& text) {
 }
 
 void SearchWindow::Refresh() {
+  ReloadIfChanged();
+  Search();
+}
+
+bool SearchWindow::ReloadIfChanged() {
   try {
-    if (!m_index || m_index->Fingerprint != SearchIndexFingerprint(m_dataDir)) {
-      // Reading every year's results for a first index takes about a second on 18 years.
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-      m_index = std::make_unique<SearchIndex>(LoadSearchIndex(m_dataDir));
-    }
+    if (m_index && m_index->Fingerprint == SearchIndexFingerprint(m_dataDir)) return false;
+    // Reading every year's results for a first index takes about a second on 18 years.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    m_index = std::make_unique<SearchIndex>(LoadSearchIndex(m_dataDir));
   } catch (const std::exception&) {
     // An unreadable store finds nothing; the next refresh tries again.
     m_index = std::make_unique<SearchIndex>();
   }
-  Search();
+  return true;
+}
+
+void SearchWindow::FocusChanged(QWidget* old, QWidget* now) {
+  const bool comesIn = now != nullptr && isAncestorOf(now);
+  const bool wasIn = old != nullptr && isAncestorOf(old);
+  if (comesIn && !wasIn && ReloadIfChanged()) Search();
 }
 
 void SearchWindow::Search() {

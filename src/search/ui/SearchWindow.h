@@ -25,7 +25,9 @@ struct SearchIndex;
 // year in the window.
 //
 // The index (search/SearchIndex.h) is loaded from the store under `dataDir` when the window
-// opens, and again whenever the store's results changed since (Refresh).
+// opens, and again whenever the store's results changed since: on Refresh, and when the focus
+// comes back into the window from elsewhere (after an import, say), keeping the hit chosen when
+// nothing changed.
 class SearchWindow : public QWidget {
   Q_OBJECT
  public:
@@ -56,6 +58,9 @@ class SearchWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // True when the index was loaded again.
+  bool ReloadIfChanged();
+  void FocusChanged(QWidget* old, QWidget* now);
   void Search();
   void ShowJockey(size_t at);
   void Open(const QTreeWidgetItem* item);

@@ -38,6 +38,11 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
+const QTreeWidgetItem* FirstHit(SearchWindow* window) {
+  const QTreeWidgetItem* kind = window->Results()->topLevelItem(0);
+  return kind == nullptr ? nullptr : kind->child(0);
+}
+
 }  // namespace
 using search_test::NamedRace;
 using search_test::RaceId;
@@ -53,6 +58,7 @@ class SearchWindowTest : public QObject {
   void arrowsChooseARaceThatOpensItsCard();
   void aJockeyShowsItsResultsPerYear();
   void theToolBarFieldHandsItsTextOver();
+  void resultsFiledWhileItIsOpenAreFoundWhenTheFocusComesBack();
 
  private:
   SearchWindow* PressCtrlF();
@@ -179,6 +185,36 @@ void SearchWindowTest::theToolBarFieldHandsItsTextOver() {
   QTest::keyClick(window->QueryField(), Qt::Key_Return);
   QVERIFY(m_cards->Current() != nullptr);
   QCOMPARE(m_cards->Current()->SelectedRunner(), 0);
+}
+
+void SearchWindowTest::resultsFiledWhileItIsOpenAreFoundWhenTheFocusComesBack() {
+  SearchWindow* window = PressCtrlF();
+  QVERIFY(window != nullptr);
+  QTRY_VERIFY(window->QueryField()->hasFocus());
+  Type(window->QueryField(), QStringLiteral("あ"));
+  QTest::keyClick(window->QueryField(), Qt::Key_Down);
+  QTest::keyClick(window->QueryField(), Qt::Key_Down);
+  const QTreeWidgetItem* chosen = window->Results()->currentItem();
+  QVERIFY(chosen != FirstHit(window));
+  auto* elsewhere = m_main->findChild<QLineEdit*>(QStringLiteral("SearchField"));
+  QVERIFY(elsewhere != nullptr);
+
+  // Nothing filed: the hit chosen stays.
+  elsewhere->setFocus();
+  window->QueryField()->setFocus();
+  QCOMPARE(window->Results()->currentItem(), chosen);
+
+  // An import files a new runner while the window is open.
+  Runner(*m_store, {"20191222", 6, 5, 8, 11}, 3, "2016104042", "アサヒノボル", 2);
+  QVERIFY(window->Results()
+              ->findItems(QStringLiteral("アサヒノボル"), Qt::MatchExactly | Qt::MatchRecursive)
+              .isEmpty());
+  elsewhere->setFocus();
+  window->QueryField()->setFocus();
+  QCOMPARE(window->Results()
+               ->findItems(QStringLiteral("アサヒノボル"), Qt::MatchExactly | Qt::MatchRecursive)
+               .size(),
+           1);
 }
 
 QTEST_MAIN(SearchWindowTest)
