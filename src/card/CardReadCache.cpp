@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/StoreWriter.h"
@@ -87,6 +88,16 @@ void CachedLineFile::ScanTo(size_t index) const {
   if (m_scanned > scanFrom) Walk(scanFrom, m_scanned - scanFrom);
 }
 
+void CachedLineFile::TakeSpans(std::vector<LineSpan> lines) {
+  m_lines = std::move(lines);
+  m_scanned = m_bytes.size();
+}
+
+std::vector<LineSpan> CachedLineFile::AllSpans() const {
+  ScanTo(SIZE_MAX - 1);
+  return m_lines;
+}
+
 bool CachedLineFile::HasLine(size_t index) const {
   ScanTo(index);
   return index < m_lines.size();
@@ -141,9 +152,53 @@ const Content* CardReadCache::Current(Entry<Content>& entry, const std::filesyst
 }
 
 const CachedLineFile* CardReadCache::File(const std::filesystem::path& file) {
-  return Current(m_files[file.string()], file, [&](MappedFile mapped) {
-    return std::make_shared<const CachedLineFile>(std::move(mapped), m_budget);
-  });
+  return File(file, {});
+}
+
+const CachedLineFile* CardReadCache::File(const std::filesystem::path& file,
+                                          const std::filesystem::path& spansFile) {
+  return Current(m_files[file.string()], file,
+                 [&](MappedFile mapped) { return MakeFile(std::move(mapped), file, spansFile); });
+}
+
+std::shared_ptr<const CachedLineFile> CardReadCache::MakeFile(
+    MappedFile mapped, const std::filesystem::path& file, const std::filesystem::path& spansFile) {
+  auto lines = std::make_shared<CachedLineFile>(std::move(mapped), m_budget);
+  if (spansFile.empty()) return lines;
+  SpansYear& year = m_spans[spansFile];
+  if (!year.opened) {
+    year.file = LineSpansFile::Open(spansFile);
+    year.opened = true;
+  }
+  const std::string name = file.filename().string();
+  std::optional<std::vector<LineSpan>> spans;
+  if (year.file) spans = year.file->Find(name, lines->Version());
+  if (spans) {
+    lines->TakeSpans(std::move(*spans));
+  } else {
+    year.walked[name] = lines;
+  }
+  return lines;
+}
+
+void CardReadCache::KeepLineSpans() {
+  for (auto& [spansFile, year] : m_spans) {
+    if (year.walked.empty()) continue;
+    std::map<std::string, LineSpans> all;
+    if (year.file) all = year.file->All();
+    for (const auto& [name, lines] : year.walked) {
+      all[name] = LineSpans{lines->Version(), lines->AllSpans()};
+    }
+    year.walked.clear();
+    year.opened = false;
+    // No sync: a file cut short by a crash fails its sums and is made again.
+    MakeFolders(spansFile.parent_path());
+    TempFile temp(spansFile.parent_path(), spansFile.filename().string() + ".tmp");
+    if (temp.Opened() && temp.Write(LineSpansFileBytes(all)) && temp.Close() &&
+        RenameFile(temp.Path(), spansFile)) {
+      temp.Keep();
+    }
+  }
 }
 
 const PositionFileIndex* CardReadCache::Positions(const std::filesystem::path& file) {

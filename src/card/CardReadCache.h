@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +13,7 @@
 
 #include "platform/MappedFile.h"
 #include "position/PositionFileIndex.h"
+#include "store/LineSpansFile.h"
 
 namespace kv {
 
@@ -62,11 +65,14 @@ class CachedLineFile {
   size_t ByteCount() const { return m_bytes.size(); }
   const FileVersion& Version() const { return m_file.Version(); }
 
+  // Takes the file's lines from an earlier walk of the same version (LineSpansFile), so that no
+  // lookup walks it again. Only before the first lookup.
+  void TakeSpans(std::vector<LineSpan> lines);
+  // Every line of the file, walking what no lookup has walked yet.
+  std::vector<LineSpan> AllSpans() const;
+
  private:
-  struct Span {
-    uint32_t begin;
-    uint32_t length;
-  };
+  using Span = LineSpan;
   using KeyIndex = std::unordered_map<std::string, uint32_t>;
   friend class PageBudget;
   // Finds line starts until line `index` is known or the file ends.
@@ -111,10 +117,20 @@ class CardReadCache {
 
   // Starts a new build (see above). A new cache needs no call.
   void BeginBuild() { ++m_generation; }
+  // The current build: File pointers stay valid while it is unchanged.
+  uint64_t Build() const { return m_generation; }
 
   // The file's lines, or nullptr when the file does not exist or cannot be read. The pointer
   // stays valid until the next BeginBuild.
   const CachedLineFile* File(const std::filesystem::path& file);
+  // The same for a results file whose line spans a spans file (LineSpansFileOf its year) may
+  // hold: a file found there is not walked; one that is not is noted for KeepLineSpans.
+  const CachedLineFile* File(const std::filesystem::path& file,
+                             const std::filesystem::path& spansFile);
+  // Writes the spans of the files noted since the last call into their spans files, beside the
+  // sound entries already there, for the next reader. The spans files are derived data: one that
+  // cannot be written is left as it was, without a word.
+  void KeepLineSpans();
   // The races of the position file at `file`, or nullptr when it does not exist or cannot be
   // read; same lifetime as File. Throws KvError for a damaged file.
   const PositionFileIndex* Positions(const std::filesystem::path& file);
@@ -138,8 +154,19 @@ class CardReadCache {
   template <typename Content, typename Make>
   const Content* Current(Entry<Content>& entry, const std::filesystem::path& file, Make make);
 
+  // A spans file as this cache has read it, and the files walked for want of an entry in it.
+  struct SpansYear {
+    bool opened = false;
+    std::optional<LineSpansFile> file;
+    std::map<std::string, std::shared_ptr<const CachedLineFile>> walked;
+  };
+  std::shared_ptr<const CachedLineFile> MakeFile(MappedFile mapped,
+                                                 const std::filesystem::path& file,
+                                                 const std::filesystem::path& spansFile);
+
   PageBudget m_budget;
   std::unordered_map<std::string, Entry<CachedLineFile>> m_files;
+  std::map<std::filesystem::path, SpansYear> m_spans;
   Entry<PositionFileIndex> m_positions;
   std::string m_positionsPath;
   uint64_t m_generation = 1;

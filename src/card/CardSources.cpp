@@ -4,6 +4,8 @@
 
 #include "reftimes/ReferenceLists.h"
 #include "store/HorseIndex.h"
+#include "store/JvRecord.h"
+#include "store/LineSpansFile.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -15,10 +17,26 @@ CardSources::~CardSources() = default;
 
 const CachedLineFile* CardSources::MeetingFile(bool races, std::string_view year, int course,
                                                int meeting) const {
+  if (m_meetingFilesBuild != cache.Build()) {
+    m_meetingFiles.clear();
+    m_meetingFilesBuild = cache.Build();
+  }
+  // A key only for parts that can name a file; the others find none anyway.
+  const int yearNumber = year.size() == 4 && AllDigits(year) ? FieldInt(year, 1, 4) : -1;
+  if (yearNumber < 0 || course < 1 || course > 10 || meeting < 1 || meeting > 99) return nullptr;
+  const auto key =
+      static_cast<uint32_t>(((yearNumber * 16 + course) * 128 + meeting) * 2 + (races ? 1 : 0));
+  auto [found, added] = m_meetingFiles.try_emplace(key, nullptr);
+  if (added) found->second = FindMeetingFile(races, year, course, meeting);
+  return found->second;
+}
+
+const CachedLineFile* CardSources::FindMeetingFile(bool races, std::string_view year, int course,
+                                                   int meeting) const {
   auto name =
       MeetingFileName(context.DataDir, races ? StoreFile::ResultRaces : StoreFile::ResultRunners,
                       year, course, meeting);
-  return name ? cache.File(WithDat(*name)) : nullptr;
+  return name ? cache.File(WithDat(*name), LineSpansFileOf(context.DataDir, year)) : nullptr;
 }
 
 const CachedLineFile* CardSources::OtherFile(bool races, bool overseas, std::string_view year,

@@ -31,6 +31,7 @@ class CardSources {
 
   // The lines of a JRA meeting's results file (SR when `races`, else SU) of year "yyyy", course
   // 1-10 and meeting number; nullptr when the file is missing or the parts name no store file.
+  // Their line spans come from the year's spans file where it holds them (LineSpansFile).
   const CachedLineFile* MeetingFile(bool races, std::string_view year, int course,
                                     int meeting) const;
   // The lines of a local track's (two-character course code) or, with `overseas`, an overseas
@@ -50,7 +51,14 @@ class CardSources {
   std::vector<std::string> HorseRuns(std::string_view registrationNumber) const;
 
  private:
+  const CachedLineFile* FindMeetingFile(bool races, std::string_view year, int course,
+                                        int meeting) const;
+
   mutable std::unordered_map<std::string, std::unique_ptr<HorseIndexPair>> m_horsePairs;
+  // Meeting files looked up in the cache's current build, by year, course, meeting and kind: a
+  // card looks the same few hundred files up thousands of times.
+  mutable std::unordered_map<uint32_t, const CachedLineFile*> m_meetingFiles;
+  mutable uint64_t m_meetingFilesBuild = 0;
 };
 
 // Slots of the JRA results files: 12 races per day in SR, 18 horse numbers per race in SU.

@@ -47,13 +47,21 @@ int32_t GoingOf(std::string_view raceLine, int32_t track) {
   return 0;
 }
 
+// RunKey(line) == key, without making the key.
+bool HasRunKey(std::string_view line, std::string_view key) {
+  const std::string_view race = Field(line, 12, 16);
+  const std::string_view horse = Field(line, 29, 2);
+  return key.size() == race.size() + horse.size() && key.substr(0, race.size()) == race &&
+         key.substr(race.size()) == horse;
+}
+
 // The runner of a JRA run in its meeting's SU file: at its slot, or anywhere in the file when the
 // slot holds another line.
 std::string_view JraRunner(const CachedLineFile& su, std::string_view runKey,
                            const RunKeyParts& parts) {
   if (ValidSlot(parts.nichi, parts.race) && parts.umaban >= 1 && parts.umaban <= 18) {
     std::string_view slot = su.Line(RunnerSlot(parts.nichi, parts.race) + parts.umaban - 1);
-    if (!slot.empty() && RunKey(slot) == runKey) return slot;
+    if (!slot.empty() && HasRunKey(slot, runKey)) return slot;
   }
   return su.FindByRunKey(runKey);
 }

@@ -316,6 +316,7 @@ int RunCard(CommandContext& context) {
   CardSources sources(program, cache);
   NoProgress quiet;
   const RaceCardResult result = BuildRaceCard(race, sources, quiet);
+  cache.KeepLineSpans();
 
   const FurlongStandard standard =
       StandardTimes(program.FurlongStdList, race.CourseCode + race.Distance + race.TrackCode);

@@ -78,7 +78,9 @@ int RunCsv(CommandContext& context) {
   }
   ProgramContext program;
   if (!LoadCommandDay(context, program, args[0])) return 1;
-  CardReadCache cache;
+  // The day's runners look into some hundreds of meeting files, each page many times over: giving
+  // pages back makes them mapped again and again, and the process ends with the day anyway.
+  CardReadCache cache(CardReadCache::kBatchResidentBytes);
   NoProgress quiet;
 
   if (!withOut) {
@@ -89,11 +91,13 @@ int RunCsv(CommandContext& context) {
       return 1;
     }
     const BatchResult result = BatchDay(program, true, quiet, cache);
+    cache.KeepLineSpans();
     context.out << result.RunnerLines << " runners written to " << result.File.string() << "\n";
     return 0;
   }
 
   BatchLines batch = RunDayBatch(program, true, quiet, cache);
+  cache.KeepLineSpans();
   const std::string bytes = CsvFileBytes(batch.Lines);
   if (args[2] == "-") {
     context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

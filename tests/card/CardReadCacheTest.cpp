@@ -6,6 +6,7 @@
 
 #include "card/CardReadCache.h"
 #include "platform/FileIo.h"
+#include "store/LineSpansFile.h"
 #include "support/TempDir.h"
 
 namespace kv {
@@ -86,6 +87,68 @@ TEST(CardReadCache, APositionIndexMissingOrStaleIsWrittenForTheNextReader) {
   EXPECT_TRUE(ReadPositionIndexFile(index, MappedFile::Open(positions)->Version()));
   CardReadCache next;
   EXPECT_FALSE(next.Positions(positions)->IndexFileWanted());
+}
+
+std::vector<std::string> AllLines(const CachedLineFile& file) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; file.HasLine(i); ++i) lines.emplace_back(file.Line(i));
+  return lines;
+}
+
+// A meeting file whose line ends are all the kinds a damaged file can hold (a stray CR inside a
+// runner line, a lone LF, a lone CR at the very end): a reader that takes the spans an earlier
+// reader left gets exactly the lines of a walk.
+TEST(CardReadCache, TheLineSpansOfAWalkAreKeptForTheNextReader) {
+  TempDir dir;
+  const auto file = dir.path() / "S_DATA" / "2024" / "SU2024061.dat";
+  const auto spansFile = dir.path() / "Cache" / "Lines2024.kvl";
+  std::filesystem::create_directories(file.parent_path());
+  WriteFileAtomically(file, "SE7 one\r\n\r\nSE7 t\rwo\nSE7 three\r\n\r\nSE7 four\r");
+  const std::vector<std::string> walked{"SE7 one", "", "SE7 t", "wo", "SE7 three", "", "SE7 four"};
+
+  CardReadCache first;
+  EXPECT_EQ(first.File(file, spansFile)->Line(0), "SE7 one");  // walks only the first line
+  first.KeepLineSpans();
+  const auto kept = LineSpansFile::Open(spansFile);
+  ASSERT_TRUE(kept);
+  const auto spans = kept->Find("SU2024061.dat", MappedFile::Open(file)->Version());
+  ASSERT_TRUE(spans);
+  EXPECT_EQ(spans->size(), walked.size());
+
+  CardReadCache next;
+  EXPECT_EQ(AllLines(*next.File(file, spansFile)), walked);
+  next.KeepLineSpans();  // nothing walked: the file stays as it is
+  EXPECT_EQ(LineSpansFile::Open(spansFile)->All(), kept->All());
+}
+
+// The spans are taken as the entry for the file's version gives them, without a walk; an entry of
+// another version (the file replaced since) is passed over and made again.
+TEST(CardReadCache, OnlyTheSpansOfTheFileAsItIsNowAreTaken) {
+  TempDir dir;
+  const auto file = dir.path() / "SU2024061.dat";
+  const auto spansFile = dir.path() / "Cache" / "Lines2024.kvl";
+  std::filesystem::create_directories(spansFile.parent_path());
+  WriteFileAtomically(file, "first\r\nsecond\r\n");
+  const FileVersion version = MappedFile::Open(file)->Version();
+  WriteFileAtomically(spansFile,
+                      LineSpansFileBytes({{"SU2024061.dat", {version, {{7, 6}, {0, 5}}}}}));
+  // Out of file order, which no walk gives: refused, the file is walked.
+  EXPECT_EQ(AllLines(*CardReadCache().File(file, spansFile)),
+            (std::vector<std::string>{"first", "second"}));
+
+  WriteFileAtomically(spansFile, LineSpansFileBytes({{"SU2024061.dat", {version, {{7, 6}}}}}));
+  CardReadCache taken;
+  EXPECT_EQ(AllLines(*taken.File(file, spansFile)), std::vector<std::string>{"second"});
+  taken.KeepLineSpans();
+  EXPECT_EQ(LineSpansFile::Open(spansFile)->Find("SU2024061.dat", version)->size(), 1u);
+
+  WriteFileAtomically(file, "third\r\n");
+  CardReadCache stale;
+  EXPECT_EQ(AllLines(*stale.File(file, spansFile)), std::vector<std::string>{"third"});
+  stale.KeepLineSpans();
+  const auto renewed =
+      LineSpansFile::Open(spansFile)->Find("SU2024061.dat", MappedFile::Open(file)->Version());
+  EXPECT_EQ(renewed, (std::vector<LineSpan>{{0, 5}}));
 }
 
 }  // namespace
