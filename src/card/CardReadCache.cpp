@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/FileIo.h"
+#include "platform/FileLayer.h"
 #include "platform/KvError.h"
 #include "store/JvRecord.h"
 #include "store/StoreWriter.h"
@@ -191,11 +192,12 @@ void CardReadCache::KeepLineSpans() {
     }
     year.walked.clear();
     year.opened = false;
-    // No sync: a file cut short by a crash fails its sums and is made again.
+    // No sync of the file or its folder: a file cut short by a crash fails its sums, and one that
+    // is lost is made again.
     MakeFolders(spansFile.parent_path());
     TempFile temp(spansFile.parent_path(), spansFile.filename().string() + ".tmp");
     if (temp.Opened() && temp.Write(LineSpansFileBytes(all)) && temp.Close() &&
-        RenameFile(temp.Path(), spansFile)) {
+        Files().Rename(temp.Path(), spansFile) == 0) {
       temp.Keep();
     }
   }
