@@ -15,6 +15,18 @@ namespace {
 
 constexpr size_t kPageWindow = 64 * 1024;
 
+// No sync of the file or its folder: a file cut short by a crash fails its sums, and one that is
+// lost is made again by the next reader. One that cannot be written is left as it was.
+void WriteSpansFile(const std::filesystem::path& spansFile,
+                    const std::map<std::string, LineSpans>& files) {
+  MakeFolders(spansFile.parent_path());
+  TempFile temp(spansFile.parent_path(), spansFile.filename().string() + ".tmp");
+  if (temp.Opened() && temp.Write(LineSpansFileBytes(files)) && temp.Close() &&
+      Files().Rename(temp.Path(), spansFile) == 0) {
+    temp.Keep();
+  }
+}
+
 }  // namespace
 
 PageBudget::~PageBudget() = default;
@@ -184,22 +196,16 @@ std::shared_ptr<const CachedLineFile> CardReadCache::MakeFile(
 
 void CardReadCache::KeepLineSpans() {
   for (auto& [spansFile, year] : m_spans) {
-    if (year.walked.empty()) continue;
-    std::map<std::string, LineSpans> all;
-    if (year.file) all = year.file->All();
-    for (const auto& [name, lines] : year.walked) {
-      all[name] = LineSpans{lines->Version(), lines->AllSpans()};
+    std::map<std::string, LineSpans> walked;
+    for (const auto& [name, file] : year.walked) {
+      if (const auto lines = file.lock()) walked[name] = {lines->Version(), lines->AllSpans()};
     }
     year.walked.clear();
+    if (walked.empty()) continue;
+    std::map<std::string, LineSpans> all = year.file ? year.file->All() : walked;
+    for (auto& [name, spans] : walked) all[name] = std::move(spans);
     year.opened = false;
-    // No sync of the file or its folder: a file cut short by a crash fails its sums, and one that
-    // is lost is made again.
-    MakeFolders(spansFile.parent_path());
-    TempFile temp(spansFile.parent_path(), spansFile.filename().string() + ".tmp");
-    if (temp.Opened() && temp.Write(LineSpansFileBytes(all)) && temp.Close() &&
-        Files().Rename(temp.Path(), spansFile) == 0) {
-      temp.Keep();
-    }
+    WriteSpansFile(spansFile, all);
   }
 }
 

@@ -158,7 +158,8 @@ class CardReadCache {
   struct SpansYear {
     bool opened = false;
     std::optional<LineSpansFile> file;
-    std::map<std::string, std::shared_ptr<const CachedLineFile>> walked;
+    // Not kept alive for it: a file the cache has let go of is not written.
+    std::map<std::string, std::weak_ptr<const CachedLineFile>> walked;
   };
   std::shared_ptr<const CachedLineFile> MakeFile(MappedFile mapped,
                                                  const std::filesystem::path& file,

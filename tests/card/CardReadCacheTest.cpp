@@ -106,6 +106,12 @@ TEST(CardReadCache, TheLineSpansOfAWalkAreKeptForTheNextReader) {
   WriteFileAtomically(file, "SE7 one\r\n\r\nSE7 t\rwo\nSE7 three\r\n\r\nSE7 four\r");
   const std::vector<std::string> walked{"SE7 one", "", "SE7 t", "wo", "SE7 three", "", "SE7 four"};
 
+  CardReadCache dropped;  // lets the file go before it keeps the spans: nothing to keep
+  dropped.File(file, spansFile)->Line(0);
+  dropped.Clear();
+  dropped.KeepLineSpans();
+  EXPECT_FALSE(std::filesystem::exists(spansFile));
+
   CardReadCache first;
   EXPECT_EQ(first.File(file, spansFile)->Line(0), "SE7 one");  // walks only the first line
   first.KeepLineSpans();
