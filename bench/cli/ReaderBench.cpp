@@ -1,7 +1,7 @@
 // Times the reading commands as a user runs them, one process each, on a many-season store:
 // `kelvane-cli card` for a race of every course of the store's newest results day with three
-// courses, and `kelvane-cli csv` of that day. Each is run --runs times (default 5); min / median
-// wall time and peak memory are printed.
+// courses, and `kelvane-cli csv` of that day. Each is run once and then --runs times (default 5);
+// the first run's wall time, and min / median wall time and peak memory of the others are printed.
 //
 //   bench_ReaderBench [--cli PATH] [--sample DIR] [--work DIR] [--runs N]
 //
@@ -113,7 +113,11 @@ int main(int argc, char** argv) {
   }
 
   std::printf("store %s, day %s, %d runs each\n\n", home.c_str(), day.c_str(), runs);
-  std::printf("| command | wall s min / median | peak MiB min / median |\n|---|---|---|\n");
+  // The first run of each command is shown on its own: it may walk meeting files whose line spans
+  // no reader has kept yet (Cache/Lines yyyy.kvl), as the first reader after an import does.
+  std::printf(
+      "| command | first run s | wall s min / median | peak MiB min / median |\n"
+      "|---|---|---|---|\n");
   struct Command {
     std::string name;
     std::vector<std::string> args;
@@ -128,16 +132,21 @@ int main(int argc, char** argv) {
        {cli.string(), "--home", home, "csv", day, "--out", (work / "day.csv").string()}});
   for (const Command& command : commands) {
     std::vector<double> seconds, peaks;
-    for (int run = 0; run < runs; ++run) {
+    double first = 0;
+    for (int run = 0; run <= runs; ++run) {
       const bench::Run result = Spawn(command.args);
       if (result.status != 0) {
         std::fprintf(stderr, "%s ended with status %d\n", command.name.c_str(), result.status);
         return 1;
       }
+      if (run == 0) {
+        first = result.seconds;
+        continue;
+      }
       seconds.push_back(result.seconds);
       peaks.push_back(result.peakMiB);
     }
-    std::printf("| %s | %s | %s |\n", command.name.c_str(),
+    std::printf("| %s | %.3f | %s | %s |\n", command.name.c_str(), first,
                 MinMedian(seconds, "%.3f / %.3f").c_str(), MinMedian(peaks, "%.0f / %.0f").c_str());
   }
   return 0;
