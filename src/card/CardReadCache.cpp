@@ -202,7 +202,8 @@ void CardReadCache::KeepLineSpans() {
     }
     year.walked.clear();
     if (walked.empty()) continue;
-    std::map<std::string, LineSpans> all = year.file ? year.file->All() : walked;
+    std::map<std::string, LineSpans> all;
+    if (year.file) all = year.file->All();
     for (auto& [name, spans] : walked) all[name] = std::move(spans);
     year.opened = false;
     WriteSpansFile(spansFile, all);

@@ -142,6 +142,7 @@ class CardReadCache {
   // Drops every file.
   void Clear() {
     m_files.clear();
+    m_spans.clear();
     m_positions = {};
   }
 
