@@ -13,6 +13,7 @@
 #include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantTable.h"
 #include "store/Calendar.h"
+#include "store/LineSpansFile.h"
 #include "store/StoreEncoding.h"
 #include "support/CliRunner.h"
 
@@ -77,6 +78,25 @@ TEST_F(CardCommandTest, CardAsATable) {
             "                           1\n");
   EXPECT_EQ(RunCli(home + "card 20240120 2 11").status, 1);  // one course only
   EXPECT_EQ(RunCli(home + "card 20240120 1 13").status, 2);  // usage
+}
+
+// The first command walks the meeting files and keeps their line spans; later commands read the
+// same cards through them, and through a spans file that was damaged in the meantime.
+TEST_F(CardCommandTest, LaterCommandsReadTheSameCardThroughTheKeptLineSpans) {
+  const std::filesystem::path spans = LineSpansFileOf(fixture.context.DataDir, "2024");
+  ASSERT_FALSE(std::filesystem::exists(spans));
+  const CliRun first = RunCli(home + "card 20240120 1 11");
+  ASSERT_EQ(first.status, 0) << first.out;
+  const auto kept = ReadFileBytes(spans);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_FALSE(LineSpansFile::Open(spans)->All().empty());
+  EXPECT_EQ(RunCli(home + "card 20240120 1 11").out, first.out);
+
+  std::string damaged = *kept;
+  damaged[damaged.size() / 2] ^= 0x55;
+  WriteFileAtomically(spans, damaged);
+  EXPECT_EQ(RunCli(home + "card 20240120 1 11").out, first.out);
+  EXPECT_EQ(ReadFileBytes(spans), kept);  // made again from a walk
 }
 
 TEST_F(CardCommandTest, CsvToTheStandardOutputAndToTheCsvFolder) {
