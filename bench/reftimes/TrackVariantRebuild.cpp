@@ -5,7 +5,8 @@
 // default standard table, with results, calendar, record times and a position file. The parent,
 // whose peak memory is then that of the work measured alone, runs the start-up loads and times
 // RebuildTrackVariants("0"), a BuildTrackVariants from an empty table, a build with every day
-// present and a rebuild of one course.
+// present, a rebuild of one course, and a build from an empty table by a program that holds no
+// PositionIndex (the desktop after its start), which reads the races from position.dat.
 //
 // Run: bench_TrackVariantRebuild [YEARS]   (default 18)
 
@@ -198,10 +199,21 @@ int main(int argc, char** argv) {
   start = std::chrono::steady_clock::now();
   kijun.RebuildTrackVariants(built, "5", quiet);
   std::printf("RebuildTrackVariants(\"5\"): %.3f s\n", Seconds(start));
+  // The desktop holds no PositionIndex after its start: an import's build there looks its races
+  // up in position.dat.
+  kv::ProgramContext desktop;
+  desktop.DataDir = context.DataDir;
+  desktop.RecordTimeList = context.RecordTimeList;
+  kv::NameValueList fromFile;
+  start = std::chrono::steady_clock::now();
+  kv::TrackVariantTable(desktop).BuildTrackVariants(fromFile, quiet);
+  std::printf("BuildTrackVariants from empty, races from position.dat: %.3f s\n", Seconds(start));
   std::printf("peak memory: %.1f MB\n", PeakRssKb() / 1024.0);
 
   const bool same = built.Lines() == rebuilt.Lines();
   if (!same) std::printf("MISMATCH: build and full rebuild differ\n");
+  const bool sameFromFile = fromFile.Lines() == rebuilt.Lines();
+  if (!sameFromFile) std::printf("MISMATCH: the build from position.dat differs\n");
   fs::remove_all(context.DataDir);
-  return same ? 0 : 1;
+  return same && sameFromFile ? 0 : 1;
 }

@@ -21,6 +21,8 @@ struct ProgramContext {
   std::filesystem::path ParamDir;
   std::filesystem::path RatioDir;
 
+  // Filled by the position registrations and downloads and by programs that walk the whole store;
+  // while it is empty, readers look races up in Data/position.dat itself.
   NameValueList PositionIndex;
   NameValueList TrackVariantList;
   NameValueList RecordTimeList;

@@ -27,7 +27,7 @@ std::vector<std::string> LoadStartupLists(ProgramContext& context) {
   RunStep([&] { context.JockeyList = ReadJockeyList(context.DataDir); }, failures);
   RunStep([&] { LoadReferenceTimes(context); }, failures);
   RunStep([&] { LoadTrackVariantList(context); }, failures);
-  RunStep([&] { LoadPositionList(context); }, failures);
+  RunStep([&] { CheckPositionData(context); }, failures);
   return failures;
 }
 

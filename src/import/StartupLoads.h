@@ -11,7 +11,9 @@ namespace kv {
 //   1. Data/kisyu.dat into JockeyList, when it exists;
 //   2. the reference times (record.dat, Furlong.dat or the default standard table);
 //   3. Data/Dornet.dat into TrackVariantList, when it exists;
-//   4. Data/position.dat into PositionIndex (race key "=" line), when it exists.
+//   4. Data/position.dat checked, when it exists (CheckPositionData). PositionIndex is not loaded:
+//      race cards and developments look their few races up in the file through position.idx, so
+//      that a start does not hold 18 years of position lines it may never show.
 // A missing file skips its step. Every step runs even when an earlier one failed (a damaged
 // position file must not cost the jockey list); the messages of the failed steps are returned in
 // step order, empty when all went well.

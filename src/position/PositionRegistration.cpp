@@ -83,8 +83,9 @@ size_t AddRaces(ProgramContext& context, const std::filesystem::path& candidate,
   NameValueList work;
   byn.LoadPositions(work, candidate);
   const std::filesystem::path stored = context.StorePath() / "position.dat";
-  // An empty index over a position.dat that is there means its load at start failed: load it now
-  // (or fail naming it) rather than replace the file with the additions alone.
+  // An empty index over a position.dat that is there means the program looked races up in the
+  // file until now: load it (or fail naming it) rather than replace the file with the additions
+  // alone.
   std::error_code error;
   if (context.PositionIndex.Empty() &&
       std::filesystem::status(stored, error).type() != std::filesystem::file_type::not_found) {

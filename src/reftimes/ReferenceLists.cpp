@@ -1,7 +1,11 @@
 #include "reftimes/ReferenceLists.h"
 
+#include "platform/FileIo.h"
 #include "platform/FileLayer.h"
+#include "platform/KvError.h"
+#include "platform/MappedFile.h"
 #include "position/PositionFile.h"
+#include "position/PositionFileIndex.h"
 #include "reftimes/DefaultFurlongTable.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/TrackVariantTable.h"
@@ -61,6 +65,26 @@ void LoadPositionList(ProgramContext& context) {
   const auto file = PositionDataFile(context);
   if (!IsThere(file)) return;
   PositionFile().LoadPositionIndex(context.PositionIndex, file);
+}
+
+void CheckPositionData(const ProgramContext& context) {
+  const auto file = PositionDataFile(context);
+  if (!IsThere(file)) return;
+  std::optional<MappedFile> mapped = MappedFile::Open(file);
+  if (!mapped) {
+    // Read as the load reads it, which says why the file cannot be read.
+    if (const auto bytes = ReadFileBytes(file)) PositionFile::CountRecords(*bytes, file);
+    return;
+  }
+  const PositionFileIndex races(std::move(*mapped), file);
+  if (!races.IndexFileWanted()) return;
+  // A failed write costs only the next reader's walk.
+  try {
+    if (const auto writer = StoreWriterIfFree(context.DataDir, "position index")) {
+      races.WriteIndexFile();
+    }
+  } catch (const KvError&) {
+  }
 }
 
 void LoadCardReferenceLists(ProgramContext& context) {

@@ -21,6 +21,13 @@ void LoadTrackVariantList(ProgramContext& context);
 // for a damaged file; the index is then empty.
 void LoadPositionList(ProgramContext& context);
 
+// Data/position.dat looked over as its load would read it, without loading PositionIndex: for
+// programs that look races up in the file (CardSources) and must still report a damaged one at
+// start. A position.idx made from this version of the file vouches for it; without one the record
+// lengths are walked, and the index file is made again when no other program writes the store.
+// Throws KvError like LoadPositionList; nothing happens without the file.
+void CheckPositionData(const ProgramContext& context);
+
 // The three loads above in their start-up order: reference times, track variants, positions.
 void LoadReferenceLists(ProgramContext& context);
 

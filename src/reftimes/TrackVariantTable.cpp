@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "platform/FileIo.h"
 #include "platform/FileLayer.h"
 #include "platform/KvError.h"
+#include "platform/MappedFile.h"
 #include "position/PackedDigits.h"
+#include "position/PositionFileIndex.h"
 #include "position/PositionLine.h"
 #include "reftimes/RecordTimes.h"
 #include "reftimes/TrackVariantRules.h"
@@ -102,6 +106,20 @@ class TrackVariantTable::Sources {
     return slots;
   }
 
+  // The position line of a race (its RaceKey): from PositionIndex when the program holds it, else
+  // from Data/position.dat. A damaged or unreadable file gives no lines, as an index whose load
+  // failed at start did; the start reported it.
+  std::optional<std::string_view> PositionLine(std::string_view raceKey) {
+    const NameValueList& loaded = m_context.PositionIndex;
+    if (!loaded.Empty()) {
+      const std::optional<size_t> entry = loaded.IndexOfName(raceKey);
+      if (!entry) return std::nullopt;
+      return NameValueList::ValueOf(loaded[*entry]);
+    }
+    if (!m_positionsOpened) OpenPositions();
+    return m_positions ? m_positions->Line(raceKey) : std::nullopt;
+  }
+
   // The race lines of one day of a meeting; empty without a race file.
   std::vector<RaceHead> DayRaces(std::string_view year, int course, int meeting, int day) {
     if (day < 1) return {};
@@ -139,8 +157,21 @@ class TrackVariantTable::Sources {
     return Cached(m_races, file, RaceHeadOf);
   }
 
+  void OpenPositions() {
+    m_positionsOpened = true;
+    const std::filesystem::path file = m_context.StorePath() / "position.dat";
+    std::optional<MappedFile> mapped = MappedFile::Open(file);
+    if (!mapped) return;
+    try {
+      m_positions = std::make_unique<PositionFileIndex>(std::move(*mapped), file);
+    } catch (const KvError&) {
+    }
+  }
+
   const ProgramContext& m_context;
   bool m_keep;
+  bool m_positionsOpened = false;
+  std::unique_ptr<PositionFileIndex> m_positions;
   std::unordered_map<std::string, std::vector<RunnerTime>> m_runners;
   std::unordered_map<std::string, std::vector<RaceHead>> m_races;
 };
@@ -148,9 +179,9 @@ class TrackVariantTable::Sources {
 namespace {
 
 int RaceVariantFrom(const ProgramContext& context, auto& sources, std::string_view raceKey) {
-  const auto index = context.PositionIndex.IndexOfName(raceKey);
-  if (!index) return 0;
-  const std::string_view line = NameValueList::ValueOf(context.PositionIndex[*index]);
+  const std::optional<std::string_view> position = sources.PositionLine(raceKey);
+  if (!position) return 0;
+  const std::string_view line = *position;
   if (line.size() < 24 || PositionTrackCode(line) >= 51) return 0;
   const std::string courseKey = std::string(line.substr(8, 2)) + std::string(line.substr(16, 4)) +
                                 std::string(line.substr(20, 2));

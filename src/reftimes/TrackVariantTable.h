@@ -20,8 +20,9 @@ namespace kv {
 // (4 digits) and the dirt variant (4 digits), per mille of record pace; 0 means no data.
 // TrackVariantList: MeetingDayKey "=" the entry's 16 digits, in file order.
 //
-// TrackVariantTable holds no state. It reads PositionIndex and RecordTimeList of its context and
-// the store under context.StorePath(): the results files of S_DATA and calendar.dat.
+// TrackVariantTable holds no state. It reads PositionIndex (Data/position.dat while the index is
+// empty) and RecordTimeList of its context and the store under context.StorePath(): the results
+// files of S_DATA and calendar.dat.
 class TrackVariantTable {
  public:
   explicit TrackVariantTable(const ProgramContext& context);

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -314,6 +316,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->CreationError(), QStringLiteral("Cannot create Directory"));
     window->show();
     QVERIFY(window->isVisible());
+  }
+
+  // The start holds no position lines, yet a damaged position file is still reported as the
+  // window is made, not when a card first needs it.
+  void damagedPositionDataIsReportedAtStart() {
+    QTemporaryDir dir;
+    const QString data = dir.path() + QStringLiteral("/share/Kelvane/Data");
+    QVERIFY(QDir().mkpath(data));
+    QFile position(data + QStringLiteral("/position.dat"));
+    QVERIFY(position.open(QIODevice::WriteOnly));
+    position.write(QByteArray("\xff\x00\x00\x00", 4));  // 255 digits claimed, none there
+    position.close();
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+          shown = box->text();
+          box->close();
+        }
+      }
+    });
+    MemorySettingsStore* settings = nullptr;
+    auto window = MakeWindow(dir, &settings);
+    QVERIFY2(window->CreationError().startsWith(QStringLiteral("Damaged position file ")),
+             qPrintable(window->CreationError()));
+    QCOMPARE(shown, window->CreationError());
+    QVERIFY(window->Context().PositionIndex.Empty());
   }
 };
 

@@ -93,8 +93,8 @@ class SampleCards : public ::testing::TestWithParam<SampleDay> {
   }
 
   // Whether a past run's race is one the position data covers, on the flat of a JRA course.
-  bool HasPositions(const PastRun& run) const {
-    return run.JraFlat == 1 && context.PositionIndex.Contains(run.RunKey.substr(0, 16));
+  static bool HasPositions(const PastRun& run, const CardSources& sources) {
+    return run.JraFlat == 1 && sources.PositionLine(run.RunKey.substr(0, 16)).has_value();
   }
 
   const SampleStore& sample = SharedSampleStore();
@@ -148,7 +148,7 @@ TEST_P(SampleCards, EveryRunnerOfEveryRaceBuildsWithSaneFigures) {
       if (i > 0) {
         EXPECT_LE(run.RunKey, horse.Runs[i - 1].RunKey) << where << ": newest first";
       }
-      if (!HasPositions(run) || run.RunTime <= 0) continue;
+      if (!HasPositions(run, sources) || run.RunTime <= 0) continue;
       ++positionRuns;
       levelSane += run.Level >= 900 && run.Level <= 1100;
       indexSane += run.TenIndex >= 700 && run.TenIndex <= 1300 && run.LastIndex >= 700 &&

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "SampleStore.h"
+#include "card/CardReadCache.h"
+#include "reftimes/ReferenceLists.h"
 #include "store/Calendar.h"
 #include "store/StorePaths.h"
 
@@ -32,7 +34,12 @@ TEST(SampleImport, EveryDeliveredFileIsFiledAndTheListsFollow) {
   TempDir user;
   ProgramContext context;
   ASSERT_EQ(StartProgram(context, sample.DataDir(), user.path()), std::vector<std::string>{});
-  EXPECT_EQ(static_cast<int>(context.PositionIndex.Count()), sample.Summary().positionRaces);
+  // The start holds no position lines: the races are looked up in position.dat.
+  EXPECT_TRUE(context.PositionIndex.Empty());
+  CardReadCache cache;
+  const PositionFileIndex* positions = cache.Positions(PositionDataFile(context));
+  ASSERT_NE(positions, nullptr);
+  EXPECT_EQ(static_cast<int>(positions->RecordCount()), sample.Summary().positionRaces);
   EXPECT_GT(context.RecordTimeList.Count(), 0u);
   EXPECT_GT(context.FurlongStdList.Count(), 0u);
   EXPECT_GT(context.JockeyList.Count(), 100u);

@@ -2,7 +2,9 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "platform/MappedFile.h"
 #include "position/PackedDigits.h"
+#include "position/PositionIndexFile.h"
 #include "reftimes/DefaultFurlongTable.h"
 #include "reftimes/ReferenceLists.h"
 #include "support/TempDir.h"
@@ -69,6 +71,41 @@ TEST_F(StartupLoads, TrackVariantsAndPositionIndexFromTheirFiles) {
   WriteFileAtomically(PositionDataFile(context), std::string("\xF0\xFF\xFF\xFF", 4));
   EXPECT_THROW(LoadPositionList(context), KvError);
   EXPECT_TRUE(context.PositionIndex.Empty());
+}
+
+// The start looks position.dat over instead of loading it: a sound file is indexed for the readers
+// that look races up in it, and a damaged one is reported even where an index of an earlier,
+// sound version is left beside it.
+TEST_F(StartupLoads, PositionDataIsCheckedWithoutLoadingTheIndex) {
+  const std::string line =
+      "2019072005030811160011"
+      "00";
+  std::string sound("\x18\x00\x00\x00", 4);
+  sound += PackDigits(line);
+  WriteFileAtomically(PositionDataFile(context), sound);
+  const std::filesystem::path indexFile = PositionIndexFileOf(PositionDataFile(context));
+  CheckPositionData(context);
+  EXPECT_TRUE(context.PositionIndex.Empty());
+  const auto version = VersionOf(PositionDataFile(context));
+  ASSERT_TRUE(version.has_value());
+  const auto indexed = ReadPositionIndexFile(indexFile, *version);
+  ASSERT_TRUE(indexed.has_value());
+  EXPECT_EQ(indexed->size(), 1u);
+  CheckPositionData(context);  // vouched for by its index
+
+  WriteFileAtomically(PositionDataFile(context), sound + std::string("\x30\x00\x00\x00", 4));
+  ASSERT_TRUE(std::filesystem::exists(indexFile));
+  try {
+    CheckPositionData(context);
+    FAIL() << "a damaged position file passed its check";
+  } catch (const KvError& e) {
+    EXPECT_EQ(
+        std::string(e.what()).find("Damaged position file " + PositionDataFile(context).string()),
+        0u)
+        << e.what();
+  }
+  std::filesystem::remove(PositionDataFile(context));
+  EXPECT_NO_THROW(CheckPositionData(context));
 }
 
 }  // namespace

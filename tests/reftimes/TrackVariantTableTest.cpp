@@ -3,6 +3,7 @@
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "position/PackedDigits.h"
+#include "position/PositionFile.h"
 #include "position/PositionFixtures.h"
 #include "reftimes/TrackVariantRules.h"
 #include "reftimes/TrackVariantTable.h"
@@ -229,6 +230,37 @@ TEST_F(TrackVariants, FullRebuildStartsAfreshAndMatchesDayByDay) {
   EXPECT_EQ(progress.texts.front(), "馬場差の構築");
   EXPECT_THROW(kijun.RebuildTrackVariants(saved, "B", quiet), KvError);
   EXPECT_THROW(kijun.RebuildTrackVariants(saved, "12", quiet), KvError);
+}
+
+// A program that holds no PositionIndex (the desktop after its start) builds the table from the
+// races of Data/position.dat; a damaged file counts as no position data, as an index whose load
+// failed did.
+TEST_F(TrackVariants, WithoutPositionIndexTheRacesComeFromThePositionFile) {
+  VariantStore store(context);
+  for (int number = 1; number <= 12; ++number) {
+    auto race = Race(number, number % 2 ? 12 : 11, number % 3 ? 5 : 701, number % 4 ? 11 : 23);
+    race.runners = {{1, 990 + number}, {2, 1001}};
+    store.Add(race);
+  }
+  store.Flush();
+  const TrackVariantTable kijun(context);
+  NameValueList fromIndex;
+  kijun.BuildTrackVariants(fromIndex, quiet);
+  ASSERT_FALSE(fromIndex.Empty());
+
+  PositionFile().SavePositions(context.PositionIndex, context.StorePath() / "position.dat", quiet);
+  context.PositionIndex.Clear();
+  std::filesystem::remove(Dornet());
+  NameValueList fromFile;
+  kijun.BuildTrackVariants(fromFile, quiet);
+  EXPECT_EQ(fromFile.Lines(), fromIndex.Lines());
+  EXPECT_EQ(kijun.RaceVariant(VariantRaceKey(Race(6, 11, 701, 11))), 953);
+
+  WriteFileAtomically(context.StorePath() / "position.dat", std::string("\xff\x00\x00\x00", 4));
+  NameValueList damaged;
+  kijun.BuildTrackVariants(damaged, quiet);
+  EXPECT_TRUE(damaged.Empty());
+  EXPECT_EQ(kijun.RaceVariant(VariantRaceKey(Race(6, 11, 701, 11))), 0);
 }
 
 }  // namespace
