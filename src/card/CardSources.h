@@ -15,8 +15,9 @@ namespace kv {
 class HorseIndexPair;
 
 // What one race card build reads: the store under context.DataDir (through `cache`, so each file
-// is read once), the reference lists loaded at start-up (PositionIndex, RecordTimeList,
-// FurlongStdList, TrackVariantList) and the meeting day being shown (CurrentMeetingDay.Date).
+// is read once), the reference lists loaded at start-up (RecordTimeList, FurlongStdList,
+// TrackVariantList; PositionIndex when held) and the meeting day being shown
+// (CurrentMeetingDay.Date).
 // Nothing here is written. Create one per build (or per batch); the horse index files it opens
 // are closed when it goes.
 class CardSources {
@@ -39,8 +40,8 @@ class CardSources {
   const CachedLineFile* OtherFile(bool races, bool overseas, std::string_view year,
                                   std::string_view courseCode) const;
 
-  // The position line of a race (its RaceKey), from PositionIndex when the program has loaded it
-  // (the desktop does at start-up), else looked up in Data/position.dat through the read cache;
+  // The position line of a race (its RaceKey), from PositionIndex when the program holds it (after
+  // a registration or a download), else looked up in Data/position.dat through the read cache;
   // nullopt when the race has no position data. Valid until the next BeginBuild of the cache or
   // change of PositionIndex. Throws KvError for a damaged position file.
   std::optional<std::string_view> PositionLine(std::string_view raceKey) const;
