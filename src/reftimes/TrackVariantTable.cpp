@@ -16,6 +16,7 @@
 #include "position/PositionFileIndex.h"
 #include "position/PositionLine.h"
 #include "reftimes/RecordTimes.h"
+#include "reftimes/ReferenceLists.h"
 #include "reftimes/TrackVariantRules.h"
 #include "store/Calendar.h"
 #include "store/JvRecord.h"
@@ -159,7 +160,7 @@ class TrackVariantTable::Sources {
 
   void OpenPositions() {
     m_positionsOpened = true;
-    const std::filesystem::path file = m_context.StorePath() / "position.dat";
+    const std::filesystem::path file = PositionDataFile(m_context);
     std::optional<MappedFile> mapped = MappedFile::Open(file);
     if (!mapped) return;
     try {
