@@ -11,9 +11,18 @@ namespace {
 
 std::string Why(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
+// SQLite counts every allocation under one process-wide lock unless told otherwise before it
+// starts: connections filling tables on several threads would queue for that lock at every row.
+// Nothing here reads the counts. Too late once SQLite has started, which leaves the counting on.
+void LeaveAllocationsUncounted() {
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)once;
+}
+
 }  // namespace
 
 SqliteDb::SqliteDb(const std::filesystem::path& file) : m_file(file) {
+  LeaveAllocationsUncounted();
   const int opened =
       sqlite3_open_v2(file.string().c_str(), &m_db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -64,6 +73,13 @@ void SqliteStatement::Bind(int index, std::string_view utf8Text) {
   }
 }
 
+void SqliteStatement::BindInPlace(int index, std::string_view utf8Text) {
+  if (sqlite3_bind_text(m_statement, index, utf8Text.data(), static_cast<int>(utf8Text.size()),
+                        SQLITE_STATIC) != SQLITE_OK) {
+    m_db.Fail("Cannot write", Why(m_db.Handle()));
+  }
+}
+
 void SqliteStatement::BindNull(int index) {
   if (sqlite3_bind_null(m_statement, index) != SQLITE_OK) {
     m_db.Fail("Cannot write", Why(m_db.Handle()));
@@ -91,6 +107,21 @@ int64_t SqliteStatement::ColumnInt(int column) const {
 std::string SqliteStatement::ColumnText(int column) const {
   const unsigned char* text = sqlite3_column_text(m_statement, column);
   return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db) { m_db.Execute("BEGIN"); }
+
+SqliteTransaction::~SqliteTransaction() {
+  if (m_done) return;
+  try {
+    m_db.Execute("ROLLBACK");
+  } catch (const KvError&) {
+  }
+}
+
+void SqliteTransaction::Commit() {
+  m_db.Execute("COMMIT");
+  m_done = true;
 }
 
 }  // namespace kv

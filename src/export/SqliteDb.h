@@ -45,6 +45,9 @@ class SqliteStatement {
 
   void Bind(int index, int64_t value);
   void Bind(int index, std::string_view utf8Text);
+  // Binds the text where it lies, without a copy: its bytes must stay as they are until the
+  // statement is reset.
+  void BindInPlace(int index, std::string_view utf8Text);
   void BindNull(int index);
   // True while a row is there to read; false when the statement is done.
   bool Step();
@@ -55,6 +58,21 @@ class SqliteStatement {
  private:
   sqlite3_stmt* m_statement = nullptr;
   SqliteDb& m_db;
+};
+
+// A transaction that rolls back unless committed, so an error or a cancel never leaves half of
+// what it was to write.
+class SqliteTransaction {
+ public:
+  explicit SqliteTransaction(SqliteDb& db);
+  ~SqliteTransaction();
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+  void Commit();
+
+ private:
+  SqliteDb& m_db;
+  bool m_done = false;
 };
 
 }  // namespace kv
