@@ -220,11 +220,15 @@ std::string CreateIndexSql(const ExportTable& table) {
   return sql;
 }
 
-std::string UpsertSql(const ExportTable& table) {
+std::string UpsertSql(const ExportTable& table, size_t rows) {
   std::string sql =
-      std::string("INSERT INTO ") + table.Name + " (" + ColumnList(table, 0, "") + ") VALUES (";
-  for (size_t i = 0; i < table.Columns.size(); ++i) sql += i == 0 ? "?" : ", ?";
-  sql += ") ON CONFLICT (" + KeyList(table) + ") DO UPDATE SET ";
+      std::string("INSERT INTO ") + table.Name + " (" + ColumnList(table, 0, "") + ") VALUES ";
+  for (size_t row = 0; row < rows; ++row) {
+    sql += row == 0 ? "(" : ", (";
+    for (size_t i = 0; i < table.Columns.size(); ++i) sql += i == 0 ? "?" : ", ?";
+    sql += ")";
+  }
+  sql += " ON CONFLICT (" + KeyList(table) + ") DO UPDATE SET ";
   std::string changed;
   for (size_t i = table.KeyColumns; i < table.Columns.size(); ++i) {
     const std::string name = table.Columns[i].Name;

@@ -33,8 +33,9 @@ const ExportTable& ExportTableNamed(const std::string& name);
 std::string CreateTableSql(const ExportTable& table, bool withIndexes = true);
 // The CREATE INDEX statements of the table alone (a table filled first and indexed after).
 std::string CreateIndexSql(const ExportTable& table);
-// An upsert that changes a stored row only when one of its values differs, so that
-// sqlite3_changes() counts new and changed rows and a repeated export writes nothing.
-std::string UpsertSql(const ExportTable& table);
+// An upsert of `rows` rows (their values one row after the other) that changes a stored row only
+// when one of its values differs, so that sqlite3_changes() counts new and changed rows and a
+// repeated export writes nothing. Its rows are written in order, as that many upserts of one.
+std::string UpsertSql(const ExportTable& table, size_t rows = 1);
 
 }  // namespace kv

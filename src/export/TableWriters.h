@@ -11,20 +11,31 @@
 
 namespace kv {
 
-// The upsert of one export table (UpsertSql), prepared once for the whole run, with the rows it
-// added or changed.
+// The upserts of one export table (UpsertSql), prepared once for the whole run, with the rows
+// they added or changed. Rows go to the database a batch at a time: one statement for many rows
+// opens the table once for all of them.
 class TableWriter {
  public:
   TableWriter(SqliteDb& db, size_t table);
-  // Writes row `row` of `rows`, which must be of this writer's table and hold a value for every
-  // column; texts are bound where they lie in `rows`.
-  void Write(const ExportRows& rows, size_t row);
+  // Row `row` of `rows`, which must be of this writer's table and hold a value for every column;
+  // written in order with the rows added before, at the latest by Flush. Texts are bound where
+  // they lie in `rows`, which must not change until then.
+  void Add(const ExportRows& rows, size_t row);
+  // Writes the rows added and not written yet.
+  void Flush(const ExportRows& rows);
   int64_t Changed() const { return m_changed; }
 
  private:
+  static constexpr size_t kBatchRows = 32;
+  // Binds row `row` of `rows` as the `place`-th row of `statement`.
+  void Bind(SqliteStatement& statement, size_t place, const ExportRows& rows, size_t row);
+  void Run(SqliteStatement& statement);
+
   SqliteDb& m_db;
-  SqliteStatement m_statement;
+  SqliteStatement m_one;
+  SqliteStatement m_batch;
   size_t m_width;
+  std::vector<size_t> m_pending;  // rows added, not yet written
   int64_t m_changed = 0;
 };
 
