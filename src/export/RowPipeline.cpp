@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "export/StoreRows.h"
+#include "figures/FigureFile.h"
+#include "platform/KvError.h"
 #include "store/JvRecord.h"
 
 namespace kv {
@@ -22,10 +25,11 @@ RowPipeline::~RowPipeline() {
 }
 
 void RowPipeline::Put(const FiguredDay& day) {
+  std::string encoded = EncodeFiguredDay(day);
   std::unique_lock<std::mutex> lock(m_mutex);
   const int year = FieldInt(day.Line, 1, 4);
   QueueOtherRacesBefore(year, lock);
-  Queue(year, std::make_unique<FiguredDay>(day), lock);
+  Queue(year, std::move(encoded), lock);
 }
 
 void RowPipeline::Finish() {
@@ -69,8 +73,7 @@ void RowPipeline::Give(std::unique_ptr<ExportRows> rows) {
   m_changed.notify_all();
 }
 
-void RowPipeline::Queue(int year, std::unique_ptr<FiguredDay> day,
-                        std::unique_lock<std::mutex>& lock) {
+void RowPipeline::Queue(int year, std::string day, std::unique_lock<std::mutex>& lock) {
   m_changed.wait(lock, [&] { return m_queued - m_given < m_limit || m_stopped || m_takerError; });
   if (m_takerError) std::rethrow_exception(m_takerError);
   if (m_stopped) return;
@@ -80,10 +83,10 @@ void RowPipeline::Queue(int year, std::unique_ptr<FiguredDay> day,
 
 void RowPipeline::QueueOtherRacesBefore(int year, std::unique_lock<std::mutex>& lock) {
   if (year == m_current) return;
-  if (m_current != 0) Queue(m_current, nullptr, lock);
+  if (m_current != 0) Queue(m_current, {}, lock);
   while (m_nextYear < m_years.size() && m_years[m_nextYear] < year) {
     const int dayless = m_years[m_nextYear++];
-    if (dayless != m_current) Queue(dayless, nullptr, lock);
+    if (dayless != m_current) Queue(dayless, {}, lock);
   }
   if (m_nextYear < m_years.size() && m_years[m_nextYear] == year) ++m_nextYear;
   m_current = year;
@@ -109,8 +112,14 @@ void RowPipeline::Work() {
     Made made;
     try {
       rows->Year = step.year;
-      rows->IsDay = step.day != nullptr;
-      step.day ? maker.MakeDay(*step.day, *rows) : maker.MakeOtherRaces(step.year, *rows);
+      rows->IsDay = !step.day.empty();
+      if (rows->IsDay) {
+        const std::optional<FiguredDay> day = DecodeFiguredDay(step.day);
+        if (!day) throw KvError("a meeting day lost on its way to the export");
+        maker.MakeDay(*day, *rows);
+      } else {
+        maker.MakeOtherRaces(step.year, *rows);
+      }
       made.rows = std::move(rows);
     } catch (...) {
       made.error = std::current_exception();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,10 @@ class RowPipeline {
   struct Step {
     size_t order = 0;
     int year = 0;
-    std::unique_ptr<FiguredDay> day;  // null: the year's local and overseas races
+    // The day as EncodeFiguredDay gives it, empty for the year's local and overseas races: one
+    // block of bytes to copy where the day itself is thousands of small texts to allocate (and
+    // free again on another thread).
+    std::string day;
   };
   struct Made {
     std::unique_ptr<ExportRows> rows;
@@ -59,7 +63,7 @@ class RowPipeline {
   };
 
   void Work();
-  void Queue(int year, std::unique_ptr<FiguredDay> day, std::unique_lock<std::mutex>& lock);
+  void Queue(int year, std::string day, std::unique_lock<std::mutex>& lock);
   // Queues the local and overseas races of the years before `year` not queued yet.
   void QueueOtherRacesBefore(int year, std::unique_lock<std::mutex>& lock);
 
