@@ -38,6 +38,7 @@ void ExportRows::Clear() {
   m_horses.clear();
   Year = 0;
   IsDay = false;
+  Order = 0;
 }
 
 }  // namespace kv

@@ -56,6 +56,7 @@ class ExportRows {
 
   int Year = 0;
   bool IsDay = false;  // a meeting day's rows (else a year's local and overseas races)
+  size_t Order = 0;    // the step's place in the export
 
  private:
   std::vector<std::pair<size_t, size_t>> m_rows;  // table, first value

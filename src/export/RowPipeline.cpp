@@ -112,6 +112,7 @@ void RowPipeline::Work() {
     Made made;
     try {
       rows->Year = step.year;
+      rows->Order = step.order;
       rows->IsDay = !step.day.empty();
       if (rows->IsDay) {
         const std::optional<FiguredDay> day = DecodeFiguredDay(step.day);

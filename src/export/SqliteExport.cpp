@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -274,6 +275,14 @@ SqliteExportSummary Fill(SqliteDb& db, const fs::path& file, bool newFile,
       std::move(lines), [&](const FiguredDay& day) { pipeline.Put(day); }, progress, cancelled);
   finished ? pipeline.Finish() : pipeline.Stop();
   dispatcher.Finished();
+  // The reference rows read only the store and the lists: made while the days' tables are
+  // closed (and copied).
+  ExportRows references;
+  std::future<void> referencesMade;
+  if (finished) {
+    referencesMade = std::async(
+        std::launch::async, [&] { AddReferenceTables(program, dispatcher.Horses(), references); });
+  }
   // A cancel rolls the year under way back.
   std::vector<std::map<std::string, int64_t>> changed, committed;
   if (parts) {
@@ -291,14 +300,13 @@ SqliteExportSummary Fill(SqliteDb& db, const fs::path& file, bool newFile,
     return summary;
   }
   if (dispatcher.AnyRows()) ++summary.Years;
-  SqliteTransaction references(db);
+  referencesMade.get();
+  SqliteTransaction last(db);
   TableWriters referenceWriters(db, ReferenceTables());
-  ExportRows rows;
-  AddReferenceTables(program, dispatcher.Horses(), rows);
-  referenceWriters.Write(rows);
+  referenceWriters.Write(references);
   for (const ExportTable* table : unindexed) db.Execute(CreateIndexSql(*table));
   SaveExportState(db, file, inputs);
-  references.Commit();
+  last.Commit();
   changed.push_back(referenceWriters.Changed());
   summary.ChangedRows = AddedUp(changed, true);
   return summary;

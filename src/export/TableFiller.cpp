@@ -5,8 +5,13 @@
 namespace kv {
 
 TableFiller::TableFiller(SqliteDb& db, const std::vector<size_t>& tables,
-                         std::function<void(std::exception_ptr)> failed)
-    : m_db(db), m_writers(db, tables), m_failed(std::move(failed)) {
+                         std::function<void(std::exception_ptr)> failed, size_t shares,
+                         size_t share)
+    : m_db(db),
+      m_writers(db, tables),
+      m_failed(std::move(failed)),
+      m_shares(shares),
+      m_share(share) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -77,7 +82,7 @@ void TableFiller::Write(const ExportRows& rows) {
     m_year.emplace(m_db);
     m_yearWritten = rows.Year;
   }
-  m_writers.Write(rows);
+  if (rows.Order % m_shares == m_share) m_writers.Write(rows);
 }
 
 }  // namespace kv

@@ -26,9 +26,11 @@ namespace kv {
 class TableFiller {
  public:
   // `failed` is called on the filler's thread when writing fails (the filler then drops what it
-  // is given until Close).
+  // is given until Close). With `shares` above 1 the filler writes the rows of every `shares`-th
+  // step only, from step `share` on (ExportRows::Order), so that several fillers can share a
+  // table; it still commits every year.
   TableFiller(SqliteDb& db, const std::vector<size_t>& tables,
-              std::function<void(std::exception_ptr)> failed);
+              std::function<void(std::exception_ptr)> failed, size_t shares = 1, size_t share = 0);
   // Ends the thread; the year under way is rolled back unless Close committed it.
   ~TableFiller();
   TableFiller(const TableFiller&) = delete;
@@ -51,6 +53,7 @@ class TableFiller {
   SqliteDb& m_db;
   TableWriters m_writers;
   std::function<void(std::exception_ptr)> m_failed;
+  size_t m_shares, m_share;
   std::optional<SqliteTransaction> m_year;
   int m_yearWritten = 0;
   std::map<std::string, int64_t> m_committed;

@@ -15,11 +15,12 @@
 namespace kv {
 
 // The tables a meeting day or a year's local and overseas races write, filled side by side for a
-// new database: the runner figures by a filler of their own into the database itself, each other
-// group of tables by a filler into a temporary database beside it (its own file, its own lock),
-// copied into the database once filled. The copy into an empty table of the same schema is
-// SQLite's transfer: records and index entries move as they are, in key order, neither decoded
-// nor looked up again. Each part makes its indexes on its own thread before it is copied.
+// new database: half of the runner figures by a filler of their own into the database itself,
+// the other half and each other group of tables by a filler into a temporary database beside it
+// (its own file, its own lock), copied into the database once filled. The copy into an empty table
+// of the same schema is SQLite's transfer: records and index entries move as they are, in key
+// order, neither decoded nor looked up again. Each part makes its indexes on its own thread before
+// it is copied.
 class TableParts {
  public:
   // `db` is the new database (the file `file`), its tables made and empty; `failed` is what each

@@ -3,13 +3,18 @@
 // that opens and holds only whole years.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "SampleStore.h"
 #include "base/Progress.h"
 #include "card/CardReadCache.h"
+#include "export/ExportSchema.h"
 #include "export/SqliteDb.h"
 #include "export/SqliteExport.h"
 #include "meetings/CsvBatch.h"
@@ -34,14 +39,25 @@ class SqliteExportTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(SharedSampleStore().Problem(), ""); }
 
-  SqliteExportSummary Export(const std::function<bool()>& cancelled = {}) {
+  SqliteExportSummary Export(const std::function<bool()>& cancelled = {}, unsigned threads = 0,
+                             const std::string& name = "kelvane.db") {
     SqliteExportOptions options;
     options.DataDir = SharedSampleStore().DataDir();
-    options.Database = m_dir.path() / "kelvane.db";
+    options.Database = m_dir.path() / name;
+    options.Threads = threads;
     NoProgress quiet;
     return ExportToSqlite(options, quiet, cancelled);
   }
   std::filesystem::path Database() const { return m_dir.path() / "kelvane.db"; }
+  // The names in the database's folder: what an export leaves there.
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(m_dir.path())) {
+      names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   TempDir m_dir;
 };
@@ -190,8 +206,70 @@ TEST_F(SqliteExportTest, AnInterruptedRunLeavesWholeYearsOnly) {
   EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM runners"), 0);
   EXPECT_EQ(Count(db, "SELECT version FROM schema_version"), 1);
 
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"kelvane.db"});
+
   EXPECT_FALSE(Export().Cancelled);
   EXPECT_GT(Count(db, "SELECT COUNT(*) FROM meeting_days"), 5);
+}
+
+// Every row of every table, in key order, as text.
+std::string Contents(const std::filesystem::path& file) {
+  SqliteDb db(file);
+  std::string contents;
+  for (const ExportTable& table : ExportTables()) {
+    SqliteStatement rows(
+        db, std::string("SELECT * FROM ") + table.Name + " ORDER BY " + [&] {
+          std::string key;
+          for (size_t i = 0; i < table.KeyColumns; ++i) {
+            key += (i ? ", " : "") + std::string(table.Columns[i].Name);
+          }
+          return key;
+        }());
+    contents += std::string(table.Name) + "\n";
+    while (rows.Step()) {
+      for (size_t i = 0; i < table.Columns.size(); ++i) {
+        contents += rows.ColumnText(static_cast<int>(i)) + "|";
+      }
+      contents += "\n";
+    }
+  }
+  return contents;
+}
+
+// A new database is filled by one writer on one thread and side by side on more: the tables, the
+// counts and the skipping of a second run must not tell them apart.
+TEST_F(SqliteExportTest, OneThreadAndSeveralWriteTheSameDatabase) {
+  const SqliteExportSummary one = Export({}, 1, "one.db");
+  const SqliteExportSummary several = Export({}, 3, "several.db");
+  EXPECT_EQ(one.ChangedRows, several.ChangedRows);
+  EXPECT_EQ(one.Days, several.Days);
+  EXPECT_EQ(one.Years, several.Years);
+  EXPECT_GT(several.ChangedRows.at("runner_indexes"), 100);
+  EXPECT_EQ(Contents(m_dir.path() / "one.db"), Contents(m_dir.path() / "several.db"));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"one.db", "several.db"}));
+  EXPECT_TRUE(Export({}, 1, "one.db").Unchanged);
+  EXPECT_TRUE(Export({}, 3, "several.db").Unchanged);
+}
+
+// A first export that cannot be written to its end (here: the process may not grow a file past
+// 256 KiB) leaves no database that could be taken for a whole one, and no temporary files.
+TEST_F(SqliteExportTest, AFirstExportThatFailsLeavesNoDatabase) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  try {
+    Export();
+  } catch (const KvError& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(error.find("Cannot write"), std::string::npos) << error;
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{});
 }
 
 TEST_F(SqliteExportTest, RefusesADatabaseOfAnotherSchemaVersion) {
