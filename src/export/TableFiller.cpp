@@ -5,13 +5,9 @@
 namespace kv {
 
 TableFiller::TableFiller(SqliteDb& db, const std::vector<size_t>& tables,
-                         std::function<void(std::exception_ptr)> failed, size_t shares,
-                         size_t share)
-    : m_db(db),
-      m_writers(db, tables),
-      m_failed(std::move(failed)),
-      m_shares(shares),
-      m_share(share) {
+                         std::function<void(std::exception_ptr)> failed,
+                         std::function<bool(size_t step)> writes)
+    : m_db(db), m_writers(db, tables), m_failed(std::move(failed)), m_writes(std::move(writes)) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -82,7 +78,7 @@ void TableFiller::Write(const ExportRows& rows) {
     m_year.emplace(m_db);
     m_yearWritten = rows.Year;
   }
-  if (rows.Order % m_shares == m_share) m_writers.Write(rows);
+  if (!m_writes || m_writes(rows.Order)) m_writers.Write(rows);
 }
 
 }  // namespace kv

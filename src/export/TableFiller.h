@@ -26,11 +26,12 @@ namespace kv {
 class TableFiller {
  public:
   // `failed` is called on the filler's thread when writing fails (the filler then drops what it
-  // is given until Close). With `shares` above 1 the filler writes the rows of every `shares`-th
-  // step only, from step `share` on (ExportRows::Order), so that several fillers can share a
-  // table; it still commits every year.
+  // is given until Close). With `writes` the filler writes the rows of the steps it is true for
+  // only (ExportRows::Order), so that several fillers can share a table; it still commits every
+  // year.
   TableFiller(SqliteDb& db, const std::vector<size_t>& tables,
-              std::function<void(std::exception_ptr)> failed, size_t shares = 1, size_t share = 0);
+              std::function<void(std::exception_ptr)> failed,
+              std::function<bool(size_t step)> writes = {});
   // Ends the thread; the year under way is rolled back unless Close committed it.
   ~TableFiller();
   TableFiller(const TableFiller&) = delete;
@@ -53,7 +54,7 @@ class TableFiller {
   SqliteDb& m_db;
   TableWriters m_writers;
   std::function<void(std::exception_ptr)> m_failed;
-  size_t m_shares, m_share;
+  std::function<bool(size_t step)> m_writes;
   std::optional<SqliteTransaction> m_year;
   int m_yearWritten = 0;
   std::map<std::string, int64_t> m_committed;

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 // Some tables in a temporary database of their own, with their filler.
 struct TableParts::Part {
   Part(const fs::path& folder, const std::string& stem, std::vector<size_t> partTables,
-       const std::function<void(std::exception_ptr)>& failed, size_t shares, size_t share)
-      : file(folder, stem), tables(std::move(partTables)), shared(shares > 1) {
+       const std::function<void(std::exception_ptr)>& failed,
+       std::function<bool(size_t)> writes = {})
+      : file(folder, stem), tables(std::move(partTables)), shared(writes != nullptr) {
     if (!file.Opened() || !file.Close()) {
       throw KvError("Cannot create " + file.Path().string() + " (" +
                     std::error_code(file.Error(), std::generic_category()).message() + ")");
@@ -28,7 +29,7 @@ struct TableParts::Part {
         "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -16384;");
     for (size_t table : tables) db->Execute(CreateTableSql(ExportTables()[table], false));
-    filler = std::make_unique<TableFiller>(*db, tables, failed, shares, share);
+    filler = std::make_unique<TableFiller>(*db, tables, failed, std::move(writes));
   }
 
   // Runs on a thread of its own: the filler closed, the tables indexed, the file closed.
@@ -66,17 +67,18 @@ TableParts::TableParts(SqliteDb& db, const fs::path& file,
   // The runner figures, the widest table, take two fillers: every other step is written into the
   // database itself, the rest into a part whose rows are added after. A race's key starts with
   // its date and each day is one step, so the two halves never hold the same key.
-  m_direct =
-      std::make_unique<TableFiller>(m_db, std::vector<size_t>{t.RunnerIndexes}, failed, 2, 0);
+  auto inPart = [](size_t step) { return step % 2 == 1; };
+  m_direct = std::make_unique<TableFiller>(m_db, std::vector<size_t>{t.RunnerIndexes}, failed,
+                                           [inPart](size_t step) { return !inPart(step); });
   // Copied in this order: the runners last, as their two indexes take longest to make and the
   // others are copied meanwhile.
   for (std::vector<size_t> tables : std::vector<std::vector<size_t>>{
            {t.MeetingDays, t.Races}, {t.Odds}, {t.Positions}, {t.Runners}}) {
     for (size_t table : tables) m_db.Execute(CreateIndexSql(ExportTables()[table]));
-    m_parts.push_back(std::make_unique<Part>(folder, stem, tables, failed, 1, 0));
+    m_parts.push_back(std::make_unique<Part>(folder, stem, tables, failed));
     if (tables.front() == t.MeetingDays) {
-      m_parts.push_back(
-          std::make_unique<Part>(folder, stem, std::vector<size_t>{t.RunnerIndexes}, failed, 2, 1));
+      m_parts.push_back(std::make_unique<Part>(folder, stem, std::vector<size_t>{t.RunnerIndexes},
+                                               failed, inPart));
     }
   }
 }
