@@ -72,16 +72,18 @@ bool TableIsEmpty(SqliteDb& db, const ExportTable& table) {
   return !any.Step();
 }
 
-// The sorter of CREATE INDEX may use this many helper threads.
-unsigned SortThreads(unsigned threads) {
+// The threads the export may keep busy: as many as asked, or one per core up to the figures
+// engine's own limit.
+unsigned WorkerThreads(unsigned threads) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(threads == 0 ? cores : threads, 8u);
+  return std::min(threads == 0 ? cores : threads, FiguresOptions::kMaxThreads);
 }
 
 // How the database is written while the export runs.
 std::string WritePragmas(bool newFile, unsigned threads) {
   const std::string common =
-      "PRAGMA cache_size = -65536; PRAGMA threads = " + std::to_string(SortThreads(threads)) + ";";
+      "PRAGMA cache_size = -65536; PRAGMA threads = " + std::to_string(WorkerThreads(threads)) +
+      ";";
   // A new database is filled in a file of its own that takes its name only when complete (see
   // ExportToSqlite): nothing else reads it meanwhile, and a crash leaves a temporary file, never a
   // database that looks whole. So no journal on disk (the one in memory still rolls a cancelled
@@ -255,8 +257,10 @@ SqliteExportSummary Fill(SqliteDb& db, const fs::path& file, bool newFile,
   engineOptions.Threads = options.Threads;
   FiguresEngine engine(program, engineOptions);
   SqliteExportSummary summary;
-  RowPipeline pipeline(program, std::move(exportYears),
-                       options.Threads == 0 ? SortThreads(0) : options.Threads);
+  // At most four threads make rows: the fillers, the engine and the dispatcher keep the others
+  // busy (measured on eight: four makers beat three, five and eight; on two, two beat one).
+  const unsigned makers = std::min(WorkerThreads(options.Threads), 4u);
+  RowPipeline pipeline(program, std::move(exportYears), makers);
   const std::function<void(std::exception_ptr)> failed = [&pipeline](std::exception_ptr error) {
     pipeline.Fail(error);
   };
