@@ -32,9 +32,12 @@ struct SqliteExportSummary {
 // standard times, track variants). Local and overseas races and their runners go to races and
 // runners too; they have no meeting day, figures, odds or positions. Every year is one transaction,
 // so a database that an interrupted run leaves behind holds whole years; the reference tables
-// follow in a last one. Rows that did not change are not written again, and an export whose
-// inputs did not change since the one that wrote the database (ExportState.h) writes nothing at
-// all. The figures come from the figures engine. Reads the store only (and the figure cache
+// follow in a last one. A new database (no file, or an empty one) is filled in a temporary file
+// beside it, its tables side by side on worker threads when there are several (TableParts.h),
+// and takes the database's name only once synced with whole years in it: a crash or a failure
+// leaves the name as it was. Rows that did not change are not written again, and an export
+// whose inputs did not change since the one that wrote the database (ExportState.h) writes nothing
+// at all. The figures come from the figures engine. Reads the store only (and the figure cache
 // under it, which it may write).
 // `progress` gets one step per meeting day; `cancelled` is asked between days.
 // Throws KvError naming the database file when it cannot be opened, written or read, was made by
