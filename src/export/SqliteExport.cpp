@@ -1,6 +1,7 @@
 #include "export/SqliteExport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <future>
@@ -30,11 +31,6 @@
 #include "platform/KvError.h"
 #include "reftimes/ReferenceLists.h"
 #include "store/EntriesFiles.h"
-#include "store/HorseIndex.h"
-#include "store/JvRecord.h"
-#include "store/LineFile.h"
-#include "store/StoreEncoding.h"
-#include "store/StorePaths.h"
 
 namespace kv {
 namespace {
@@ -85,7 +81,7 @@ std::string WritePragmas(bool newFile, unsigned threads) {
       "PRAGMA cache_size = -65536; PRAGMA threads = " + std::to_string(WorkerThreads(threads)) +
       ";";
   // A new database is filled in a file of its own that takes its name only when complete (see
-  // ExportToSqlite): nothing else reads it meanwhile, and a crash leaves a temporary file, never a
+  // FillNewDatabase): nothing else reads it meanwhile, and a crash leaves a temporary file, never a
   // database that looks whole. So no journal on disk (the one in memory still rolls a cancelled
   // year back), no sync but the one before the rename, and the file kept locked throughout.
   if (newFile) {
@@ -238,7 +234,7 @@ std::map<std::string, int64_t> AddedUp(const std::vector<std::map<std::string, i
 }
 
 // The export into `db` (the file `file`), once it is known to need writing. A new database with
-// more than one thread has its step tables filled side by side (TablePart); otherwise one filler
+// more than one thread has its step tables filled side by side (TableParts); otherwise one filler
 // writes them into `db` itself.
 SqliteExportSummary Fill(SqliteDb& db, const fs::path& file, bool newFile,
                          const SqliteExportOptions& options, ProgramContext& program,
