@@ -177,12 +177,21 @@ std::string SplitKey(Split split, const RaceFigures& race) {
 }
 
 std::optional<RacePayouts> PayoutLines::Of(const RaceFigures& race) {
-  const std::optional<std::filesystem::path> name = PayoutFileNameOf(
-      m_dataDir, race.Date.substr(0, 4), FieldInt(race.CourseCode, 1, 2), race.Kai);
+  const std::string_view year = std::string_view(race.Date).substr(0, 4);
+  const int course = FieldInt(race.CourseCode, 1, 2);
   const size_t slot = PayoutSlot(race.Nichi, race.RaceNo);
-  if (!name || slot == std::string::npos) return std::nullopt;
-  auto found = m_files.find(name->string());
-  if (found == m_files.end()) found = m_files.emplace(name->string(), ReadPayoutLines(*name)).first;
+  // The parts PayoutFileNameOf accepts name one file each: they key the files read.
+  if (year.size() != 4 || !AllDigits(year) || course < 1 || course > 10 || race.Kai < 1 ||
+      race.Kai > 99 || slot == std::string::npos) {
+    return std::nullopt;
+  }
+  const int key = (FieldInt(year, 1, 4) * 100 + course) * 100 + race.Kai;
+  auto found = m_files.find(key);
+  if (found == m_files.end()) {
+    const std::optional<std::filesystem::path> name =
+        PayoutFileNameOf(m_dataDir, year, course, race.Kai);
+    found = m_files.emplace(key, name ? ReadPayoutLines(*name) : std::vector<std::string>{}).first;
+  }
   if (slot >= found->second.size()) return std::nullopt;
   const std::string& line = found->second[slot];
   // A slot of the same meeting day and race always belongs to this race; the key makes sure.

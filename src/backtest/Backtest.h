@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "backtest/BetRules.h"
@@ -128,7 +129,7 @@ class PayoutLines {
 
  private:
   std::filesystem::path m_dataDir;
-  std::map<std::string, std::vector<std::string>> m_files;
+  std::unordered_map<int, std::vector<std::string>> m_files;  // by year, course and meeting
 };
 
 // Adds one race to every rule's report (rules in `reports`, ranked runners given).

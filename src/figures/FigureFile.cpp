@@ -43,12 +43,16 @@ class Cursor {
     return value;
   }
   int32_t Int() { return static_cast<int32_t>(static_cast<uint32_t>(Number(4))); }
-  std::string Text() {
+  // Into `text`, whose storage is reused: a reader decodes days one after the other into one
+  // FiguredDay.
+  void Text(std::string& text) {
     const size_t length = static_cast<size_t>(Number(2));
-    if (!Have(length)) return {};
-    std::string text(m_bytes.substr(m_at, length));
+    if (!Have(length)) {
+      text.clear();
+      return;
+    }
+    text.assign(m_bytes.data() + m_at, length);
     m_at += length;
-    return text;
   }
 
  private:
@@ -62,8 +66,15 @@ class Cursor {
   bool m_ok = true;
 };
 
-FiguredRunner ReadRunner(Cursor& in) {
-  FiguredRunner runner;
+// The element at `index` of a vector read into again, added when the vector is that short (a
+// count from the bytes is not trusted to size it beforehand).
+template <typename T>
+T& Reused(std::vector<T>& items, size_t index) {
+  if (index == items.size()) items.emplace_back();
+  return items[index];
+}
+
+void ReadRunner(Cursor& in, FiguredRunner& runner) {
   runner.Place = static_cast<uint16_t>(in.Number(2));
   runner.Waku = in.Int();
   runner.Umaban = in.Int();
@@ -75,27 +86,26 @@ FiguredRunner ReadRunner(Cursor& in) {
        {&runner.RunnerKey, &runner.HorseName, &runner.JockeyCode, &runner.TenText,
         &runner.TenIndexText, &runner.LastText, &runner.LastIndexText, &runner.LossText,
         &runner.LevelText, &runner.PerfText}) {
-    *text = in.Text();
+    in.Text(*text);
   }
-  return runner;
 }
 
-FiguredRace ReadRace(Cursor& in, uint64_t& runners) {
-  FiguredRace race;
+void ReadRace(Cursor& in, FiguredRace& race, uint64_t& runners) {
   race.CourseIndex = static_cast<uint8_t>(in.Number(1));
   race.RaceIndex = static_cast<uint8_t>(in.Number(1));
   for (std::string* text : {&race.RaceKey, &race.CourseCode, &race.RaceNo, &race.TrackCode,
                             &race.Distance, &race.RaceType, &race.ClassCode, &race.Grade}) {
-    *text = in.Text();
+    in.Text(*text);
   }
   race.Kai = in.Int();
   race.Nichi = in.Int();
   race.ClassRank = in.Int();
   race.Registered = in.Int();
   const size_t count = static_cast<size_t>(in.Number(2));
-  for (size_t i = 0; i < count && in.Ok(); ++i) race.Runners.push_back(ReadRunner(in));
+  size_t read = 0;
+  for (; read < count && in.Ok(); ++read) ReadRunner(in, Reused(race.Runners, read));
+  race.Runners.resize(read);
   runners += count;
-  return race;
 }
 
 }  // namespace
@@ -184,17 +194,23 @@ std::string EncodeFiguredDay(const FiguredDay& day) {
 }
 
 std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes) {
+  FiguredDay day;
+  if (!DecodeFiguredDayInto(bytes, day)) return std::nullopt;
+  return day;
+}
+
+bool DecodeFiguredDayInto(std::string_view bytes, FiguredDay& day) {
   Cursor in(bytes);
   const uint64_t size = in.Number(4);
   const size_t races = static_cast<size_t>(in.Number(2));
   const uint64_t runners = in.Number(4);
-  if (!in.Ok() || size != bytes.size()) return std::nullopt;
-  FiguredDay day;
-  day.Line = in.Text();
+  if (!in.Ok() || size != bytes.size()) return false;
+  in.Text(day.Line);
   uint64_t counted = 0;
-  for (size_t i = 0; i < races && in.Ok(); ++i) day.Races.push_back(ReadRace(in, counted));
-  if (!in.Ok() || !in.AtEnd() || counted != runners) return std::nullopt;
-  return day;
+  size_t read = 0;
+  for (; read < races && in.Ok(); ++read) ReadRace(in, Reused(day.Races, read), counted);
+  day.Races.resize(read);
+  return in.Ok() && in.AtEnd() && counted == runners;
 }
 
 bool FigureFileWriter::Add(std::string_view encoded) {

@@ -23,6 +23,9 @@ namespace kv {
 std::string EncodeFiguredDay(const FiguredDay& day);
 // nullopt when `bytes` are not exactly one day's encoding.
 std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes);
+// The same into `day`, whose storage is reused (every member is overwritten); false when `bytes`
+// are not exactly one day's encoding, `day` then holding what was read of them.
+bool DecodeFiguredDayInto(std::string_view bytes, FiguredDay& day);
 
 // The checksum of a file's body, taken piece by piece as the body is written: a 64-bit hash
 // eight bytes at a time (a year's body runs to megabytes).

@@ -52,10 +52,12 @@ std::string_view LineOfEncoded(std::string_view encoded) {
   return encoded.substr(12, length);
 }
 
-FiguredDay DecodeOrThrow(std::string_view encoded, const fs::path& file) {
-  std::optional<FiguredDay> day = DecodeFiguredDay(encoded);
-  if (!day) throw KvError("the figure cache " + file.string() + " holds a damaged day");
-  return std::move(*day);
+// Decodes into `day`, the one day the consumer's thread reads into again and again.
+const FiguredDay& DecodeOrThrow(std::string_view encoded, const fs::path& file, FiguredDay& day) {
+  if (!DecodeFiguredDayInto(encoded, day)) {
+    throw KvError("the figure cache " + file.string() + " holds a damaged day");
+  }
+  return day;
 }
 
 // What one worker keeps between its tasks: its own open files and horse index.
@@ -143,6 +145,10 @@ class EngineRun {
   std::vector<int> m_rowYears;  // years whose runs are completed, ascending
   std::unique_ptr<RunTable> m_table;
   HorseCareers m_horseCareers;
+  // The days last read from a cache file and from a worker's hand-over (the two are merged, so
+  // one of each is alive at a time).
+  FiguredDay m_decoded;
+  FiguredDay m_handed;
 
   // Shared with the workers.
   std::mutex m_mutex;
@@ -421,7 +427,7 @@ bool EngineRun::TakeYearFrom(const YearPlan& plan, const FiguresEngine::DayTaker
   bool going = true;
   auto fileDaysBefore = [&](std::optional<std::string_view> line) {
     for (; going && next != fileDays.end() && (!line || next->first < *line); ++next) {
-      going = Deliver(DecodeOrThrow(next->second, file), take, progress, cancelled);
+      going = Deliver(DecodeOrThrow(next->second, file, m_decoded), take, progress, cancelled);
     }
     return going;
   };
@@ -486,7 +492,7 @@ bool EngineRun::TakeYearFrom(const YearPlan& plan, const FiguresEngine::DayTaker
   std::stable_sort(handed.begin(), handed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, day] : handed) {
-    if (!computed(DecodeOrThrow(day, file))) return false;
+    if (!computed(DecodeOrThrow(day, file, m_handed))) return false;
   }
   if (!fileDaysBefore(std::nullopt)) return false;
   if (out.error) std::rethrow_exception(out.error);

@@ -115,5 +115,27 @@ TEST(FigureFile, ADayDecodesOnlyFromItsOwnBytes) {
   EXPECT_FALSE(DecodeFiguredDay(""));
 }
 
+// A reader decodes a year's days one after another into one day: nothing of a bigger or longer
+// day before may stay behind in it.
+TEST(FigureFile, DaysDecodedIntoOneDayLeaveNothingOfTheDayBefore) {
+  FiguredDay shorter = Day("2024012060183A33000", 30, 2);
+  for (FiguredRace& race : shorter.Races) {
+    race.Grade.clear();
+    for (FiguredRunner& runner : race.Runners) {
+      runner.HorseName = "A";
+      runner.RunnerKey.clear();
+    }
+  }
+  const std::vector<FiguredDay> sequence = {Year()[1], shorter, Year()[0], Year()[2], Year()[1]};
+  FiguredDay into;
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    ASSERT_TRUE(DecodeFiguredDayInto(EncodeFiguredDay(sequence[i]), into)) << i;
+    EXPECT_EQ(into, sequence[i]) << i;
+  }
+  const std::string encoded = EncodeFiguredDay(Year()[2]);
+  EXPECT_FALSE(DecodeFiguredDayInto(encoded.substr(0, encoded.size() - 1), into));
+  EXPECT_FALSE(DecodeFiguredDayInto(encoded + "x", into));
+}
+
 }  // namespace
 }  // namespace kv
