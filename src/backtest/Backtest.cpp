@@ -259,13 +259,15 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
   engineOptions.Threads = options.Threads;
   FiguresEngine engine(context, engineOptions);
   PayoutLines payouts(options.DataDir);
+  std::vector<RaceFigures> races;  // of the day being bet on
   const bool finished = engine.Run(
       ResultsDayLines(options.DataDir, options.FromYear, options.ToYear),
       [&](const FiguredDay& day) {
         const auto picks = options.Score.Filter > 0
                                ? FilterPicksOf(day, options.Score.Filter - 1, filterLines)
                                : std::map<std::string, std::vector<int>>{};
-        for (const RaceFigures& race : RaceFiguresOf(day)) {
+        RaceFiguresOf(day, races);
+        for (const RaceFigures& race : races) {
           ++report.Races;
           if (options.Score.Filter > 0) {
             const std::vector<int>& picked = picks.at(race.RaceKey);

@@ -20,6 +20,7 @@ struct RunnerFigures {
   std::string JockeyCode;
   std::string TenIndexText, LastIndexText, LevelText, PerfText, LossText;
   int32_t Hosei = 0;
+  bool operator==(const RunnerFigures&) const = default;
 };
 
 struct RaceFigures {
@@ -33,11 +34,14 @@ struct RaceFigures {
   int32_t Distance = 0;
   std::string ClassCode;
   std::vector<RunnerFigures> Runners;  // in horse-number order
+  bool operator==(const RaceFigures&) const = default;
 };
 
 // The results races of a meeting day as the figures engine hands it out, the batch's figures on
 // their runners. Only races with final results (a runner with a finish) are kept; a day that is
 // not a parsable results day (one known only from entries) gives none.
 std::vector<RaceFigures> RaceFiguresOf(const FiguredDay& day);
+// The same into `races`, whose storage is reused (the backtest reads day after day into one).
+void RaceFiguresOf(const FiguredDay& day, std::vector<RaceFigures>& races);
 
 }  // namespace kv

@@ -98,7 +98,8 @@ inline void AppendPadded(std::string& text, int64_t value, int width) {
 // Numbers of four digits each, in order.
 inline std::string Padded4(std::initializer_list<int32_t> values) {
   std::string text;
-  text.reserve(16);
+  // No more than asked for: three numbers then fit in the string itself, without an allocation.
+  text.reserve(4 * values.size());
   for (int32_t value : values) AppendPadded(text, value, 4);
   return text;
 }

@@ -113,7 +113,7 @@ class EngineRun {
           const std::function<bool()>& cancelled);
 
  private:
-  void Plan(std::vector<std::string> lines);
+  void Plan(std::vector<std::string> lines, unsigned threads);
   void CheckCache(YearPlan& plan);
   void CompleteRows(int year, WorkerState& state);
   void ReadCareers(const std::string& yearPart);
@@ -165,7 +165,7 @@ class EngineRun {
   std::vector<std::thread> m_workers;
 };
 
-void EngineRun::Plan(std::vector<std::string> lines) {
+void EngineRun::Plan(std::vector<std::string> lines, unsigned threads) {
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   for (std::string& line : lines) {
@@ -173,10 +173,22 @@ void EngineRun::Plan(std::vector<std::string> lines) {
     if (m_plans.empty() || m_plans.back().year != year) m_plans.emplace_back().year = year;
     m_plans.back().lines.push_back(std::move(line));
   }
+  for (YearPlan& plan : m_plans) plan.fingerprint = m_fingerprints.Of(plan.year);
+  // Checking a file reads it whole (its checksum): the years' files are checked side by side.
+  if (m_options.UseCache) {
+    std::atomic<size_t> next = 0;
+    auto checkYears = [&] {
+      for (size_t at = next++; at < m_plans.size(); at = next++) CheckCache(m_plans[at]);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < std::min<size_t>(threads, m_plans.size()); ++i) {
+      helpers.emplace_back(checkYears);
+    }
+    checkYears();
+    for (std::thread& helper : helpers) helper.join();
+  }
   int lastComputed = 0;
   for (YearPlan& plan : m_plans) {
-    plan.fingerprint = m_fingerprints.Of(plan.year);
-    if (m_options.UseCache) CheckCache(plan);
     for (const std::string& line : plan.lines) {
       if (!plan.cachedDays.count(line)) plan.compute.push_back(line);
     }
@@ -334,7 +346,7 @@ void EngineRun::StartWorkers(unsigned threads) {
   m_preparing = preparation.size();
   m_prepared = preparation.empty();
   for (auto& step : preparation) {
-    m_tasks.push_back([this, step = std::move(step)](WorkerState& state) {
+    m_tasks.push_back([this, threads, step = std::move(step)](WorkerState& state) {
       std::exception_ptr error;
       try {
         step(state);
@@ -346,7 +358,8 @@ void EngineRun::StartWorkers(unsigned threads) {
       if (--m_preparing > 0) return;
       // The last step done: every row is there to look the careers up in.
       lock.unlock();
-      m_horseCareers.Resolve(*m_table);
+      // The other workers wait for this step: it takes their threads' share.
+      m_horseCareers.Resolve(*m_table, threads);
       m_table.reset();  // the careers hold copies of the rows they need
       lock.lock();
       m_prepared = true;
@@ -506,16 +519,16 @@ bool EngineRun::Go(std::vector<std::string> lines, const FiguresEngine::DayTaker
                                     &m_context.RecordTimeList, &m_context.FurlongStdList}) {
     list->IndexOfName("");
   }
-  Plan(std::move(lines));
-  size_t dayCount = 0;
-  for (const YearPlan& plan : m_plans) dayCount += plan.lines.size();
-  progress.SetMax(static_cast<int>(dayCount));
-
   unsigned threads = m_options.Threads;
   if (threads == 0) {
     threads = std::clamp(std::thread::hardware_concurrency(), 1u, FiguresOptions::kMaxThreads);
   }
   m_stats.Threads = threads;
+  Plan(std::move(lines), threads);
+  size_t dayCount = 0;
+  for (const YearPlan& plan : m_plans) dayCount += plan.lines.size();
+  progress.SetMax(static_cast<int>(dayCount));
+
   if (threads == 1) {
     WorkerState state(m_context);
     PrepareInline(state);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "store/HorseIndex.h"
 #include "store/JvRecord.h"
@@ -71,14 +72,24 @@ void HorseCareers::Take(HorseCareers&& other) {
   other.m_careers.clear();
 }
 
-void HorseCareers::Resolve(const RunTable& table) {
-  for (Career& career : m_careers) {
-    for (Run& run : career.runs) {
-      const RunRow* row = table.Find(std::string_view(run.key.data(), 18));
-      run.held = row != nullptr;
-      if (row) run.row = *row;
+void HorseCareers::Resolve(const RunTable& table, unsigned threads) {
+  // The table is only read: the careers are looked up in it in slices, one per thread.
+  const size_t slices = std::clamp<size_t>(threads, 1, std::max<size_t>(m_careers.size(), 1));
+  auto resolveSlice = [&](size_t slice) {
+    const size_t begin = m_careers.size() * slice / slices;
+    const size_t end = m_careers.size() * (slice + 1) / slices;
+    for (size_t i = begin; i < end; ++i) {
+      for (Run& run : m_careers[i].runs) {
+        const RunRow* row = table.Find(std::string_view(run.key.data(), 18));
+        run.held = row != nullptr;
+        if (row) run.row = *row;
+      }
     }
-  }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t slice = 1; slice < slices; ++slice) helpers.emplace_back(resolveSlice, slice);
+  resolveSlice(0);
+  for (std::thread& helper : helpers) helper.join();
   std::vector<size_t> order(m_numbers.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),

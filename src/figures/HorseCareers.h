@@ -36,8 +36,8 @@ class HorseCareers {
   // Adds another object's horses (each pair is read by one worker into an object of its own).
   void Take(HorseCareers&& other);
   // Looks every run up in `table` (after the table is complete) and makes the object ready to be
-  // read; no horse can be added after.
-  void Resolve(const RunTable& table);
+  // read; no horse can be added after. `threads`: how many threads share the look-ups.
+  void Resolve(const RunTable& table, unsigned threads = 1);
 
   // The career of a registration number; nullptr for a number that is not ten digits or that the
   // index does not hold (no runs).
