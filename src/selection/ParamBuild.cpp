@@ -1,7 +1,6 @@
 #include "selection/ParamBuild.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "card/CardCells.h"
@@ -18,8 +17,13 @@ namespace {
 
 constexpr size_t kRunnerKeyWidth = 36;
 
+// A figure cut to 0-9999, as four digits.
 void AppendFigure(std::string& line, int64_t value) {
-  line += ZeroPad(std::clamp<int64_t>(value, 0, 9999), 4);
+  const auto figure = static_cast<int>(std::clamp<int64_t>(value, 0, 9999));
+  const char digits[4] = {
+      static_cast<char>('0' + figure / 1000), static_cast<char>('0' + figure / 100 % 10),
+      static_cast<char>('0' + figure / 10 % 10), static_cast<char>('0' + figure % 10)};
+  line.append(digits, 4);
 }
 
 // Characters [first, first + 4) (1-based) of a figure text, as a number (0 when short).
@@ -30,19 +34,19 @@ int32_t Slot(std::string_view text, size_t first) {
 
 int32_t Corrected(int32_t value, int32_t hosei) { return CorrectedValue(value, hosei).value_or(0); }
 
-// The line from any race and runner with the records' member names (MeetingRace and RaceRunner,
-// or the figures engine's FiguredRace and FiguredRunner).
+// Appends the line of a runner to `line`, from any race and runner with the records' member names
+// (MeetingRace and RaceRunner, or the figures engine's FiguredRace and FiguredRunner).
 template <typename Race, typename Runner>
-std::string ParamLine(const Race& race, std::string_view runnerKey, const Runner& horse) {
-  std::string line = ParamKey(race.CourseCode, race.Distance, race.TrackCode, race.RaceType,
-                              race.ClassCode, race.Grade);
-  line.reserve(kParamLineLength);
-  char finish[8];
-  std::snprintf(finish, sizeof finish, "%.2d", std::clamp(horse.RaceFinish, 0, 99));
-  line += finish;
-  std::string runner(runnerKey.substr(0, kRunnerKeyWidth));
-  runner.resize(kRunnerKeyWidth, ' ');
+void AppendParamLine(std::string& line, const Race& race, std::string_view runnerKey,
+                     const Runner& horse) {
+  line += ParamKey(race.CourseCode, race.Distance, race.TrackCode, race.RaceType, race.ClassCode,
+                   race.Grade);
+  const int finish = std::clamp(horse.RaceFinish, 0, 99);
+  line += static_cast<char>('0' + finish / 10);
+  line += static_cast<char>('0' + finish % 10);
+  const std::string_view runner = runnerKey.substr(0, kRunnerKeyWidth);
   line += runner;
+  line.append(kRunnerKeyWidth - runner.size(), ' ');
   for (const std::string* text : {&horse.TenIndexText, &horse.LastIndexText, &horse.LevelText}) {
     for (size_t m = 0; m < 3; ++m) AppendFigure(line, Slot(*text, 1 + 4 * m));
   }
@@ -55,17 +59,22 @@ std::string ParamLine(const Race& race, std::string_view runnerKey, const Runner
     AppendFigure(line, Corrected(Slot(horse.PerfText, 2 + 4 * m), horse.Hosei));
   }
   AppendFigure(line, horse.Hosei);
-  return line;
 }
 
 }  // namespace
 
 std::string ParamLineOf(const MeetingRace& race, const RaceRunner& horse) {
-  return ParamLine(race, RunnerKey(horse.RawLine), horse);
+  std::string line;
+  line.reserve(kParamLineLength);
+  AppendParamLine(line, race, RunnerKey(horse.RawLine), horse);
+  return line;
 }
 
 std::string ParamLineOf(const FiguredRace& race, const FiguredRunner& runner) {
-  return ParamLine(race, runner.RunnerKey, runner);
+  std::string line;
+  line.reserve(kParamLineLength);
+  AppendParamLine(line, race, runner.RunnerKey, runner);
+  return line;
 }
 
 ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, int toYear,
@@ -89,7 +98,7 @@ ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, in
         for (const FiguredRace& race : day.Races) {
           for (const FiguredRunner& runner : race.Runners) {
             if (runner.RaceFinish <= 0) continue;
-            result.Bytes += ParamLineOf(race, runner);
+            AppendParamLine(result.Bytes, race, runner.RunnerKey, runner);
             result.Bytes += "\r\n";
             ++result.Lines;
           }
