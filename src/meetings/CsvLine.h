@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,12 @@ class CsvLine {
  public:
   CsvLine() { m_line.reserve(192); }
   void Text(std::string_view text) { AppendTextField(Next(), text); }
-  void Number(int64_t value) { Next() += std::to_string(value); }
+  // As std::to_string writes it, without a string of its own per number.
+  void Number(int64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Next().append(digits, static_cast<size_t>(end - digits));
+  }
   std::string& Bytes() { return m_line; }
 
  private:
