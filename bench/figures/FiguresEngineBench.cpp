@@ -64,10 +64,11 @@ int main(int argc, char** argv) {
   bench::PrintPlainPass(plain);
 
   const auto loadBegin = Clock::now();
-  kv::LoadReferenceLists(context);
-  std::printf("reference lists loaded in %.2f s (%zu position lines); peak %.0f MiB\n",
+  // As the whole-store commands load them: the engine reads the position lines from the file.
+  kv::LoadCardReferenceLists(context);
+  std::printf("reference lists loaded in %.3f s; peak %.0f MiB\n",
               std::chrono::duration<double>(Clock::now() - loadBegin).count(),
-              context.PositionIndex.Count(), bench::PeakRssKb() / 1024.0);
+              bench::PeakRssKb() / 1024.0);
   const std::vector<std::string> days = kv::MeetingDayLines(context.DataDir, 1900, 2100);
 
   kv::FiguresOptions cold;

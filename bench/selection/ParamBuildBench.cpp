@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   context.DataDir = folder / "home";
   const bench::PlainPass plain = bench::RunPlainPass(context.DataDir);
   bench::PrintPlainPass(plain);
-  kv::LoadReferenceLists(context);
+  kv::LoadCardReferenceLists(context);  // as the command loads them
   const auto [first, last] = StoreYears(context.DataDir);
   for (const char* run : {"cold", "warm"}) {
     if (std::string(run) == "cold") fs::remove_all(context.DataDir / "Data" / "Cache");

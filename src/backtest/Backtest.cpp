@@ -244,7 +244,7 @@ BacktestReport RunBacktest(const BacktestOptions& options, Progress& progress,
   for (BetRule rule : options.Rules) report.Rules.push_back(RuleReport{rule, {}, {}, {}});
   ProgramContext context;
   context.DataDir = options.DataDir;
-  LoadReferenceLists(context);
+  LoadCardReferenceLists(context);
   std::optional<LogicScorer> logic;
   if (options.Score.Logic > 0) {
     RatioLogic ratio = LogicOfStore(options.DataDir, options.Score.Logic);

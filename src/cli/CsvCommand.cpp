@@ -57,7 +57,7 @@ int RunRange(CommandContext& context) {
   if (from.empty() || to.empty() || out.empty() || to < from) return UsageError(context, usage);
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
-  LoadReferenceLists(program);
+  LoadCardReferenceLists(program);
   if (!MakeFolders(out)) {
     context.err << "Cannot create Directory " << out << "\n";
     return 1;

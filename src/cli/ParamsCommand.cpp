@@ -70,7 +70,7 @@ int Build(CommandContext& context) {
   }
   ProgramContext program;
   if (!UseStore(context, program)) return 1;
-  LoadReferenceLists(program);
+  LoadCardReferenceLists(program);
   NoProgress quiet;
   const ParamBuildResult result = BuildParamLines(program, fromYear, toYear, quiet, threads);
   WriteFileAtomically(out, result.Bytes);

@@ -60,6 +60,19 @@ const FiguredDay& DecodeOrThrow(std::string_view encoded, const fs::path& file, 
   return day;
 }
 
+// The store folder and the reference lists a run reads, from the caller's context. The position
+// lines are left out, so that every run reads them from the position file, as the fingerprint does
+// (a program's loaded copy may be older than the file), and nothing else of a program's context
+// is copied.
+ProgramContext ReadContextOf(const ProgramContext& context) {
+  ProgramContext read;
+  read.DataDir = context.DataDir;
+  read.RecordTimeList = context.RecordTimeList;
+  read.FurlongStdList = context.FurlongStdList;
+  read.TrackVariantList = context.TrackVariantList;
+  return read;
+}
+
 // What one worker keeps between its tasks: its own open files and horse index.
 struct WorkerState {
   explicit WorkerState(const ProgramContext& context)
@@ -107,7 +120,10 @@ struct YearOutput {
 class EngineRun {
  public:
   EngineRun(const ProgramContext& context, const FiguresOptions& options, FiguresRunStats& stats)
-      : m_context(context), m_options(options), m_stats(stats), m_fingerprints(context) {}
+      : m_context(ReadContextOf(context)),
+        m_options(options),
+        m_stats(stats),
+        m_fingerprints(m_context) {}
 
   bool Go(std::vector<std::string> lines, const FiguresEngine::DayTaker& take, Progress& progress,
           const std::function<bool()>& cancelled);
@@ -137,7 +153,7 @@ class EngineRun {
   bool Deliver(const FiguredDay& day, const FiguresEngine::DayTaker& take, Progress& progress,
                const std::function<bool()>& cancelled);
 
-  const ProgramContext& m_context;
+  const ProgramContext m_context;  // what the workers read (ReadContextOf)
   const FiguresOptions& m_options;
   FiguresRunStats& m_stats;
   InputFingerprints m_fingerprints;
@@ -515,8 +531,8 @@ bool EngineRun::TakeYearFrom(const YearPlan& plan, const FiguresEngine::DayTaker
 bool EngineRun::Go(std::vector<std::string> lines, const FiguresEngine::DayTaker& take,
                    Progress& progress, const std::function<bool()>& cancelled) {
   // The workers read the program's lists at the same time: their lookup indexes are built now.
-  for (const NameValueList* list : {&m_context.PositionIndex, &m_context.TrackVariantList,
-                                    &m_context.RecordTimeList, &m_context.FurlongStdList}) {
+  for (const NameValueList* list :
+       {&m_context.TrackVariantList, &m_context.RecordTimeList, &m_context.FurlongStdList}) {
     list->IndexOfName("");
   }
   unsigned threads = m_options.Threads;

@@ -46,9 +46,8 @@ struct FiguresRunStats {
 
 class FiguresEngine {
  public:
-  // `context`: DataDir and the reference lists as LoadReferenceLists leaves them. The engine
-  // reads them from several threads at once and changes nothing in them but their lookup indexes,
-  // which it builds before any thread starts.
+  // `context`: DataDir and the reference lists as LoadCardReferenceLists leaves them (a run copies
+  // them; the position lines it reads from the position file, whether or not `context` holds them).
   FiguresEngine(const ProgramContext& context, FiguresOptions options = {});
 
   using DayTaker = std::function<void(const FiguredDay&)>;

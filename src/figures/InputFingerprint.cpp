@@ -5,7 +5,11 @@
 #include <optional>
 #include <system_error>
 
+#include "figures/FigureFile.h"
+#include "platform/MappedFile.h"
+#include "position/PositionFile.h"
 #include "store/Calendar.h"
+#include "store/StoreEncoding.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -14,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bumped whenever what the engine computes from the same inputs changes.
-constexpr std::string_view kEngineVersion = "figures 2";
+constexpr std::string_view kEngineVersion = "figures 3";
 
 std::optional<int> YearOfText(std::string_view text) {
   if (text.size() < 4) return std::nullopt;
@@ -24,6 +28,27 @@ std::optional<int> YearOfText(std::string_view text) {
     year = year * 10 + (c - '0');
   }
   return year;
+}
+
+// The position file's records by the year their race key begins with (0: none), each year's
+// packed bytes as one checksum: the records themselves, not a list loaded from them, so that the
+// fingerprint is the same whether or not a program holds the position lines in memory. Throws
+// KvError for a damaged position file.
+std::map<int, uint64_t> PositionRecordsByYear(const ProgramContext& context) {
+  const fs::path file = context.StorePath() / "position.dat";
+  const std::optional<MappedFile> mapped = MappedFile::Open(file);
+  std::map<int, BodyChecksum> years;
+  if (mapped) {
+    const std::string_view bytes = mapped->Bytes();
+    PositionFile::ForEachRecord(bytes, file, [&](size_t offset, size_t digits) {
+      const std::string_view record = bytes.substr(offset, 4 + (digits + 1) / 2);
+      const std::string year = digits >= 4 ? UnpackDecimal(record.substr(4, 2)) : "";
+      years[YearOfText(year).value_or(0)].Add(record);
+    });
+  }
+  std::map<int, uint64_t> checksums;
+  for (const auto& [year, checksum] : years) checksums[year] = checksum.Value();
+  return checksums;
 }
 
 }  // namespace
@@ -90,8 +115,8 @@ uint64_t InputFingerprints::YearPart(int year) {
     for (const std::string& line : m_context.TrackVariantList.Lines()) {
       parts[YearOfText(NameValueList::ValueOf(line)).value_or(0)].Add(line);
     }
-    for (const std::string& line : m_context.PositionIndex.Lines()) {
-      parts[YearOfText(NameValueList::NameOf(line)).value_or(0)].Add(line);
+    for (const auto& [partYear, checksum] : PositionRecordsByYear(m_context)) {
+      parts[partYear].Add(checksum);
     }
     for (const auto& [partYear, hash] : parts) m_listParts[partYear] = hash.Value();
     m_listsHashed = true;

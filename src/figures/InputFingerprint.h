@@ -13,14 +13,15 @@ namespace kv {
 
 // What the figures of a year of race days are computed from, as a fingerprint: the runners' past
 // runs stand in the results, local and overseas files of that year and every earlier one, and
-// their completion reads the record and standard times, the track variants and the position lines
-// of those years. The fingerprint covers the names, sizes and modification times of those files,
-// the contents of those list entries and the year's meeting days (the horse index lists only runs
-// that stand in the results files, so it needs no entry of its own). A change of any of them
-// gives another fingerprint; a change in a later year does not.
+// their completion reads the record and standard times, the track variants and the position
+// file's records of those years. The fingerprint covers the names, sizes and modification times of
+// those files, the contents of those list entries and the year's meeting days (the horse index
+// lists only runs that stand in the results files, so it needs no entry of its own). A change of
+// any of them gives another fingerprint; a change in a later year does not.
 class InputFingerprints {
  public:
-  // `context`: DataDir and the reference lists as loaded (LoadReferenceLists).
+  // `context`: DataDir and the reference lists as loaded (LoadCardReferenceLists); the position
+  // records are read from the position file.
   explicit InputFingerprints(const ProgramContext& context);
 
   // 16 hexadecimal digits.
