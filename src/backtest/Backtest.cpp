@@ -8,9 +8,11 @@
 #include "base/CodeTables.h"
 #include "base/ProgramContext.h"
 #include "figures/FiguresEngine.h"
+#include "platform/FileLayer.h"
 #include "platform/ShiftJis.h"
 #include "reftimes/ReferenceLists.h"
 #include "store/JvRecord.h"
+#include "store/StorePaths.h"
 
 namespace kv {
 namespace {
@@ -176,6 +178,20 @@ std::string SplitKey(Split split, const RaceFigures& race) {
   return "";
 }
 
+std::string_view PayoutLines::FileLines::Line(size_t slot) const {
+  if (mapped) return mapped->Line(slot);
+  return slot < read.size() ? std::string_view(read[slot]) : std::string_view();
+}
+
+PayoutLines::FileLines PayoutLines::Read(const std::filesystem::path& fileName) {
+  FileLines lines;
+  const std::filesystem::path file = WithDat(fileName);
+  if (Files().Info(file).kind == PathKind::File) lines.mapped = MappedLines::Open(file);
+  // A file that is missing or cannot be mapped is read the store's way, which says why it cannot.
+  if (!lines.mapped) lines.read = ReadPayoutLines(fileName);
+  return lines;
+}
+
 std::optional<RacePayouts> PayoutLines::Of(const RaceFigures& race) {
   const std::string_view year = std::string_view(race.Date).substr(0, 4);
   const int course = FieldInt(race.CourseCode, 1, 2);
@@ -190,10 +206,9 @@ std::optional<RacePayouts> PayoutLines::Of(const RaceFigures& race) {
   if (found == m_files.end()) {
     const std::optional<std::filesystem::path> name =
         PayoutFileNameOf(m_dataDir, year, course, race.Kai);
-    found = m_files.emplace(key, name ? ReadPayoutLines(*name) : std::vector<std::string>{}).first;
+    found = m_files.emplace(key, name ? Read(*name) : FileLines{}).first;
   }
-  if (slot >= found->second.size()) return std::nullopt;
-  const std::string& line = found->second[slot];
+  const std::string_view line = found->second.Line(slot);
   // A slot of the same meeting day and race always belongs to this race; the key makes sure.
   if (Field(line, 12, 16) != race.RaceKey) return std::nullopt;
   return ParsePayouts(line);

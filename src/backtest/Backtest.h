@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "backtest/BetRules.h"
 #include "backtest/RaceFigures.h"
 #include "base/Progress.h"
+#include "figures/MappedLines.h"
 
 namespace kv {
 
@@ -120,7 +122,7 @@ struct BacktestReport {
   int ComputedYears = 0;  // years whose figures were computed rather than read from the cache
 };
 
-// Payout lines read once per payout file.
+// Payout lines read once per payout file, in place where the file can be mapped.
 class PayoutLines {
  public:
   explicit PayoutLines(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
@@ -128,8 +130,15 @@ class PayoutLines {
   std::optional<RacePayouts> Of(const RaceFigures& race);
 
  private:
+  struct FileLines {
+    std::shared_ptr<const MappedLines> mapped;
+    std::vector<std::string> read;  // of a file that could not be mapped (an empty one)
+    std::string_view Line(size_t slot) const;
+  };
+  static FileLines Read(const std::filesystem::path& fileName);
+
   std::filesystem::path m_dataDir;
-  std::unordered_map<int, std::vector<std::string>> m_files;  // by year, course and meeting
+  std::unordered_map<int, FileLines> m_files;  // by year, course and meeting
 };
 
 // Adds one race to every rule's report (rules in `reports`, ranked runners given).
