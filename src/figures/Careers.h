@@ -35,7 +35,13 @@ class Careers {
 
   const HorseCareers& m_careers;
   const CardSources& m_sources;
-  std::unordered_map<std::string, RunRow> m_slow;  // by RunKey
+  // Looked up by a RunKey's view, without a string of its own: a horse's local runs come back on
+  // every later race of it.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, RunRow, KeyHash, std::equal_to<>> m_slow;  // by RunKey
 };
 
 }  // namespace kv

@@ -239,8 +239,10 @@ std::string FigureFileWriter::Header(std::string_view fingerprint) const {
   return file;
 }
 
-std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
-                                                 std::string_view fingerprint) {
+namespace {
+
+std::optional<FigureFileContents> TakeApart(std::string_view bytes, std::string_view fingerprint,
+                                            bool sumBody) {
   if (bytes.size() < kHeaderLength || bytes.substr(0, kMagic.size()) != kMagic) {
     return std::nullopt;
   }
@@ -254,7 +256,7 @@ std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
   const uint64_t bodyBytes = header.Number(8);
   const uint64_t checksum = header.Number(8);
   const std::string_view body = bytes.substr(kHeaderLength);
-  if (bodyBytes != body.size() || checksum != Checksum(body)) return std::nullopt;
+  if (bodyBytes != body.size() || (sumBody && checksum != Checksum(body))) return std::nullopt;
   size_t at = 0;
   while (at < body.size()) {
     Cursor day(body.substr(at, 10));
@@ -269,6 +271,21 @@ std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
     return std::nullopt;
   }
   return contents;
+}
+
+}  // namespace
+
+std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
+                                                 std::string_view fingerprint) {
+  return TakeApart(bytes, fingerprint, true);
+}
+
+std::optional<FigureFileContents> OpenWrittenFigureFile(std::string_view bytes,
+                                                        std::string_view header) {
+  if (header.size() != kHeaderLength || bytes.substr(0, kHeaderLength) != header) {
+    return std::nullopt;
+  }
+  return TakeApart(bytes, {}, false);
 }
 
 std::string FigureFileBytes(std::string_view fingerprint, const std::vector<FiguredDay>& days) {

@@ -81,6 +81,12 @@ struct FigureFileContents {
 };
 std::optional<FigureFileContents> OpenFigureFile(std::string_view bytes,
                                                  std::string_view fingerprint = {});
+// The same for a file just written with `header` (FigureFileWriter::Header): taken when it begins
+// with that very header and its body has the header's byte count and counts, without summing the
+// body again (its writer did; another program's file that replaced it has another header or, made
+// from the same inputs, the same bytes).
+std::optional<FigureFileContents> OpenWrittenFigureFile(std::string_view bytes,
+                                                        std::string_view header);
 
 // The whole file of `days` under `fingerprint` (16 hexadecimal digits).
 std::string FigureFileBytes(std::string_view fingerprint, const std::vector<FiguredDay>& days);

@@ -112,6 +112,7 @@ struct YearPlan {
 struct YearOutput {
   std::string handed;
   bool fileWritten = false;
+  std::string header;       // of the file written
   bool fileFailed = false;  // the results days it should have taken from the file are not there
   bool done = false;
   std::exception_ptr error;  // the worker stopped on it; `handed` holds days before it
@@ -317,6 +318,7 @@ void EngineRun::Produce(const YearPlan& plan, WorkerState& state, const HandOut*
       temp->Close() && RenameFile(temp->Path(), target)) {
     temp->Keep();
     out.fileWritten = true;
+    out.header = header;
     // The text files of the backtest's former cache are replaced by these.
     std::error_code error;
     fs::remove(target.parent_path() / ("Figures" + std::to_string(plan.year) + ".txt"), error);
@@ -498,7 +500,7 @@ bool EngineRun::TakeYearFrom(const YearPlan& plan, const FiguresEngine::DayTaker
   std::optional<FigureFileContents> contents;
   if (out.fileWritten) {
     written = MappedFile::Open(file);
-    if (written) contents = OpenFigureFile(written->Bytes(), plan.fingerprint);
+    if (written) contents = OpenWrittenFigureFile(written->Bytes(), out.header);
     if (!contents) throw KvError("the figure cache " + file.string() + " changed while in use");
     const std::set<std::string_view> requested(plan.lines.begin(), plan.lines.end());
     for (std::string_view day : contents->Days) {

@@ -62,6 +62,8 @@ void HorseCareers::AddPair(const std::filesystem::path& dataDir, std::string_vie
       // Decoded keys begin with a real date: eight digits.
       run.date = FieldInt(key, 1, 8);
     }
+    career.newestFirst = std::is_sorted(career.runs.begin(), career.runs.end(),
+                                        [](const Run& a, const Run& b) { return a.date > b.date; });
   }
 }
 

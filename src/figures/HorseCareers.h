@@ -28,6 +28,7 @@ class HorseCareers {
   struct Career {
     std::vector<Run> runs;     // newest first
     std::exception_ptr error;  // the horse's chain is broken: the race card would throw this
+    bool newestFirst = true;   // the dates never rise along `runs` (a sound index's run codes)
   };
 
   // Reads every horse of the index pair of the registration numbers beginning `yearPart` (four

@@ -115,6 +115,29 @@ TEST(FigureFile, ADayDecodesOnlyFromItsOwnBytes) {
   EXPECT_FALSE(DecodeFiguredDay(""));
 }
 
+// A file its writer has just written is taken back on its header alone; any other file in its
+// place is refused.
+TEST(FigureFile, AFileJustWrittenIsTakenBackOnlyWithItsOwnHeader) {
+  FigureFileWriter writer;
+  for (const FiguredDay& day : Year()) writer.Add(EncodeFiguredDay(day));
+  const std::string header = writer.Header(kPrint);
+  const std::string file = writer.Bytes(kPrint);
+  const std::optional<FigureFileContents> taken = OpenWrittenFigureFile(file, header);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->Days.size(), 3u);
+  EXPECT_EQ(taken->Days, OpenFigureFile(file, kPrint)->Days);
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {"made from other inputs", writer.Bytes("fedcba9876543210")},
+      {"cut by one byte", file.substr(0, file.size() - 1)},
+      {"doubled", file + file.substr(header.size())},
+      {"of the days before the last", FigureFileBytes(kPrint, {Year()[0], Year()[1]})},
+      {"empty", ""},
+  };
+  for (const auto& [what, bytes] : others) {
+    EXPECT_FALSE(OpenWrittenFigureFile(bytes, header)) << what;
+  }
+}
+
 // A reader decodes a year's days one after another into one day: nothing of a bigger or longer
 // day before may stay behind in it.
 TEST(FigureFile, DaysDecodedIntoOneDayLeaveNothingOfTheDayBefore) {
