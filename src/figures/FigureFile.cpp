@@ -1,11 +1,12 @@
 #include "figures/FigureFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kv {
 namespace {
 
-constexpr std::string_view kMagic = "KVFIG3\r\n";
+constexpr std::string_view kMagic = "KVFIG4\r\n";
 constexpr size_t kFingerprintLength = 16;
 constexpr size_t kHeaderLength = 8 + kFingerprintLength + 5 * 8;
 static_assert(kHeaderLength == kFigureFileHeaderBytes);
@@ -113,40 +114,47 @@ void ReadRace(Cursor& in, FiguredRace& race, uint64_t& runners) {
 namespace {
 constexpr uint64_t k1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t k2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t MixLane(uint64_t lane, uint64_t word) {
+  lane ^= word * k1;
+  return ((lane << 31) | (lane >> 33)) * k2;
+}
+
 }  // namespace
 
-void BodyChecksum::Mix(uint64_t word) {
-  m_hash ^= word * k1;
-  m_hash = ((m_hash << 31) | (m_hash >> 33)) * k2;
+void BodyChecksum::Mix(const char* block) {
+  for (size_t lane = 0; lane < kLanes; ++lane) {
+    uint64_t word;
+    std::memcpy(&word, block + 8 * lane, 8);
+    m_lanes[lane] = MixLane(m_lanes[lane], word);
+  }
 }
 
 void BodyChecksum::Add(std::string_view bytes) {
+  if (bytes.empty()) return;
   m_total += bytes.size();
   size_t at = 0;
-  while (m_pending > 0 && m_pending < 8 && at < bytes.size()) {
-    m_word[m_pending++] = bytes[at++];
-    if (m_pending == 8) {
-      uint64_t word;
-      std::memcpy(&word, m_word, 8);
-      Mix(word);
-      m_pending = 0;
-    }
+  if (m_pending > 0) {
+    const size_t take = std::min(kBlock - m_pending, bytes.size());
+    std::memcpy(m_block + m_pending, bytes.data(), take);
+    m_pending += take;
+    at = take;
+    if (m_pending < kBlock) return;
+    Mix(m_block);
+    m_pending = 0;
   }
-  for (; at + 8 <= bytes.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    Mix(word);
-  }
-  for (; at < bytes.size() && m_pending < 8; ++at) m_word[m_pending++] = bytes[at];
+  for (; at + kBlock <= bytes.size(); at += kBlock) Mix(bytes.data() + at);
+  m_pending = bytes.size() - at;
+  std::memcpy(m_block, bytes.data() + at, m_pending);
 }
 
 uint64_t BodyChecksum::Value() const {
-  uint64_t hash = m_hash;
+  uint64_t hash = m_total;
+  for (uint64_t lane : m_lanes) hash = MixLane(hash, lane);
   for (size_t i = 0; i < m_pending; ++i) {
-    hash ^= static_cast<unsigned char>(m_word[i]) * k1;
+    hash ^= static_cast<unsigned char>(m_block[i]) * k1;
     hash = ((hash << 11) | (hash >> 53)) * k2;
   }
-  hash ^= m_total;
   hash ^= hash >> 33;
   hash *= k1;
   hash ^= hash >> 29;

@@ -27,19 +27,23 @@ std::optional<FiguredDay> DecodeFiguredDay(std::string_view bytes);
 // are not exactly one day's encoding, `day` then holding what was read of them.
 bool DecodeFiguredDayInto(std::string_view bytes, FiguredDay& day);
 
-// The checksum of a file's body, taken piece by piece as the body is written: a 64-bit hash
-// eight bytes at a time (a year's body runs to megabytes).
+// The checksum of a file's body, taken piece by piece as the body is written: a 64-bit hash of
+// four lanes of eight bytes each, mixed side by side (a year's body runs to megabytes and is
+// summed whenever a job checks the cache).
 class BodyChecksum {
  public:
   void Add(std::string_view bytes);
   uint64_t Value() const;
 
  private:
-  void Mix(uint64_t word);
-  uint64_t m_hash = 0x27D4EB2F165667C5ull;
+  static constexpr size_t kLanes = 4;
+  static constexpr size_t kBlock = 8 * kLanes;
+  void Mix(const char* block);
+  uint64_t m_lanes[kLanes] = {0x27D4EB2F165667C5ull, 0x165667B19E3779F9ull, 0x85EBCA77C2B2AE63ull,
+                              0x9E3779B97F4A7C15ull};
   uint64_t m_total = 0;
-  char m_word[8] = {};
-  size_t m_pending = 0;
+  char m_block[kBlock] = {};
+  size_t m_pending = 0;  // bytes of m_block not mixed yet
 };
 
 // A year's file made as its days come (in date order). The body is kept, or with a sink handed

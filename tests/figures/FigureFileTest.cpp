@@ -138,6 +138,35 @@ TEST(FigureFile, AFileJustWrittenIsTakenBackOnlyWithItsOwnHeader) {
   }
 }
 
+// The body is summed as it is written, in pieces of any size: the sum is the whole body's, and a
+// change of any one byte, or one byte more or less, gives another.
+TEST(FigureFile, TheBodysChecksumIsTheSameInPiecesOfAnySize) {
+  std::string body;
+  for (int i = 0; i < 301; ++i) body += static_cast<char>(i * 37 % 251);
+  BodyChecksum whole;
+  whole.Add(body);
+  for (size_t piece : {1, 3, 7, 8, 31, 32, 33, 64, 100}) {
+    BodyChecksum pieces;
+    for (size_t at = 0; at < body.size(); at += piece) {
+      pieces.Add(std::string_view(body).substr(at, piece));
+      pieces.Add({});
+    }
+    EXPECT_EQ(pieces.Value(), whole.Value()) << piece;
+  }
+  for (size_t at : {0, 5, 31, 32, 150, 287, 288, 300}) {
+    std::string changed = body;
+    changed[at] = static_cast<char>(changed[at] ^ 0x01);
+    BodyChecksum other;
+    other.Add(changed);
+    EXPECT_NE(other.Value(), whole.Value()) << at;
+  }
+  for (const std::string& other : {body.substr(0, body.size() - 1), body + '\0'}) {
+    BodyChecksum sum;
+    sum.Add(other);
+    EXPECT_NE(sum.Value(), whole.Value()) << other.size();
+  }
+}
+
 // A reader decodes a year's days one after another into one day: nothing of a bigger or longer
 // day before may stay behind in it.
 TEST(FigureFile, DaysDecodedIntoOneDayLeaveNothingOfTheDayBefore) {
