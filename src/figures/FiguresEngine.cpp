@@ -23,7 +23,9 @@
 #include "figures/HorseCareers.h"
 #include "figures/InputFingerprint.h"
 #include "figures/RunTable.h"
+#include "meetings/CsvBatch.h"
 #include "meetings/MeetingDay.h"
+#include "meetings/MeetingLoad.h"
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
 #include "platform/MappedFile.h"
@@ -130,6 +132,8 @@ class EngineRun {
           const std::function<bool()>& cancelled);
 
  private:
+  // The figures of a day the CSV batch's way (m_byBatch).
+  FiguredDay BatchFigures(const std::string& line, WorkerState& state);
   void Plan(std::vector<std::string> lines, unsigned threads);
   void CheckCache(YearPlan& plan);
   void CompleteRows(int year, WorkerState& state);
@@ -159,6 +163,9 @@ class EngineRun {
   FiguresRunStats& m_stats;
   InputFingerprints m_fingerprints;
   std::vector<YearPlan> m_plans;
+  // A few days to compute and no file to write: they are built the batch's way, on the calling
+  // thread, rather than completing every run of the store for them (FiguresOptions::BatchDays).
+  bool m_byBatch = false;
   std::vector<int> m_rowYears;  // years whose runs are completed, ascending
   std::unique_ptr<RunTable> m_table;
   HorseCareers m_horseCareers;
@@ -205,14 +212,19 @@ void EngineRun::Plan(std::vector<std::string> lines, unsigned threads) {
     for (std::thread& helper : helpers) helper.join();
   }
   int lastComputed = 0;
+  size_t computeDays = 0;
+  bool anyFile = false;
   for (YearPlan& plan : m_plans) {
     for (const std::string& line : plan.lines) {
       if (!plan.cachedDays.count(line)) plan.compute.push_back(line);
     }
     plan.writeFile = m_options.WriteCache && !plan.cached;
     if (plan.Computes()) lastComputed = std::max(lastComputed, plan.year);
+    computeDays += plan.compute.size();
+    anyFile = anyFile || plan.writeFile;
   }
-  if (lastComputed == 0) return;
+  m_byBatch = !anyFile && computeDays > 0 && computeDays <= m_options.BatchDays;
+  if (lastComputed == 0 || m_byBatch) return;
   const int first = std::min(m_fingerprints.FirstYear(), lastComputed);
   m_table = std::make_unique<RunTable>(first, lastComputed);
   for (int year = first; year <= lastComputed; ++year) m_rowYears.push_back(year);
@@ -255,6 +267,19 @@ void EngineRun::PrepareInline(WorkerState& state) {
   m_table.reset();  // the careers hold copies of the rows they need
 }
 
+FiguredDay EngineRun::BatchFigures(const std::string& line, WorkerState& state) {
+  ProgramContext batch = m_context;
+  MeetingDay& day = batch.CurrentMeetingDay;
+  day.Line = line;
+  ParseMeetingDay(day);
+  LoadMeetingDay(batch.DataDir, day);
+  NoProgress quiet;
+  const BatchLines built = RunDayBatch(batch, false, quiet, state.cache);
+  if (built.Error) std::rethrow_exception(built.Error);
+  ++m_stats.BatchDays;  // on the calling thread only
+  return TakeFiguredDay(day, {});
+}
+
 void EngineRun::Produce(const YearPlan& plan, WorkerState& state, const HandOut* handOut,
                         YearOutput& out) {
   // The file only saves time: a store that cannot take it (read-only, full) still gets its
@@ -286,11 +311,13 @@ void EngineRun::Produce(const YearPlan& plan, WorkerState& state, const HandOut*
       std::lock_guard<std::mutex> lock(m_mutex);
       if (m_stop) return;
     }
-    MeetingDay day;
-    day.Line = line;
-    ParseMeetingDay(day);
-    LoadDayFromFiles(m_context.DataDir, day, state.files);
-    FiguredDay figured = FigureDay(day, careers, state.files);
+    FiguredDay figured = m_byBatch ? BatchFigures(line, state) : [&] {
+      MeetingDay day;
+      day.Line = line;
+      ParseMeetingDay(day);
+      LoadDayFromFiles(m_context.DataDir, day, state.files);
+      return FigureDay(day, careers, state.files);
+    }();
     const bool result = results.count(line) > 0;
     const bool wanted = requested.count(line) > 0;
     if (!result && !wanted) continue;
@@ -547,7 +574,7 @@ bool EngineRun::Go(std::vector<std::string> lines, const FiguresEngine::DayTaker
   for (const YearPlan& plan : m_plans) dayCount += plan.lines.size();
   progress.SetMax(static_cast<int>(dayCount));
 
-  if (threads == 1) {
+  if (threads == 1 || m_byBatch) {
     WorkerState state(m_context);
     PrepareInline(state);
     for (YearPlan& plan : m_plans) {

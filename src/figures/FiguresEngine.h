@@ -31,6 +31,10 @@ struct FiguresOptions {
   unsigned Threads = 0;    // 0: one per core, at most kMaxThreads; 1: all on the calling thread
   bool UseCache = true;    // take the years whose cache file is valid
   bool WriteCache = true;  // write the file of each year computed (all its results days)
+  // At most this many days to compute and no cache file to write (days known only from entries,
+  // a range whose years the cache holds): they are built the CSV batch's way, which costs a
+  // fraction of a second a day instead of completing every run of the store first.
+  size_t BatchDays = 4;
   static constexpr unsigned kMaxThreads = 8;
 };
 
@@ -41,6 +45,7 @@ struct FiguresRunStats {
   size_t Days = 0;        // days handed out
   size_t Runners = 0;     // runners handed out
   size_t SlowRuns = 0;    // runs completed the race card's way (local, overseas, misplaced lines)
+  size_t BatchDays = 0;   // days built the CSV batch's way (FiguresOptions::BatchDays)
   unsigned Threads = 0;   // workers used
 };
 

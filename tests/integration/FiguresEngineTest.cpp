@@ -184,6 +184,41 @@ TEST_F(FiguresEngineTest, TheCacheGivesTheSameDaysAndIsReadInsteadOfComputed) {
   EXPECT_EQ(second.Stats().ComputedYears, 1);
 }
 
+// A few days to compute without a cache file to write (the coming days, known only from
+// entries) are built the batch's way instead of completing every run of the store: the days are
+// the engine's own, run counts included, on one thread or many.
+TEST_F(FiguresEngineTest, AFewDaysWithoutACacheFileAreBuiltTheBatchsWayAsTheEngineBuildsThem) {
+  std::vector<std::string> days;
+  for (const std::string& line : BatchReference().days) {
+    MeetingDay parsed;
+    parsed.Line = line;
+    ParseMeetingDay(parsed);
+    if (parsed.EntriesOnly && days.size() < 3) days.push_back(line);
+  }
+  ASSERT_FALSE(days.empty());
+  days.push_back(BatchReference().days.front());  // a results day, too
+  auto figuresOf = [&](FiguresOptions options, size_t batchDays) {
+    options.UseCache = false;
+    options.WriteCache = false;
+    FiguresEngine engine(context, options);
+    std::map<std::string, FiguredDay> figured;
+    NoProgress quiet;
+    EXPECT_TRUE(engine.Run(
+        days, [&](const FiguredDay& day) { figured[day.Line] = day; }, quiet));
+    EXPECT_EQ(engine.Stats().BatchDays, batchDays);
+    return figured;
+  };
+  FiguresOptions table;
+  table.BatchDays = 0;
+  const std::map<std::string, FiguredDay> engine = figuresOf(table, 0);
+  ASSERT_EQ(engine.size(), days.size());
+  for (unsigned threads : {1u, 8u}) {
+    FiguresOptions batch;
+    batch.Threads = threads;
+    EXPECT_EQ(figuresOf(batch, days.size()), engine) << threads;
+  }
+}
+
 // A cache file cut to its header, doubled, or with one byte changed is not taken: its year is
 // computed again, gives the batch's lines, and the file is written anew.
 TEST_F(FiguresEngineTest, ADamagedCacheFileIsComputedAgain) {
