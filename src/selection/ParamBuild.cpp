@@ -16,6 +16,7 @@ namespace kv {
 namespace {
 
 constexpr size_t kRunnerKeyWidth = 36;
+constexpr size_t kMaxDayRunners = 3 * 12 * 18;
 
 // A figure cut to 0-9999, as four digits.
 void AppendFigure(std::string& line, int64_t value) {
@@ -91,6 +92,9 @@ ParamBuildResult BuildParamLines(const ProgramContext& context, int fromYear, in
     parsed.Line = line;
     if (ParseMeetingDay(parsed) && !parsed.EntriesOnly) days.push_back(std::move(line));
   }
+  // Room for every runner a day can have (three courses of twelve races of eighteen), so that the
+  // file's bytes are never copied to grow: pages not written to are never touched.
+  result.Bytes.reserve(days.size() * kMaxDayRunners * (kParamLineLength + 2));
   engine.Run(
       std::move(days),
       [&](const FiguredDay& day) {
