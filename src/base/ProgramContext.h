@@ -21,8 +21,9 @@ struct ProgramContext {
   std::filesystem::path ParamDir;
   std::filesystem::path RatioDir;
 
-  // Filled by the position registrations and downloads and by programs that walk the whole store;
-  // while it is empty, readers look races up in Data/position.dat itself.
+  // Filled by the position registrations and downloads and by the SQLite export's positions; while
+  // it is empty, readers look races up in Data/position.dat itself (the figures engine always
+  // does).
   NameValueList PositionIndex;
   NameValueList TrackVariantList;
   NameValueList RecordTimeList;
