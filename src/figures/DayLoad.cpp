@@ -23,6 +23,8 @@ void AddResultRunners(MeetingRace& race, const MappedLines& runners) {
   if (m < 1 || n < 1 || n > kRacesPerDay) return;
   const size_t first = static_cast<size_t>(m - 1) * kRacesPerDay * kHorseSlots +
                        static_cast<size_t>(n - 1) * kHorseSlots;
+  // A race's runners come in horse-number order: room for all of them at once, not one by one.
+  race.Horses->reserve(kHorseSlots);
   for (size_t i = first; i < first + kHorseSlots && i < runners.Count(); ++i) {
     const std::string_view line = runners.Line(i);
     if (!line.empty()) PlaceAtHorseNumber(*race.Horses, RunnerFromResultsLine(line));
