@@ -165,6 +165,8 @@ std::string EncodeFiguredDay(const FiguredDay& day) {
   std::string out;
   size_t runners = 0;
   for (const FiguredRace& race : day.Races) runners += race.Runners.size();
+  // A runner takes some 220 bytes, a race some 80: room for the day at once.
+  out.reserve(64 + 96 * day.Races.size() + 256 * runners);
   // The day's own counts come first, so that a reader can check a file's counts day by day.
   PutNumber(out, 0, 4);  // byte count, set below
   PutNumber(out, day.Races.size(), 2);
