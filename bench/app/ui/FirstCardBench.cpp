@@ -3,8 +3,11 @@
 // then the first race card opened up to its first paint, which is what is timed. Each run is a
 // fresh process, so the card pays for everything it is the first to read. The runs take turns
 // with runs whose start also held the whole position data in memory (the start-up load of earlier
-// versions), so that the two ways of finding a race's positions are compared in the same minute.
-// Prints min / median of each and the ratio of the medians.
+// versions), so that the two ways of finding a race's positions are compared in the same minute,
+// and with runs on the store without its kept line spans (Data/Cache/Lines*.kvl removed before the
+// start), whose card walks every results file it reads and keeps their spans for the next start.
+// Prints min / median of each, the same for what the message loop does right after the paint (the
+// spans kept), and the ratios of the medians.
 //
 //   bench_FirstCardBench [--store HOME] [--day YYYYMMDD] [--slot 1-3] [--race 1-12] [--runs N]
 //
@@ -37,6 +40,7 @@
 #include "reftimes/ReferenceLists.h"
 #include "store/EntriesFiles.h"
 #include "store/JvRecord.h"
+#include "store/LineSpansFile.h"
 
 namespace {
 
@@ -89,7 +93,12 @@ int FirstCard(int argc, char** argv, const Options& options, bool holdPositions)
   const QPixmap firstPaint = card->grab();
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  std::printf("%.3f\n", firstPaint.isNull() ? -1.0 : ms);
+  // What the message loop does next, also timed: the card keeps the line spans it walked.
+  const auto painted = std::chrono::steady_clock::now();
+  QApplication::processEvents();
+  const double after =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - painted).count();
+  std::printf("%.3f %.3f\n", firstPaint.isNull() ? -1.0 : ms, after);
   return 0;
 }
 
@@ -104,6 +113,15 @@ Options ParseOptions(int argc, char** argv, int first) {
     if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
   }
   return options;
+}
+
+// The spans files of every year: derived data, which the next card makes again.
+void RemoveLineSpans(const fs::path& cache) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(cache, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("Lines") && entry.path().extension() == ".kvl") fs::remove(entry, error);
+  }
 }
 
 double Median(std::vector<double> values) {
@@ -127,34 +145,48 @@ int main(int argc, char** argv) {
   struct Way {
     const char* name;
     const char* mode;
+    bool withoutSpans;
     std::vector<double> ms;
+    std::vector<double> afterMs;
   };
-  std::vector<Way> ways{{"races looked up in position.dat", "lookup", {}},
-                        {"whole position data held from the start", "load", {}}};
+  std::vector<Way> ways{{"no line spans kept (removed before the start)", "lookup", true, {}, {}},
+                        {"races looked up in position.dat", "lookup", false, {}, {}},
+                        {"whole position data held from the start", "load", false, {}, {}}};
   const std::string out = (work / "card-ms.txt").string();
   for (int run = 0; run < options.runs + 1; ++run) {
     for (Way& way : ways) {
+      if (way.withoutSpans)
+        RemoveLineSpans(kv::LineSpansFileOf(options.store, "0000").parent_path());
       const bench::Run result = bench::Spawn(
           {self, "--child", way.mode, "--store", options.store.string(), "--day", options.day,
            "--slot", std::to_string(options.slot), "--race", std::to_string(options.race)},
           {}, out);
       double ms = -1;
-      std::ifstream(out) >> ms;
+      double afterMs = -1;
+      std::ifstream(out) >> ms >> afterMs;
       if (result.status != 0 || ms < 0) {
         std::fprintf(stderr, "first card (%s) ended with status %d\n", way.mode, result.status);
         fs::remove_all(work);
         return 1;
       }
       // The first round only warms the page cache.
-      if (run > 0) way.ms.push_back(ms);
+      if (run > 0) {
+        way.ms.push_back(ms);
+        way.afterMs.push_back(afterMs);
+      }
     }
   }
   fs::remove_all(work);
-  std::printf("first card %s %d %d, %d runs each\n\n| way | ms min / median |\n|---|---|\n",
-              options.day.c_str(), options.slot, options.race, options.runs);
+  std::printf(
+      "first card %s %d %d, %d runs each\n\n| way | ms min / median | after the paint "
+      "|\n|---|---|---|\n",
+      options.day.c_str(), options.slot, options.race, options.runs);
   for (const Way& way : ways) {
-    std::printf("| %s | %s |\n", way.name, bench::MinMedian(way.ms, "%.1f / %.1f").c_str());
+    std::printf("| %s | %s | %s |\n", way.name, bench::MinMedian(way.ms, "%.1f / %.1f").c_str(),
+                bench::MinMedian(way.afterMs, "%.1f / %.1f").c_str());
   }
-  std::printf("\nlooked up / held (medians): %.2f\n", Median(ways[0].ms) / Median(ways[1].ms));
+  std::printf("\nlooked up / held (medians): %.2f\n", Median(ways[1].ms) / Median(ways[2].ms));
+  std::printf("no spans kept / spans kept (medians): %.2f\n",
+              Median(ways[0].ms) / Median(ways[1].ms));
   return 0;
 }

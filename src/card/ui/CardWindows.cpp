@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -42,6 +43,15 @@ RaceCardWindow* CardWindows::Open(int courseIndex, int raceNo) {
   emit CurrentCardChanged(card);
   card->ShowIn();
   return card;
+}
+
+void CardWindows::KeepLineSpansSoon() {
+  if (m_keepSpansPosted) return;
+  m_keepSpansPosted = true;
+  QTimer::singleShot(0, this, [this] {
+    m_keepSpansPosted = false;
+    m_cache->KeepLineSpans();
+  });
 }
 
 RaceCardWindow* CardWindows::Current() const {

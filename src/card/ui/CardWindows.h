@@ -40,6 +40,9 @@ class CardWindows : public QObject {
 
   // The read cache of the cards' builds: each store file is read once for all cards of the day.
   CardReadCache& Cache() { return *m_cache; }
+  // Keeps the line spans of the results files the cards' builds walked (CardReadCache::
+  // KeepLineSpans) once the message loop is idle again, so that the card shows first.
+  void KeepLineSpansSoon();
   // The payout flash window of the run, shown by the cards' "速報".
   PayoutFlashBox* PayoutFlash() const { return m_payoutFlash; }
 
@@ -62,6 +65,7 @@ class CardWindows : public QObject {
   PayoutFlashBox* m_payoutFlash = nullptr;
   std::vector<QPointer<RaceCardWindow>> m_cards;
   std::vector<QPointer<QWidget>> m_blockers;
+  bool m_keepSpansPosted = false;
 };
 
 }  // namespace kv

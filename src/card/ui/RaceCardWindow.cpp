@@ -388,6 +388,7 @@ void RaceCardWindow::DrawSisuuGrid() {
       // Until the build is complete no cell depends on other rows: the runner's row is enough.
       m_grid->repaint(RaceCardGrid::RowRect(row));
     });
+    m_owner.KeepLineSpansSoon();
   } catch (const KvError& error) {
     failure = QString::fromUtf8(error.what());
   }

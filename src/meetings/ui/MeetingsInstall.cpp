@@ -30,6 +30,7 @@ void RunBatch(MainFrame& main) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     BatchResult result = BatchDay(main.Context(), writeCsv, main.StatusProgress(), cache);
+    cache.KeepLineSpans();
     if (result.Status == BatchStatus::NoCsvFolder) {
       problem = QStringLiteral("CSVフォルダがありません。");
     } else if (result.Status == BatchStatus::Written) {

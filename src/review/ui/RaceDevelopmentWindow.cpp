@@ -200,6 +200,7 @@ void RaceDevelopmentWindow::ShowRun(int index) {
   m_cache.BeginBuild();
   CardSources sources(m_context, m_cache);
   m_race = ReadDevelopmentRace(run, sources);
+  m_cache.KeepLineSpans();
   m_marks = {run.Umaban, m_race.WinnerUmaban, 0};
   m_texts = DevelopmentGridTexts(m_race.Rows);
 

@@ -28,7 +28,9 @@
 #include "meetings/MeetingStoreFixture.h"
 #include "meetings/ui/MeetingWindow.h"
 #include "meetings/ui/MeetingsInstall.h"
+#include "platform/MappedFile.h"
 #include "store/HorseIndex.h"
+#include "store/LineSpansFile.h"
 #include "store/OddsStore.h"
 #include "store/StorePaths.h"
 
@@ -66,6 +68,7 @@ class RaceCardWindowTest : public QObject {
   void cardsOpenAtExitGoWithTheirOwner();
   void oddsReplaceTheTrainersUntilTrainersArePressed();
   void cellsAreTheGridTheCliPrints();
+  void aCardKeepsTheLineSpansItWalkedForTheNextStart();
 
  private:
   RaceCardWindow* Open(const char* dayLine, int courseIndex, int raceNo);
@@ -406,6 +409,36 @@ void RaceCardWindowTest::cellsAreTheGridTheCliPrints() {
   QCOMPARE(grid->ColourOf(CellColour::Grid()).rgb() & 0xFFFFFF, DefaultRgb(CellColour::Grid()));
   QCOMPARE(grid->ColourOf(CellColour::ButtonText()).rgb() & 0xFFFFFF,
            DefaultRgb(CellColour::ButtonText()));
+}
+
+// On a store without spans the card walks the results files of its race and of the horse's earlier
+// run, and keeps their spans once the message loop is idle; the next start (a fresh read cache)
+// takes every line from them, so the spans file is not written again, and shows the same card.
+void RaceCardWindowTest::aCardKeepsTheLineSpansItWalkedForTheNextStart() {
+  const std::filesystem::path spans = LineSpansFileOf(m_store.DataDir(), "2019");
+  std::filesystem::remove(spans);
+  RaceCardWindow* card = Open("2019072012327727000", 0, 1);
+  const QString earlier = card->ColumnText(1, 6);
+  QApplication::processEvents();
+  const auto kept = LineSpansFile::Open(spans);
+  QVERIFY(kept.has_value());
+  for (const RaceId& race : {RaceId{"20190720", 3, 2, 7, 1}, RaceId{"20190713", 3, 2, 5, 1}}) {
+    const std::string runner = meetings_test::RunnerRecord(RunnerSpec{race, 1, 3, kHorse});
+    const auto name = StoreFileName(m_store.DataDir(), StoreFile::ResultRunners, runner);
+    QVERIFY(name.has_value());
+    const std::filesystem::path file = WithDat(*name);
+    const auto lines = MappedFile::Open(file);
+    QVERIFY(lines.has_value());
+    QVERIFY2(kept->Find(file.filename().string(), lines->Version()), race.Date.c_str());
+  }
+  const FileVersion written = MappedFile::Open(spans)->Version();
+
+  cleanup();
+  init();
+  card = Open("2019072012327727000", 0, 1);
+  QCOMPARE(card->ColumnText(1, 6), earlier);
+  QApplication::processEvents();
+  QVERIFY(MappedFile::Open(spans)->Version() == written);
 }
 
 QTEST_MAIN(RaceCardWindowTest)
