@@ -4,6 +4,7 @@
 // title double-clicks.
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -35,6 +36,7 @@
 #include "review/ui/ReviewInstall.h"
 #include "store/Calendar.h"
 #include "store/EntriesFiles.h"
+#include "store/LineSpansFile.h"
 #include "store/StoreEncoding.h"
 
 using namespace kv;
@@ -154,10 +156,15 @@ void ReviewWindowsTest::applyChangesTheCardsCells() {
 
 void ReviewWindowsTest::runDoubleClickOpensTheDevelopmentThatStepsToTheOldestRun() {
   HorseHistoryWindow* history = OpenHistoryOfRunner(1);
+  QApplication::processEvents();  // the card keeps the line spans it walked
+  const std::filesystem::path spans = LineSpansFileOf(m_fixture->context.DataDir, "2023");
+  std::filesystem::remove(spans);
   DoubleClickCell(Find<QTableView>(history, "StringGrid1"), 0, 3);
   RaceDevelopmentWindow* development = history->Development();
   QVERIFY(development != nullptr);
   QCOMPARE(development->Race().RaceKey, std::string("2023122406050811"));
+  const auto kept = LineSpansFile::Open(spans);  // those of the race's results file, walked again
+  QVERIFY(kept.has_value() && !kept->All().empty());
   QCOMPARE(development->Marks().ThisHorse, 3);
   QCOMPARE(development->Marks().Winner, 1);
   auto* grid = Find<QTableView>(development, "StringGrid1");
