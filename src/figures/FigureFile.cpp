@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 namespace kv {
 namespace {
 
@@ -17,14 +19,13 @@ uint64_t Checksum(std::string_view bytes) {
   return checksum.Value();
 }
 
-void PutNumber(std::string& out, uint64_t value, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+void PutInt(std::string& out, int32_t value) {
+  AppendLittleEndian(out, static_cast<uint32_t>(value), 4);
 }
-void PutInt(std::string& out, int32_t value) { PutNumber(out, static_cast<uint32_t>(value), 4); }
 void PutText(std::string& out, std::string_view text) {
   // No stored text comes near 64 KiB; a longer one is cut rather than breaking the layout.
   const size_t length = text.size() < 0xFFFF ? text.size() : 0xFFFF;
-  PutNumber(out, length, 2);
+  AppendLittleEndian(out, length, 2);
   out.append(text.data(), length);
 }
 
@@ -168,13 +169,13 @@ std::string EncodeFiguredDay(const FiguredDay& day) {
   // A runner takes some 220 bytes, a race some 80: room for the day at once.
   out.reserve(64 + 96 * day.Races.size() + 256 * runners);
   // The day's own counts come first, so that a reader can check a file's counts day by day.
-  PutNumber(out, 0, 4);  // byte count, set below
-  PutNumber(out, day.Races.size(), 2);
-  PutNumber(out, runners, 4);
+  AppendLittleEndian(out, 0, 4);  // byte count, set below
+  AppendLittleEndian(out, day.Races.size(), 2);
+  AppendLittleEndian(out, runners, 4);
   PutText(out, day.Line);
   for (const FiguredRace& race : day.Races) {
-    PutNumber(out, race.CourseIndex, 1);
-    PutNumber(out, race.RaceIndex, 1);
+    AppendLittleEndian(out, race.CourseIndex, 1);
+    AppendLittleEndian(out, race.RaceIndex, 1);
     for (const std::string* text : {&race.RaceKey, &race.CourseCode, &race.RaceNo, &race.TrackCode,
                                     &race.Distance, &race.RaceType, &race.ClassCode, &race.Grade}) {
       PutText(out, *text);
@@ -183,9 +184,9 @@ std::string EncodeFiguredDay(const FiguredDay& day) {
     PutInt(out, race.Nichi);
     PutInt(out, race.ClassRank);
     PutInt(out, race.Registered);
-    PutNumber(out, race.Runners.size(), 2);
+    AppendLittleEndian(out, race.Runners.size(), 2);
     for (const FiguredRunner& runner : race.Runners) {
-      PutNumber(out, runner.Place, 2);
+      AppendLittleEndian(out, runner.Place, 2);
       for (int32_t value : {runner.Waku, runner.Umaban, runner.RaceFinish, runner.Abnormality,
                             runner.RunCount, runner.Hosei}) {
         PutInt(out, value);
@@ -241,11 +242,11 @@ std::string FigureFileWriter::Header(std::string_view fingerprint) const {
   std::string print(fingerprint.substr(0, kFingerprintLength));
   print.resize(kFingerprintLength, '0');
   file += print;
-  PutNumber(file, m_days, 8);
-  PutNumber(file, m_races, 8);
-  PutNumber(file, m_runners, 8);
-  PutNumber(file, m_bytes, 8);
-  PutNumber(file, m_checksum.Value(), 8);
+  AppendLittleEndian(file, m_days, 8);
+  AppendLittleEndian(file, m_races, 8);
+  AppendLittleEndian(file, m_runners, 8);
+  AppendLittleEndian(file, m_bytes, 8);
+  AppendLittleEndian(file, m_checksum.Value(), 8);
   return file;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/KvError.h"
+#include "platform/LittleEndian.h"
 #include "position/PositionFile.h"
 
 namespace kv {
@@ -14,22 +15,12 @@ constexpr size_t kHeaderBytes = 56;
 constexpr size_t kEntryBytes = 16;
 constexpr size_t kKeyDigits = 16;
 
-void PutNumber(std::string& bytes, uint64_t value, size_t width) {
-  for (size_t i = 0; i < width; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-uint64_t NumberAt(std::string_view bytes, size_t at, size_t width) {
-  uint64_t value = 0;
-  for (size_t i = width; i-- > 0;) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
 // FNV-1a taken over 64-bit little-endian words (entries are whole words): a reader sums the
 // megabyte of a long data set's index in a fraction of a millisecond.
 uint64_t Fnv1a(std::string_view bytes) {
   uint64_t sum = 0xcbf29ce484222325ULL;
   for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-    sum ^= NumberAt(bytes, at, 8);
+    sum ^= LittleEndianAt(bytes, at, 8);
     sum *= 0x100000001b3ULL;
   }
   return sum;
@@ -37,12 +28,12 @@ uint64_t Fnv1a(std::string_view bytes) {
 
 std::string Header(const FileVersion& version, size_t count, std::string_view entries) {
   std::string bytes(kMagic);
-  PutNumber(bytes, version.device, 8);
-  PutNumber(bytes, version.inode, 8);
-  PutNumber(bytes, version.size, 8);
-  PutNumber(bytes, static_cast<uint64_t>(version.modifiedNs), 8);
-  PutNumber(bytes, count, 8);
-  PutNumber(bytes, Fnv1a(entries), 8);
+  AppendLittleEndian(bytes, version.device, 8);
+  AppendLittleEndian(bytes, version.inode, 8);
+  AppendLittleEndian(bytes, version.size, 8);
+  AppendLittleEndian(bytes, static_cast<uint64_t>(version.modifiedNs), 8);
+  AppendLittleEndian(bytes, count, 8);
+  AppendLittleEndian(bytes, Fnv1a(entries), 8);
   return bytes;
 }
 
@@ -92,9 +83,9 @@ std::string PositionIndexFileBytes(const std::vector<PositionIndexEntry>& races,
   std::string entries;
   entries.reserve(races.size() * kEntryBytes);
   for (const PositionIndexEntry& race : races) {
-    PutNumber(entries, race.key, 8);
-    PutNumber(entries, race.offset, 4);
-    PutNumber(entries, race.digits, 4);
+    AppendLittleEndian(entries, race.key, 8);
+    AppendLittleEndian(entries, race.offset, 4);
+    AppendLittleEndian(entries, race.digits, 4);
   }
   return Header(version, races.size(), entries) + entries;
 }
@@ -104,7 +95,7 @@ std::optional<MappedFile> OpenPositionIndexFile(const std::filesystem::path& ind
   std::optional<MappedFile> mapped = MappedFile::Open(indexFile);
   if (!mapped || mapped->Bytes().size() < kHeaderBytes) return std::nullopt;
   const std::string_view all = mapped->Bytes();
-  const uint64_t count = NumberAt(all, 40, 8);
+  const uint64_t count = LittleEndianAt(all, 40, 8);
   if ((all.size() - kHeaderBytes) % kEntryBytes != 0 ||
       (all.size() - kHeaderBytes) / kEntryBytes != count) {
     return std::nullopt;
@@ -121,8 +112,8 @@ size_t PositionIndexEntryCount(const MappedFile& indexFile) {
 
 PositionIndexEntry PositionIndexEntryAt(const MappedFile& indexFile, size_t i) {
   const std::string_view entries = indexFile.Bytes().substr(kHeaderBytes + i * kEntryBytes);
-  return {NumberAt(entries, 0, 8), static_cast<uint32_t>(NumberAt(entries, 8, 4)),
-          static_cast<uint32_t>(NumberAt(entries, 12, 4))};
+  return {LittleEndianAt(entries, 0, 8), static_cast<uint32_t>(LittleEndianAt(entries, 8, 4)),
+          static_cast<uint32_t>(LittleEndianAt(entries, 12, 4))};
 }
 
 std::optional<std::vector<PositionIndexEntry>> ReadPositionIndexFile(
@@ -149,9 +140,10 @@ std::string PositionIndexFileProblem(const std::filesystem::path& indexFile,
   if (bytes->size() >= kHeaderBytes && bytes->compare(0, kMagic.size(), kMagic) == 0 &&
       bytes->compare(kMagic.size(), 32, expected, kMagic.size(), 32) != 0) {
     const std::string_view all(*bytes);
-    const uint64_t count = NumberAt(all, 40, 8);
+    const uint64_t count = LittleEndianAt(all, 40, 8);
     const std::string_view entries = all.substr(kHeaderBytes);
-    if (entries.size() == count * kEntryBytes && NumberAt(all, 48, 8) == Fnv1a(entries)) return {};
+    if (entries.size() == count * kEntryBytes && LittleEndianAt(all, 48, 8) == Fnv1a(entries))
+      return {};
   }
   return "damaged: its races do not match position.dat";
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
 #include "store/StorePaths.h"
 
 namespace kv {
@@ -16,16 +17,6 @@ constexpr size_t kEntryBytes = kNameBytes + 6 * 8 + 8;
 constexpr size_t kSummedEntryBytes = kEntryBytes - 8;
 constexpr size_t kSpanBytes = 8;
 
-void PutNumber(std::string& bytes, uint64_t value, size_t width) {
-  for (size_t i = 0; i < width; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-uint64_t NumberAt(std::string_view bytes, size_t at, size_t width) {
-  uint64_t value = 0;
-  for (size_t i = width; i-- > 0;) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
 // A card reads a few hundred entries of thousands of spans each: on a little-endian machine the
 // stored words are taken as they lie.
 uint64_t WordAt(std::string_view bytes, size_t at) {
@@ -34,7 +25,7 @@ uint64_t WordAt(std::string_view bytes, size_t at) {
     std::memcpy(&value, bytes.data() + at, sizeof value);
     return value;
   }
-  return NumberAt(bytes, at, 8);
+  return LittleEndianAt(bytes, at, 8);
 }
 
 std::vector<LineSpan> SpansOf(std::string_view bytes, size_t count) {
@@ -45,8 +36,8 @@ std::vector<LineSpan> SpansOf(std::string_view bytes, size_t count) {
     return lines;
   }
   for (size_t l = 0; l < count; ++l) {
-    lines[l] = {static_cast<uint32_t>(NumberAt(bytes, l * kSpanBytes, 4)),
-                static_cast<uint32_t>(NumberAt(bytes, l * kSpanBytes + 4, 4))};
+    lines[l] = {static_cast<uint32_t>(LittleEndianAt(bytes, l * kSpanBytes, 4)),
+                static_cast<uint32_t>(LittleEndianAt(bytes, l * kSpanBytes + 4, 4))};
   }
   return lines;
 }
@@ -83,24 +74,24 @@ std::string LineSpansFileBytes(const std::map<std::string, LineSpans>& files) {
   std::string bytes(kMagic);
   size_t count = 0;
   for (const auto& [name, spans] : files) count += name.size() <= kNameBytes ? 1 : 0;
-  PutNumber(bytes, count, 8);
+  AppendLittleEndian(bytes, count, 8);
   std::string body;
   uint64_t offset = kHeaderBytes + count * kEntryBytes;
   for (const auto& [name, spans] : files) {
     if (name.size() > kNameBytes) continue;
     std::string lines;
     for (const LineSpan& line : spans.lines) {
-      PutNumber(lines, line.begin, 4);
-      PutNumber(lines, line.length, 4);
+      AppendLittleEndian(lines, line.begin, 4);
+      AppendLittleEndian(lines, line.length, 4);
     }
     std::string entry = name + std::string(kNameBytes - name.size(), '\0');
-    PutNumber(entry, spans.version.device, 8);
-    PutNumber(entry, spans.version.inode, 8);
-    PutNumber(entry, spans.version.size, 8);
-    PutNumber(entry, static_cast<uint64_t>(spans.version.modifiedNs), 8);
-    PutNumber(entry, offset, 8);
-    PutNumber(entry, spans.lines.size(), 8);
-    PutNumber(entry, Sum(entry, lines), 8);
+    AppendLittleEndian(entry, spans.version.device, 8);
+    AppendLittleEndian(entry, spans.version.inode, 8);
+    AppendLittleEndian(entry, spans.version.size, 8);
+    AppendLittleEndian(entry, static_cast<uint64_t>(spans.version.modifiedNs), 8);
+    AppendLittleEndian(entry, offset, 8);
+    AppendLittleEndian(entry, spans.lines.size(), 8);
+    AppendLittleEndian(entry, Sum(entry, lines), 8);
     bytes += entry;
     body += lines;
     offset += lines.size();
@@ -113,13 +104,13 @@ std::optional<LineSpansFile> LineSpansFile::Open(const std::filesystem::path& fi
   if (!mapped) return std::nullopt;
   const std::string_view bytes = mapped->Bytes();
   if (bytes.size() < kHeaderBytes || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
-  const uint64_t count = NumberAt(bytes, kMagic.size(), 8);
+  const uint64_t count = LittleEndianAt(bytes, kMagic.size(), 8);
   if (count > (bytes.size() - kHeaderBytes) / kEntryBytes) return std::nullopt;
   return LineSpansFile(std::move(*mapped));
 }
 
 size_t LineSpansFile::Count() const {
-  return static_cast<size_t>(NumberAt(m_file.Bytes(), kMagic.size(), 8));
+  return static_cast<size_t>(LittleEndianAt(m_file.Bytes(), kMagic.size(), 8));
 }
 
 std::string_view LineSpansFile::NameAt(size_t i) const {
@@ -130,17 +121,18 @@ std::string_view LineSpansFile::NameAt(size_t i) const {
 std::optional<LineSpans> LineSpansFile::EntryAt(size_t i) const {
   const std::string_view bytes = m_file.Bytes();
   const std::string_view entry = bytes.substr(kHeaderBytes + i * kEntryBytes, kEntryBytes);
-  const uint64_t offset = NumberAt(entry, kNameBytes + 32, 8);
-  const uint64_t count = NumberAt(entry, kNameBytes + 40, 8);
+  const uint64_t offset = LittleEndianAt(entry, kNameBytes + 32, 8);
+  const uint64_t count = LittleEndianAt(entry, kNameBytes + 40, 8);
   if (offset > bytes.size() || count > (bytes.size() - offset) / kSpanBytes) return std::nullopt;
   const std::string_view spans = bytes.substr(offset, count * kSpanBytes);
-  if (Sum(entry.substr(0, kSummedEntryBytes), spans) != NumberAt(entry, kSummedEntryBytes, 8)) {
+  if (Sum(entry.substr(0, kSummedEntryBytes), spans) !=
+      LittleEndianAt(entry, kSummedEntryBytes, 8)) {
     return std::nullopt;
   }
   LineSpans found;
-  found.version = {NumberAt(entry, kNameBytes, 8), NumberAt(entry, kNameBytes + 8, 8),
-                   NumberAt(entry, kNameBytes + 16, 8),
-                   static_cast<int64_t>(NumberAt(entry, kNameBytes + 24, 8))};
+  found.version = {LittleEndianAt(entry, kNameBytes, 8), LittleEndianAt(entry, kNameBytes + 8, 8),
+                   LittleEndianAt(entry, kNameBytes + 16, 8),
+                   static_cast<int64_t>(LittleEndianAt(entry, kNameBytes + 24, 8))};
   found.lines = SpansOf(spans, count);
   if (!Plausible(found.lines, found.version.size)) return std::nullopt;
   return found;
