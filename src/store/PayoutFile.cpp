@@ -50,6 +50,23 @@ bool Refuse(std::string* whyNot, std::string reason) {
   return false;
 }
 
+// Calls `entry(type, i, layout, combination, amountAt)` for every entry of the record that names a
+// combination (all digits, not all zeros), with where its yen amount starts.
+template <typename Entry>
+void ForEachCombination(std::string_view line, Entry entry) {
+  for (size_t type = 0; type < kLayouts.size(); ++type) {
+    const BetLayout& layout = kLayouts[type];
+    const size_t width = layout.numbers * layout.digitsPerNumber;
+    for (int i = 0; i < layout.count; ++i) {
+      const size_t at = layout.pos + layout.stride * static_cast<size_t>(i);
+      const std::string_view combination = Field(line, at, width);
+      if (AllDigits(combination) && combination.find_first_not_of('0') != std::string::npos) {
+        entry(type, i, layout, combination, at + width);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<fs::path> PayoutFileName(const fs::path& dataDir, std::string_view record,
@@ -118,44 +135,30 @@ std::string ReadPayoutLine(const fs::path& fileName, int day, int race) {
 std::vector<std::string> PayoutsWithoutAmount(std::string_view line) {
   std::vector<std::string> unpaid;
   if (line.size() < kStoredBytes) return unpaid;
-  for (size_t type = 0; type < kLayouts.size(); ++type) {
-    const BetLayout& layout = kLayouts[type];
-    const size_t width = layout.numbers * layout.digitsPerNumber;
-    for (int i = 0; i < layout.count; ++i) {
-      const size_t at = layout.pos + layout.stride * static_cast<size_t>(i);
-      const std::string_view combination = Field(line, at, width);
-      if (AllDigits(combination) && combination.find_first_not_of('0') != std::string::npos &&
-          !AllDigits(Field(line, at + width, kAmountDigits))) {
-        unpaid.push_back(std::string(kBetNames[type]) + " " + std::to_string(i + 1));
-      }
-    }
-  }
+  ForEachCombination(
+      line, [&](size_t type, int i, const BetLayout&, std::string_view, size_t amountAt) {
+        if (!AllDigits(Field(line, amountAt, kAmountDigits))) {
+          unpaid.push_back(std::string(kBetNames[type]) + " " + std::to_string(i + 1));
+        }
+      });
   return unpaid;
 }
 
 std::optional<RacePayouts> ParsePayouts(std::string_view line) {
   if (line.size() < kStoredBytes) return std::nullopt;
   RacePayouts payouts;
-  for (size_t type = 0; type < kLayouts.size(); ++type) {
-    const BetLayout& layout = kLayouts[type];
-    const size_t width = layout.numbers * layout.digitsPerNumber;
-    for (int i = 0; i < layout.count; ++i) {
-      const size_t at = layout.pos + layout.stride * static_cast<size_t>(i);
-      const std::string_view combination = Field(line, at, width);
-      const std::optional<int> yen = FieldDigits(line, at + width, kAmountDigits);
-      if (!AllDigits(combination) || combination.find_first_not_of('0') == std::string::npos ||
-          !yen) {
-        continue;
-      }
-      PaidEntry entry;
-      entry.Yen = *yen;
-      for (size_t n = 0; n < layout.numbers; ++n) {
-        entry.Numbers.push_back(
-            FieldInt(combination, 1 + n * layout.digitsPerNumber, layout.digitsPerNumber));
-      }
-      payouts.Paid[type].push_back(std::move(entry));
+  ForEachCombination(line, [&](size_t type, int, const BetLayout& layout,
+                               std::string_view combination, size_t amountAt) {
+    const std::optional<int> yen = FieldDigits(line, amountAt, kAmountDigits);
+    if (!yen) return;
+    PaidEntry entry;
+    entry.Yen = *yen;
+    for (size_t n = 0; n < layout.numbers; ++n) {
+      entry.Numbers.push_back(
+          FieldInt(combination, 1 + n * layout.digitsPerNumber, layout.digitsPerNumber));
     }
-  }
+    payouts.Paid[type].push_back(std::move(entry));
+  });
   for (size_t horse = 0; horse < payouts.Refunded.size(); ++horse) {
     payouts.Refunded[horse] = line[kRefundHorses - 1 + horse] == '1';
   }

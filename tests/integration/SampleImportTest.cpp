@@ -75,8 +75,7 @@ TEST(SampleImport, ImportingTheSameDeliveriesAgainChangesNoStoreByte) {
   // The shared store stays as it is: the second import runs on a copy of it.
   TempDir temp;
   const fs::path home = temp.path() / "home";
-  fs::create_directories(home);
-  fs::copy(sample.DataDir() / "Data", home / "Data", fs::copy_options::recursive);
+  sample.CopyStoreTo(home);
   ProgramContext context;
   ASSERT_EQ(StartProgram(context, home, temp.path() / "user"), std::vector<std::string>{});
   const std::map<std::string, std::string> before = Snapshot(context.StorePath());

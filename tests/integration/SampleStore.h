@@ -39,6 +39,12 @@ class SampleStore {
   fs::path DataDir() const { return m_dir.path() / "home"; }
   // How the first import ended.
   const ImportOutcome& FirstImport() const { return m_firstImport; }
+  // Copies Data/ into `home` (made when missing), for a test that changes its store: the shared
+  // store stays as it is.
+  void CopyStoreTo(const fs::path& home) const {
+    fs::create_directories(home);
+    fs::copy(DataDir() / "Data", home / "Data", fs::copy_options::recursive);
+  }
 
  private:
   void Make(int firstYear, int years, int weeks);

@@ -34,8 +34,7 @@ TEST(StoreCheckSample, ALostRunnerFileIsNamedKeptAndFiledAgainBySetup) {
   ASSERT_EQ(sample.Problem(), "");
   TempDir temp;
   const fs::path home = temp.path() / "home";
-  fs::create_directories(home);
-  fs::copy(sample.DataDir() / "Data", home / "Data", fs::copy_options::recursive);
+  sample.CopyStoreTo(home);
   const fs::path data = StoreRoot(home);
   // A program start writes what the start-up loads derive (Furlong.dat): the store as it then is.
   ProgramContext context;
